@@ -1,0 +1,245 @@
+/*
+ * tavrend: a solver for stacked tile-matching solitaire.
+ *
+ * The caller lists the tiles of a deal as text, four numbers a tile
+ * (row, column, level, group); tavrend pairs every four-tile group, finds an
+ * order of play that leaves as few tiles as the two bounds ask, and returns
+ * the removal sequence as lines "RR CC LL GG\n", two lines per pair.
+ *
+ * Two doors lead to the same solver:
+ *   - tavrend(), the classic entry: one static instance, the seed taken from
+ *     the clock, the answer written back into the caller's own text.  One call
+ *     at a time, from one thread.
+ *   - the handle API (tavrend_solver_*): re-entrant, with a seed, limits on
+ *     work and time, a cancel flag and a status that tells "found", "proven
+ *     impossible", "stopped" and "rejected" apart.
+ * With the same seed and no limit, both make the same draws and give the
+ * same result and the same text.
+ *
+ * Every function uses the C calling convention (cdecl on 32-bit Windows),
+ * never throws and never ends the process.
+ */
+#ifndef TAVREND_H
+#define TAVREND_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#define TAVREND_VERSION_MAJOR 1
+#define TAVREND_VERSION_MINOR 0
+#define TAVREND_VERSION_PATCH 0
+#define TAVREND_VERSION_NUMBER \
+    (TAVREND_VERSION_MAJOR * 10000 + TAVREND_VERSION_MINOR * 100 + TAVREND_VERSION_PATCH)
+#define TAVREND_VERSION_STRING "1.0.0"
+
+#if defined(_WIN32)
+#  define TAVREND_CALL __cdecl
+#  if defined(TAVREND_BUILDING)
+#    define TAVREND_API __declspec(dllexport)
+#  elif defined(TAVREND_STATIC)
+#    define TAVREND_API
+#  else
+#    define TAVREND_API __declspec(dllimport)
+#  endif
+#else
+#  define TAVREND_CALL
+#  if defined(TAVREND_BUILDING) && defined(__GNUC__)
+#    define TAVREND_API __attribute__((visibility("default")))
+#  else
+#    define TAVREND_API
+#  endif
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ------------------------------------------------------------------------
+ * Limits of the tables.  A tile list may hold at most TAVREND_MAX_TILES
+ * tiles on rows 0..39, columns 0..39, levels 0..9, in groups 0..99.
+ * A tile covers the 2 x 2 cells from (row, col) to (row+1, col+1).
+ * ---------------------------------------------------------------------- */
+#define TAVREND_MAX_ROWS 40
+#define TAVREND_MAX_COLS 40
+#define TAVREND_MAX_LEVELS 10
+#define TAVREND_MAX_GROUPS 100
+#define TAVREND_MAX_TILES 400
+#define TAVREND_LINE_BYTES 12 /* "%02d %02d %02d %02d\n" */
+
+/* The check a rejected call stopped at.  condition and source point at
+ * static text (source is always "Tavrendr"); the context fields say which
+ * tile, cell and group the check concerns, or -1 where it names none. */
+typedef struct tavrend_diagnostic_t {
+    const char *condition; /* NULL when no check failed */
+    const char *source;    /* "Tavrendr", or NULL when no check failed */
+    int32_t line;          /* 1037, 1039, 1041, 1048, 1065, 233, 242, 1101; 0 if none */
+    int32_t tile;          /* index in the list of the tile concerned, or -1 */
+    int32_t other;         /* a second tile concerned (same cell, overlap), or -1 */
+    int32_t row, col, lev; /* the cell concerned, or -1 */
+    int32_t group;         /* the group concerned, or -1 */
+} tavrend_diagnostic_t;
+
+/* ------------------------------------------------------------------------
+ * The classic entry.
+ * ---------------------------------------------------------------------- */
+
+/* Solves the tile list in text and writes the removal sequence back into it.
+ *
+ * text   NUL-ended list of numbers, read four at a time as row, col, lev and
+ *        group; every byte that is not a digit 0-9 separates numbers (so a
+ *        sign or a decimal point is a separator).  May be NULL (no tiles).
+ *        For the answer to be written the text must be at least 12 bytes
+ *        long per tile (pad it with blanks).
+ * first, second
+ *        bounds on the tiles left, in either order; truncated toward zero.
+ *        NaN counts as 0; infinities and values beyond 32 bits saturate to
+ *        -2147483648 or 2147483647.
+ *
+ * Returns the number of tiles that the best assignment found leaves, at most
+ * the larger bound; the text then holds its removal sequence (lines, a NUL,
+ * blanks up to the old end).  A value above the larger bound, namely the
+ * larger bound plus 2 (computed without overflow), means nothing was written:
+ * no assignment within the bound exists, or the list was rejected or the text
+ * is too short (see tavrend_last_diagnostic).  On every such return the text
+ * is left byte for byte as passed.
+ *
+ * Seeds its random source from the calendar time in whole seconds.  Not
+ * re-entrant: one call at a time, process-wide. */
+TAVREND_API double TAVREND_CALL tavrend(char *text, double first, double second);
+
+/* Tells whether the last call of tavrend() stopped at a check.
+ * Returns 1 and fills *out when it did, 0 (and fills *out with NULL texts,
+ * line 0 and -1 contexts) when it did not, -1 when out is NULL.
+ * Same thread rules as tavrend(). */
+TAVREND_API int TAVREND_CALL tavrend_last_diagnostic(tavrend_diagnostic_t *out);
+
+/* The library's version: TAVREND_VERSION_NUMBER and TAVREND_VERSION_STRING of
+ * the built library (which may differ from the header's).  Never fail. */
+TAVREND_API unsigned TAVREND_CALL tavrend_version_number(void);
+TAVREND_API const char *TAVREND_CALL tavrend_version_string(void);
+
+/* ------------------------------------------------------------------------
+ * The handle API.
+ *
+ * Thread rules: a handle is used by one thread at a time; different handles
+ * share nothing and may solve at the same time on different threads.  The
+ * only cross-thread access is the cancel flag (tavrend_options_t.cancel).
+ * ---------------------------------------------------------------------- */
+
+typedef struct tavrend_solver_s tavrend_solver_t;
+
+/* Outcome of a solve, in tavrend_result_t.status. */
+typedef enum tavrend_status_t {
+    TAVREND_SOLVED = 0,     /* an assignment within the larger bound: result.left tiles */
+    TAVREND_IMPOSSIBLE = 1, /* proven: no assignment leaves the larger bound or fewer */
+    TAVREND_STOPPED = 2,    /* a limit or the cancel came first; best so far in result.left */
+    TAVREND_REJECTED = 3    /* the tile list failed a check: result.diagnostic */
+} tavrend_status_t;
+
+/* Why a solve with status TAVREND_STOPPED stopped, in tavrend_result_t.stop. */
+typedef enum tavrend_stop_t {
+    TAVREND_STOP_NONE = 0,
+    TAVREND_STOP_WORK = 1,  /* work_limit evaluations and playouts were spent */
+    TAVREND_STOP_TIME = 2,  /* time_limit_ms passed */
+    TAVREND_STOP_CANCEL = 3 /* *cancel became non-zero */
+} tavrend_stop_t;
+
+/* Errors: negative return values of the handle functions. */
+#define TAVREND_ERROR_ARGUMENT (-1) /* a NULL handle, result or buffer */
+#define TAVREND_ERROR_VERSION (-2)  /* a struct's size field is 0 or too large */
+#define TAVREND_ERROR_BUFFER (-3)   /* the output buffer is too small; nothing written */
+#define TAVREND_ERROR_RANGE (-4)    /* a pair index outside 0..npairs-1 */
+#define TAVREND_ERROR_MEMORY (-5)   /* the handle could not be allocated */
+
+/* tavrend_options_t.flags */
+#define TAVREND_SEED_CLOCK 1u /* seed from the calendar time in seconds, as tavrend() does */
+
+/* Options of one solve.  Set size to sizeof(tavrend_options_t); fields that a
+ * later version adds past size take their zero defaults.  An all-zero struct
+ * (with size set) means: seed 0, no limits, no cancel. */
+typedef struct tavrend_options_t {
+    size_t size;
+    uint32_t flags;          /* TAVREND_SEED_CLOCK, or 0 */
+    uint64_t seed;           /* seed of the random source, unless TAVREND_SEED_CLOCK */
+    uint64_t work_limit;     /* stop after this many evaluations + playouts; 0: none */
+    double time_limit_ms;    /* stop after this much wall time; 0 or less: none */
+    const int32_t *cancel;   /* stop soon after *cancel becomes non-zero; may be NULL.
+                                Another thread sets it with an atomic store. */
+} tavrend_options_t;
+
+/* Result of one solve.  Set size to sizeof(tavrend_result_t) before the call. */
+typedef struct tavrend_result_t {
+    size_t size;
+    int32_t status;      /* tavrend_status_t */
+    int32_t stop;        /* tavrend_stop_t, TAVREND_STOP_NONE unless status is STOPPED */
+    int32_t left;        /* tiles left by the assignment found, or -1 when there is none */
+    int32_t ntiles;      /* tiles in the list (0 when rejected at reading) */
+    int32_t npairs;      /* pairs in the removal sequence: (ntiles - left) / 2, or 0 */
+    double value;        /* what tavrend() returns for this solve: left, or the larger bound + 2 */
+    uint64_t seed;       /* the seed used */
+    uint64_t evaluations;/* evaluator runs */
+    uint64_t playouts;   /* random playouts */
+    uint64_t nodes;      /* calls of the recursive pairing search */
+    double seconds;      /* wall time of the whole solve */
+    double seconds_playouts; /* ... of it in the random playouts */
+    double seconds_search;   /* ... of it in the recursive search */
+    tavrend_diagnostic_t diagnostic; /* the failed check when status is REJECTED */
+} tavrend_result_t;
+
+/* Sets *options to the defaults: size, no flags, seed 0, no limits. */
+TAVREND_API void TAVREND_CALL tavrend_options_init(tavrend_options_t *options);
+
+/* Creates a handle with its own tables (about 200 KB, allocated once here;
+ * solving allocates nothing).  Returns NULL when memory runs out. */
+TAVREND_API tavrend_solver_t *TAVREND_CALL tavrend_solver_create(void);
+
+/* Frees a handle.  NULL is ignored. */
+TAVREND_API void TAVREND_CALL tavrend_solver_free(tavrend_solver_t *solver);
+
+/* Size in bytes of a handle's tables. */
+TAVREND_API size_t TAVREND_CALL tavrend_solver_size(void);
+
+/* Solves a tile list (same text format as tavrend(), read-only here, NULL for
+ * no tiles) with the two bounds in either order.  options may be NULL: then
+ * the seed comes from the clock and there is no limit, as for tavrend().
+ *
+ * Returns 0 and fills *result; the status says what happened.  Returns
+ * TAVREND_ERROR_ARGUMENT for a NULL solver or result and
+ * TAVREND_ERROR_VERSION for a bad size field; *result is then not written
+ * (beyond nothing).  The solution stays in the handle until its next solve. */
+TAVREND_API int TAVREND_CALL tavrend_solve(tavrend_solver_t *solver, const char *tiles,
+                                           int32_t first, int32_t second,
+                                           const tavrend_options_t *options,
+                                           tavrend_result_t *result);
+
+/* One tile of the removal sequence. */
+typedef struct tavrend_tile_t {
+    int32_t row, col, lev, group;
+    int32_t index; /* position of the tile in the input list */
+} tavrend_tile_t;
+
+/* Writes the removal sequence of the last solve into out: 12 bytes a tile,
+ * in the order of play, then a NUL.  Returns the number of bytes written
+ * before the NUL (24 per pair; 0 when there is no sequence), or
+ * TAVREND_ERROR_ARGUMENT for a NULL solver or out, or TAVREND_ERROR_BUFFER
+ * when size is less than that number plus 1; out is then left untouched. */
+TAVREND_API int TAVREND_CALL tavrend_solution_text(const tavrend_solver_t *solver, char *out,
+                                                   size_t size);
+
+/* Reads pair number index (0 is played first) of the last solve's removal
+ * sequence into pair[0] and pair[1], in the order of its two lines.
+ * Returns 0, or TAVREND_ERROR_ARGUMENT for NULL arguments, or
+ * TAVREND_ERROR_RANGE when index is not below result.npairs. */
+TAVREND_API int TAVREND_CALL tavrend_solution_pair(const tavrend_solver_t *solver, int32_t index,
+                                                   tavrend_tile_t pair[2]);
+
+/* A short English text for a status (0..3) or an error (negative value):
+ * "solved", "impossible", "stopped", "rejected", "bad argument", ...
+ * Returns "unknown" for other values; never NULL. */
+TAVREND_API const char *TAVREND_CALL tavrend_status_name(int code);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TAVREND_H */

@@ -1,0 +1,232 @@
+// The entry side of the solver: reading and checking the tile list, the
+// whole solve of one call, and the replay that turns the recorded assignment
+// into the removal sequence.
+#include <algorithm>
+#include <cmath>
+
+#include "solver.h"
+
+namespace tavrendr {
+
+namespace {
+
+bool isdigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Reads the digit run at p, saturating at INT32_MAX (the range checks then
+// refuse it), and moves p past the run and the separators after it.
+int32_t number(const unsigned char *&p)
+{
+    int64_t v = 0;
+    for (; isdigit(*p); ++p) v = std::min<int64_t>(v * 10 + (*p - '0'), INT32_MAX);
+    while (*p && !isdigit(*p)) ++p;
+    return static_cast<int32_t>(v);
+}
+
+bool inside(int32_t row, int32_t col, int32_t lev)
+{
+    return row >= 0 && row < maxheight && col >= 0 && col < maxwidth && lev >= 0 && lev < maxdepth;
+}
+
+// Line order of the two tiles of a pair: the grid is written row by row,
+// column by column, level by level.
+bool before(Cell a, Cell b)
+{
+    if (a.row != b.row) return a.row < b.row;
+    if (a.col != b.col) return a.col < b.col;
+    return a.lev < b.lev;
+}
+
+}  // namespace
+
+int32_t truncatebound(double x)
+{
+    if (std::isnan(x)) return 0;
+    if (x <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+    if (x >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    return static_cast<int32_t>(x);
+}
+
+// Clears the grid and reads the list into tiles and lo, one group of four
+// numbers a tile; each group is checked and stored before the next is read,
+// and the layout rule is checked once the whole list is in.
+bool Solver::read(const char *text)
+{
+    failure = Failure{};
+    std::fill_n(&lo[0][0][0], maxheight * maxwidth * maxdepth, nullptr);
+    _ntiles = 0;
+
+    if (text) {
+        const auto *p = reinterpret_cast<const unsigned char *>(text);
+        while (*p && !isdigit(*p)) ++p;
+        while (*p) {
+            const int32_t k = _ntiles;
+            const int32_t row = number(p);
+            if (!*p) { failure = {Check::missingcol, k}; return false; }
+            const int32_t col = number(p);
+            if (!*p) { failure = {Check::missinglev, k}; return false; }
+            const int32_t lev = number(p);
+            if (!*p) { failure = {Check::missingvau, k}; return false; }
+            const int32_t vau = number(p);
+
+            const bool cell = inside(row, col, lev);
+            if (k >= maxtiles || !cell || vau < 0 || vau >= maxquartets || lo[row][col][lev]) {
+                const int32_t other = cell && lo[row][col][lev] ? int32_t(lo[row][col][lev] - tiles) : -1;
+                failure = {Check::tile, k, other, row, col, lev, vau};
+                return false;
+            }
+            lo[row][col][lev] = &tiles[k];
+            tiles[k].vau = vau;
+            where[k] = {int8_t(row), int8_t(col), int8_t(lev)};
+            _ntiles = k + 1;
+        }
+    }
+
+    for (int32_t lev = 0; lev < maxdepth; ++lev)
+        for (int32_t row = 1; row < maxheight; ++row)
+            for (int32_t col = 1; col < maxwidth; ++col) {
+                Tile *block[4] = {lo[row - 1][col - 1][lev], lo[row - 1][col][lev],
+                                  lo[row][col - 1][lev], lo[row][col][lev]};
+                Tile **end = std::remove(block, block + 4, nullptr);
+                if (end - block >= 2) {
+                    failure = {Check::overlap, int32_t(block[0] - tiles), int32_t(block[1] - tiles),
+                               row, col, lev, -1};
+                    return false;
+                }
+            }
+    return true;
+}
+
+// Brings members[1..3] of every group back to input order.
+void Solver::restoremembers()
+{
+    for (int32_t i = 0; i < nquartets; ++i) {
+        Quartet &q = qt[i];
+        Tile **m = q.members;
+        Tile *m1 = m[1], *m2 = m[2], *m3 = m[3];
+        if (q.rotation == 1) { m[1] = m2; m[2] = m3; m[3] = m1; }
+        else if (q.rotation == 2) { m[1] = m3; m[2] = m1; m[3] = m2; }
+        q.rotation = 0;
+    }
+}
+
+// Plays beststate once more, pass after pass in table order, taking each
+// recorded pair as soon as both of its tiles are free; the pairs go into
+// sequence[] in the order taken.  Members must be in input order.
+void Solver::replay()
+{
+    nsequence = 0;
+    int32_t left = _ntiles;
+    auto take = [&](Tile *x, Tile *y) {
+        if (x->removed || !isfree(x) || !isfree(y)) return;
+        int16_t a = int16_t(x - tiles), b = int16_t(y - tiles);
+        if (before(where[b], where[a])) std::swap(a, b);
+        sequence[nsequence][0] = a;
+        sequence[nsequence][1] = b;
+        ++nsequence;
+        x->removed = y->removed = true;
+        left -= 2;
+    };
+    for (int32_t last = -1; last != left;) {
+        last = left;
+        for (int32_t i = 0; i < nquartets; ++i) {
+            const int32_t code = qt[i].beststate;
+            Tile **m = qt[i].members;
+            if (code == twomember) {
+                take(m[0], m[1]);
+            } else if (code >= pairing1 && code <= pairing3) {
+                const int32_t lower = code == pairing1 ? 2 : 1; // lower member of the second pair
+                take(m[0], m[code]);
+                take(m[lower], m[partner(lower, code)]);
+            }
+        }
+    }
+}
+
+void Solver::writelines(char *out) const
+{
+    auto two = [](char *s, int32_t v) { s[0] = char('0' + v / 10); s[1] = char('0' + v % 10); };
+    for (int32_t p = 0; p < nsequence; ++p)
+        for (int16_t k : sequence[p]) {
+            const Cell c = where[k];
+            two(out, c.row);
+            two(out + 3, c.col);
+            two(out + 6, c.lev);
+            two(out + 9, tiles[k].vau);
+            out[2] = out[5] = out[8] = ' ';
+            out[11] = '\n';
+            out += 12;
+        }
+    *out = '\0';
+}
+
+// The solve sequence on two truncated bounds: prepare, the first evaluation
+// (which may prove the bound out of reach), the playouts and, when they fail,
+// the exhaustive search.  Returns maxleft + 2.
+int64_t Solver::solve(int32_t a, int32_t b, uint64_t seed)
+{
+    const int32_t larger = std::max(a, b);
+    if (!prepare(seed)) return int64_t(larger) + 2;
+    maxleft = larger;
+    minleft = std::min(a, b);
+
+    const int32_t e = evaluate();
+    if (e > maxleft || exhausted()) return int64_t(maxleft) + 2;
+
+    using clock = std::chrono::steady_clock;
+    const auto budget = static_cast<int32_t>(std::pow(1.2, nquartets - nfixed));
+    auto t0 = clock::now();
+    const bool settled = playrandom(budget);
+    auto t1 = clock::now();
+    counters.seconds_playouts = std::chrono::duration<double>(t1 - t0).count();
+    if (!settled && stop == Stop::none) {
+        searchpairings(nfixed);
+        restoremembers();
+        counters.seconds_search = std::chrono::duration<double>(clock::now() - t1).count();
+    }
+    return int64_t(maxleft) + 2;
+}
+
+Status Solver::run(const char *text, int32_t a, int32_t b, uint64_t seed, const Limits &lim)
+{
+    using clock = std::chrono::steady_clock;
+    const auto t0 = clock::now();
+    limits = lim;
+    counters = Counters{};
+    stop = Stop::none;
+    nsequence = 0;
+    if (limits.milliseconds > 0)
+        deadline = t0 + std::chrono::duration_cast<clock::duration>(
+                            std::chrono::duration<double, std::milli>(limits.milliseconds));
+
+    Status status = Status::rejected;
+    if (read(text)) {
+        const int64_t result = solve(a, b, seed);
+        if (failure.check == Check::none) {
+            const bool found = result <= std::max(a, b);
+            if (found) replay();
+            status = stop != Stop::none ? Status::stopped
+                     : found            ? Status::solved
+                                        : Status::impossible;
+        }
+    }
+    counters.seconds = std::chrono::duration<double>(clock::now() - t0).count();
+    return status;
+}
+
+bool Solver::exhausted()
+{
+    // Time and cancel are polled every this many units of work (about a
+    // millisecond on the largest layouts).
+    constexpr uint64_t pollmask = 63;
+    if (stop != Stop::none) return true;
+    const uint64_t work = counters.evaluations + counters.playouts;
+    if (limits.work && work >= limits.work) stop = Stop::work;
+    else if ((work & pollmask) == 0) {
+        if (limits.cancel && __atomic_load_n(limits.cancel, __ATOMIC_RELAXED)) stop = Stop::cancel;
+        else if (limits.milliseconds > 0 && std::chrono::steady_clock::now() >= deadline)
+            stop = Stop::time;
+    }
+    return stop != Stop::none;
+}
+
+}  // namespace tavrendr

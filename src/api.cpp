@@ -1,0 +1,200 @@
+// The C interface: the classic entry on its static instance, and the handle
+// API.  Nothing here throws or aborts; errors come back as values.
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "solver.h"
+#include "tavrend.h"
+
+struct tavrend_solver_s {
+    tavrendr::Solver solver;
+};
+
+namespace tavrendr {
+namespace {
+
+tavrend_solver_s classic;  // the tables of tavrend(): one call at a time
+
+void describe(const Failure &f, tavrend_diagnostic_t *out)
+{
+    const CheckText &text = checktexts[static_cast<int>(f.check)];
+    out->condition = text.condition;
+    out->source = f.check == Check::none ? nullptr : checksource;
+    out->line = text.line;
+    out->tile = f.tile;
+    out->other = f.other;
+    out->row = f.row;
+    out->col = f.col;
+    out->lev = f.lev;
+    out->group = f.group;
+}
+
+// Copies a caller's struct of a possibly older or newer layout: the first
+// `size` bytes count, the rest keeps its defaults.
+template <typename T>
+bool versioned(const T *in, T &out)
+{
+    if (in->size == 0 || in->size > sizeof(T)) return false;
+    std::memcpy(&out, in, in->size);
+    out.size = sizeof(T);
+    return true;
+}
+
+int32_t stopcode(Stop s)
+{
+    switch (s) {
+    case Stop::none: return TAVREND_STOP_NONE;
+    case Stop::work: return TAVREND_STOP_WORK;
+    case Stop::time: return TAVREND_STOP_TIME;
+    case Stop::cancel: return TAVREND_STOP_CANCEL;
+    }
+    return TAVREND_STOP_NONE;
+}
+
+// The outcome of the last run on s, as the C result.
+void report(const Solver &s, Status status, int32_t a, int32_t b, uint64_t seed, tavrend_result_t &r)
+{
+    const int64_t larger = a > b ? a : b;
+    const int64_t left = int64_t(s.maxleft) + 2;  // maxleft may be INT32_MAX
+    const bool within = status != Status::rejected && left <= larger;
+    r.status = static_cast<int32_t>(status);
+    r.stop = stopcode(s.stop);
+    r.left = within ? int32_t(left) : -1;
+    r.ntiles = s._ntiles;
+    r.npairs = within ? s.nsequence : 0;
+    r.value = within ? double(left) : double(larger + 2);
+    r.seed = seed;
+    r.evaluations = s.counters.evaluations;
+    r.playouts = s.counters.playouts;
+    r.nodes = s.counters.nodes;
+    r.seconds = s.counters.seconds;
+    r.seconds_playouts = s.counters.seconds_playouts;
+    r.seconds_search = s.counters.seconds_search;
+    describe(s.failure, &r.diagnostic);
+}
+
+}  // namespace
+}  // namespace tavrendr
+
+using namespace tavrendr;
+
+extern "C" {
+
+double TAVREND_CALL tavrend(char *text, double first, double second)
+{
+    Solver &s = classic.solver;
+    const int32_t a = truncatebound(first), b = truncatebound(second);
+    const int64_t failed = int64_t(a > b ? a : b) + 2;
+    const uint64_t seed = static_cast<uint64_t>(std::time(nullptr));
+    const Status status = s.run(text, a, b, seed, Limits{});
+    if (status != Status::solved) return double(failed);
+    const int32_t left = s.maxleft + 2;
+    if (text) {
+        // The answer needs one line per tile at most; refuse a shorter text
+        // before a byte of it changes.
+        const size_t l = std::strlen(text);
+        if (l < size_t(TAVREND_LINE_BYTES) * size_t(s._ntiles)) {
+            s.failure = Failure{Check::length};
+            return double(failed);
+        }
+        std::memset(text, ' ', l);
+        s.writelines(text);
+    }
+    return double(left);
+}
+
+int TAVREND_CALL tavrend_last_diagnostic(tavrend_diagnostic_t *out)
+{
+    if (!out) return -1;
+    describe(classic.solver.failure, out);
+    return classic.solver.failure.check != Check::none;
+}
+
+unsigned TAVREND_CALL tavrend_version_number(void) { return TAVREND_VERSION_NUMBER; }
+
+const char *TAVREND_CALL tavrend_version_string(void) { return TAVREND_VERSION_STRING; }
+
+void TAVREND_CALL tavrend_options_init(tavrend_options_t *options)
+{
+    if (!options) return;
+    *options = tavrend_options_t{};
+    options->size = sizeof(tavrend_options_t);
+}
+
+tavrend_solver_t *TAVREND_CALL tavrend_solver_create(void)
+{
+    return new (std::nothrow) tavrend_solver_s;
+}
+
+void TAVREND_CALL tavrend_solver_free(tavrend_solver_t *solver) { delete solver; }
+
+size_t TAVREND_CALL tavrend_solver_size(void) { return sizeof(tavrend_solver_s); }
+
+int TAVREND_CALL tavrend_solve(tavrend_solver_t *solver, const char *tiles, int32_t first,
+                               int32_t second, const tavrend_options_t *options,
+                               tavrend_result_t *result)
+{
+    if (!solver || !result) return TAVREND_ERROR_ARGUMENT;
+    if (result->size == 0 || result->size > sizeof(tavrend_result_t)) return TAVREND_ERROR_VERSION;
+    tavrend_options_t o{};
+    o.flags = TAVREND_SEED_CLOCK;
+    if (options && !versioned(options, o)) return TAVREND_ERROR_VERSION;
+
+    Limits limits;
+    limits.work = o.work_limit;
+    limits.milliseconds = o.time_limit_ms;
+    limits.cancel = o.cancel;
+    const uint64_t seed =
+        (o.flags & TAVREND_SEED_CLOCK) ? static_cast<uint64_t>(std::time(nullptr)) : o.seed;
+
+    Solver &s = solver->solver;
+    const Status status = s.run(tiles, first, second, seed, limits);
+    tavrend_result_t r{};
+    report(s, status, first, second, seed, r);
+    const size_t size = result->size;
+    std::memcpy(result, &r, size);
+    result->size = size;
+    return 0;
+}
+
+int TAVREND_CALL tavrend_solution_text(const tavrend_solver_t *solver, char *out, size_t size)
+{
+    if (!solver || !out) return TAVREND_ERROR_ARGUMENT;
+    const Solver &s = solver->solver;
+    const size_t bytes = size_t(2 * TAVREND_LINE_BYTES) * size_t(s.nsequence);
+    if (size < bytes + 1) return TAVREND_ERROR_BUFFER;
+    s.writelines(out);
+    return int(bytes);
+}
+
+int TAVREND_CALL tavrend_solution_pair(const tavrend_solver_t *solver, int32_t index,
+                                       tavrend_tile_t pair[2])
+{
+    if (!solver || !pair) return TAVREND_ERROR_ARGUMENT;
+    const Solver &s = solver->solver;
+    if (index < 0 || index >= s.nsequence) return TAVREND_ERROR_RANGE;
+    for (int i = 0; i < 2; ++i) {
+        const int16_t k = s.sequence[index][i];
+        pair[i] = {s.where[k].row, s.where[k].col, s.where[k].lev, s.tiles[k].vau, k};
+    }
+    return 0;
+}
+
+const char *TAVREND_CALL tavrend_status_name(int code)
+{
+    switch (code) {
+    case TAVREND_SOLVED: return "solved";
+    case TAVREND_IMPOSSIBLE: return "impossible";
+    case TAVREND_STOPPED: return "stopped";
+    case TAVREND_REJECTED: return "rejected";
+    case TAVREND_ERROR_ARGUMENT: return "bad argument";
+    case TAVREND_ERROR_VERSION: return "bad struct size";
+    case TAVREND_ERROR_BUFFER: return "buffer too small";
+    case TAVREND_ERROR_RANGE: return "index out of range";
+    case TAVREND_ERROR_MEMORY: return "out of memory";
+    default: return "unknown";
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,53 @@
+// The checks of the input and of the caller's text.  Each has a fixed
+// condition text and line; a broken one stops the call and is reported as a
+// value, never as an abort.
+#pragma once
+
+#include <cstdint>
+
+namespace tavrendr {
+
+enum class Check : uint8_t {
+    none,
+    missingcol,  // the list ends after a row
+    missinglev,  // ... after a column
+    missingvau,  // ... after a level
+    tile,        // capacity, ranges, cell already taken
+    overlap,     // two tiles on one level within one 2 x 2 block
+    group,       // a fifth tile in one group
+    oddgroup,    // a group of one or three tiles
+    length,      // the caller's text is too short for the answer
+};
+
+struct CheckText {
+    const char *condition;
+    int32_t line;
+};
+
+constexpr const char *checksource = "Tavrendr";
+
+inline constexpr CheckText checktexts[] = {
+    {nullptr, 0},
+    {"!!g", 1037},
+    {"!!g", 1039},
+    {"!!g", 1041},
+    {"k < 4*maxquartets && row >= 0 && row < maxheight && col >= 0 && col < maxwidth && "
+     "lev >= 0 && lev < maxdepth && vau >= 0 && vau < maxquartets && lo[row][col][lev] == NULL",
+     1048},
+    {"(lo[row-1][col-1][lev] != NULL) + (lo[row-1][col-0][lev] != NULL) + "
+     "(lo[row-0][col-1][lev] != NULL) + (lo[row-0][col-0][lev] != NULL) < 2",
+     1065},
+    {"v >= 0 && v < maxquartets && qt[v].nmembers < 4", 233},
+    {"(qt[k].nmembers & 1) == 0", 242},
+    {"l >= 12*_ntiles", 1101},
+};
+
+// A broken check with what it concerns (-1 where it names nothing).
+struct Failure {
+    Check check = Check::none;
+    int32_t tile = -1, other = -1;
+    int32_t row = -1, col = -1, lev = -1;
+    int32_t group = -1;
+};
+
+}  // namespace tavrendr

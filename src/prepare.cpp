@@ -1,0 +1,116 @@
+// Preparation of a solve: the neighbour links of every tile, the group table,
+// the seeding of the random source and the search order.
+#include <algorithm>
+
+#include "solver.h"
+
+namespace tavrendr {
+
+bool Solver::prepare(uint64_t seed)
+{
+    link();
+    return group(seed);
+}
+
+// Derives left, right, above and below from the grid.  Lists fill from slot
+// 0 in ascending row (then column) order; the layout rule keeps every list
+// within its capacity, null end included.
+void Solver::link()
+{
+    for (Tile &t : tiles) {
+        std::fill_n(t.left, sidelinks, nullptr);
+        std::fill_n(t.right, sidelinks, nullptr);
+        std::fill_n(t.above, stacklinks, nullptr);
+        std::fill_n(t.below, stacklinks, nullptr);
+        t.removed = false;
+    }
+
+    for (int32_t r = 0; r < maxheight; ++r) {
+        const int32_t r0 = std::max(r - 1, 0), r1 = std::min(r + 1, maxheight - 1);
+        for (int32_t c = 2; c < maxwidth; ++c)
+            for (int32_t l = 0; l < maxdepth; ++l) {
+                if (Tile *t = lo[r][c][l]) {
+                    Tile **out = t->left;
+                    for (int32_t rr = r0; rr <= r1; ++rr)
+                        if (Tile *n = lo[rr][c - 2][l]) *out++ = n;
+                }
+                if (Tile *u = lo[r][c - 2][l]) {
+                    Tile **out = u->right;
+                    for (int32_t rr = r0; rr <= r1; ++rr)
+                        if (Tile *n = lo[rr][c][l]) *out++ = n;
+                }
+            }
+    }
+
+    for (int32_t r = 0; r < maxheight; ++r) {
+        const int32_t r0 = std::max(r - 1, 0), r1 = std::min(r + 1, maxheight - 1);
+        for (int32_t c = 0; c < maxwidth; ++c) {
+            const int32_t c0 = std::max(c - 1, 0), c1 = std::min(c + 1, maxwidth - 1);
+            for (int32_t l = 1; l < maxdepth; ++l) {
+                if (Tile *t = lo[r][c][l - 1]) {
+                    Tile **out = t->above;
+                    for (int32_t rr = r0; rr <= r1; ++rr)
+                        for (int32_t cc = c0; cc <= c1; ++cc)
+                            if (Tile *n = lo[rr][cc][l]) *out++ = n;
+                }
+                if (Tile *u = lo[r][c][l]) {
+                    Tile **out = u->below;
+                    for (int32_t rr = r0; rr <= r1; ++rr)
+                        for (int32_t cc = c0; cc <= c1; ++cc)
+                            if (Tile *n = lo[rr][cc][l - 1]) *out++ = n;
+                }
+            }
+        }
+    }
+}
+
+// Gathers the tiles into qt by group number, in input order, refuses groups
+// of five or of an odd size, seeds the random source and builds order: the
+// two-member groups, then the empty slots, then the four-member groups
+// shuffled as they are appended (inside-out Fisher-Yates).
+bool Solver::group(uint64_t seed)
+{
+    for (Quartet &q : qt) q = Quartet{unused, 0, {}, false, unused, 0};
+
+    for (int32_t k = 0; k < _ntiles; ++k) {
+        const int32_t v = tiles[k].vau;
+        if (v < 0 || v >= maxquartets || qt[v].nmembers >= 4) {
+            failure = {Check::group, k, -1, where[k].row, where[k].col, where[k].lev, v};
+            return false;
+        }
+        qt[v].members[qt[v].nmembers++] = &tiles[k];
+    }
+
+    rng.seed(seed);
+
+    int32_t count = 0, highest = 0;
+    for (int32_t k = 0; k < maxquartets; ++k) {
+        Quartet &q = qt[k];
+        if (q.nmembers & 1) {
+            failure = {Check::oddgroup, int32_t(q.members[0] - tiles), -1, -1, -1, -1, k};
+            return false;
+        }
+        if (q.nmembers == 2) {
+            order[count++] = &q;
+            q.state = twomember;
+        }
+        if (q.nmembers) highest = k;
+    }
+    for (int32_t k = 0; k <= highest; ++k)
+        if (qt[k].nmembers == 0) order[count++] = &qt[k];
+    nfixed = count;
+
+    for (int32_t k = 0; k <= highest; ++k) {
+        if (qt[k].nmembers != 4) continue;
+        qt[k].state = open;
+        const int32_t n = count;
+        const int32_t j = nfixed + int32_t(rng.next() % uint32_t(n + 1 - nfixed));
+        order[n] = order[j];
+        order[j] = &qt[k];
+        count = n + 1;
+    }
+    nquartets = count;
+    return true;
+}
+
+}  // namespace tavrendr

@@ -1,0 +1,29 @@
+// The random source: SplitMix64, one 64-bit add and three mixing steps a
+// draw.  Any seed is good (0 included), the period is 2^64, and it passes
+// BigCrush, which is far more than shuffling groups and picking pairs needs.
+// Every draw of a solve comes from one instance, in a fixed order: the shuffle
+// of the groups, then the playouts, then the member rotations of the search.
+#pragma once
+
+#include <cstdint>
+
+namespace tavrendr {
+
+class Random {
+public:
+    void seed(uint64_t s) { state = s; }
+
+    // A draw in 0..2^32-1; callers reduce it modulo the number of choices.
+    uint32_t next()
+    {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
+    }
+
+private:
+    uint64_t state = 0;
+};
+
+}  // namespace tavrendr

@@ -1,0 +1,110 @@
+// One solver instance: every table and counter of a solve in one object of
+// fixed size.  Nothing here touches the heap; the classic entry uses one
+// static instance, the handle API one instance per handle.
+//
+// Invariants between operations:
+//   - every Tile::removed and Quartet::done is clear whenever no simulation
+//     (evaluation, playout) runs; only the final replay leaves removals set;
+//   - beststate always speaks of input member order;
+//   - maxleft never rises within a solve, and whenever it falls beststate
+//     has just been rewritten, so maxleft + 2 is the count of the recorded
+//     assignment (or the larger bound + 2 while none is recorded).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "checks.h"
+#include "layout.h"
+#include "random.h"
+
+namespace tavrendr {
+
+// Where tile k stands; the records themselves carry no coordinates.
+struct Cell {
+    int8_t row, col, lev;
+};
+
+struct Limits {
+    uint64_t work = 0;               // evaluations + playouts; 0: none
+    double milliseconds = 0;         // wall time; 0 or less: none
+    const int32_t *cancel = nullptr; // set by another thread
+};
+
+enum class Stop : uint8_t { none, work, time, cancel };
+
+struct Counters {
+    uint64_t evaluations = 0;
+    uint64_t playouts = 0;
+    uint64_t nodes = 0;              // calls of searchpairings
+    double seconds = 0, seconds_playouts = 0, seconds_search = 0;
+};
+
+enum class Status : uint8_t { solved, impossible, stopped, rejected };
+
+struct Solver {
+    // --- The layout (read) --------------------------------------------------
+    Tile *lo[maxheight][maxwidth][maxdepth]; // the grid: null or the tile standing there
+    Tile tiles[maxtiles];                    // the pool, in input order
+    Cell where[maxtiles];                    // the cell of each tile
+    int32_t _ntiles = 0;                     // tiles[0.._ntiles-1] are in use
+
+    // --- Groups and search order (prepare) ----------------------------------
+    Quartet qt[maxquartets];                 // indexed by group number
+    Quartet *order[maxquartets];             // two-member groups, empty slots, shuffled quartets
+    int32_t nquartets = 0;                   // entries of order; highest group in use + 1
+    int32_t nfixed = 0;                      // leading entries the search never changes
+
+    // --- Bounds and search scratch ------------------------------------------
+    int32_t minleft = 0;                     // content once maxleft falls below this
+    int32_t maxleft = 0;                     // most tiles an assignment may still leave
+    Quartet *reorder[maxquartets];           // scratch of one search level at a time
+    int32_t nfree[maxquartets];              // playouts: free members not removed, per group
+    Random rng;
+
+    // --- The removal sequence (replay) --------------------------------------
+    int16_t sequence[maxpairs][2];              // tile indices, each pair in line order
+    int32_t nsequence = 0;
+
+    // --- Limits, counters, outcome ------------------------------------------
+    Limits limits;
+    Counters counters;
+    std::chrono::steady_clock::time_point deadline;
+    Stop stop = Stop::none;                  // set once a limit or the cancel is hit
+    Failure failure;                         // the check a rejected call stopped at
+
+    // --- Operations ---------------------------------------------------------
+    bool read(const char *text);             // clear lo, read the list, check the layout rule
+    bool prepare(uint64_t seed);             // links, groups, seeding, order
+    int32_t evaluate();                      // tiles left under the current states
+    bool playrandom(int32_t budget);         // random playouts; true once maxleft < minleft
+    bool searchpairings(int32_t start);      // exhaustive pairing search; true once maxleft < minleft
+    void restoremembers();                   // undo the member rotations of the search
+    void replay();                           // play beststate, filling sequence
+    int64_t solve(int32_t a, int32_t b, uint64_t seed); // the solve sequence: maxleft + 2
+
+    // Runs a whole solve of text (read, solve, replay) and says how it ended.
+    Status run(const char *text, int32_t a, int32_t b, uint64_t seed, const Limits &lim);
+
+    // Writes the lines of the removal sequence into out, which has room for
+    // 12 * 2 * nsequence bytes and a NUL.
+    void writelines(char *out) const;
+
+    // Counts one piece of work and says whether a limit or the cancel now
+    // stops the solve (and records which).
+    bool exhausted();
+
+private:
+    void link();
+    bool group(uint64_t seed);
+};
+
+// Turns members[1..3] of an open group by one step, forward for an odd
+// draw, backward for an even one.
+void rotate(Quartet &q, uint32_t draw);
+
+// Truncation of a bound toward zero into 32 bits: NaN gives 0, values beyond
+// the range saturate.
+int32_t truncatebound(double x);
+
+}  // namespace tavrendr

@@ -1,0 +1,3 @@
+// The handle API: errors, statuses, limits, threads, and the same answers as
+// the classic entry.
+#include <gtest/gtest.h>

@@ -1,0 +1,185 @@
+// Reading the tile list and its checks, through the exported entry where the
+// caller can see them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "solver.h"
+#include "support.h"
+#include "tavrend.h"
+
+namespace {
+
+using tavrendr::Solver;
+
+const char *const tilecheck =
+    "k < 4*maxquartets && row >= 0 && row < maxheight && col >= 0 && col < maxwidth && "
+    "lev >= 0 && lev < maxdepth && vau >= 0 && vau < maxquartets && lo[row][col][lev] == NULL";
+const char *const overlapcheck =
+    "(lo[row-1][col-1][lev] != NULL) + (lo[row-1][col-0][lev] != NULL) + "
+    "(lo[row-0][col-1][lev] != NULL) + (lo[row-0][col-0][lev] != NULL) < 2";
+
+// A full level of 400 tiles: rows and columns 0, 2, ..., 38 on level 0.
+std::string fourhundred()
+{
+    std::string s;
+    for (int k = 0; k < 400; ++k)
+        s += std::to_string(2 * (k / 20)) + " " + std::to_string(2 * (k % 20)) + " 0 " +
+             std::to_string(k / 4) + "\n";
+    return s;
+}
+
+struct Rejected {
+    std::string name;
+    std::string text;
+    const char *condition;
+    int line;
+};
+
+void PrintTo(const Rejected &r, std::ostream *os) { *os << r.name; }
+
+class RejectedList : public testing::TestWithParam<Rejected> {};
+
+// Every check stops the call: the result means "nothing found", the text
+// stays byte for byte, and the diagnostic names the condition and line.
+TEST_P(RejectedList, StopsWithItsDiagnosticAndLeavesTheTextAlone)
+{
+    const Rejected &c = GetParam();
+    std::string text = c.text + std::string(6000, ' ');
+    const std::string before = text;
+    EXPECT_EQ(tavrend(text.data(), 3.0, 1.0), 5.0);
+    EXPECT_EQ(text, before);
+
+    tavrend_diagnostic_t d;
+    ASSERT_EQ(tavrend_last_diagnostic(&d), 1);
+    EXPECT_STREQ(d.condition, c.condition);
+    EXPECT_STREQ(d.source, "Tavrendr");
+    EXPECT_EQ(d.line, c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, RejectedList,
+    testing::Values(
+        Rejected{"OneNumber", "7", "!!g", 1037}, Rejected{"TwoNumbers", "7 8", "!!g", 1039},
+        Rejected{"ThreeNumbers", "7 8 1", "!!g", 1041},
+        Rejected{"FiveNumbers", "1 2 0 4 9", "!!g", 1037},
+        Rejected{"CutAfterTwoInLaterTile", "1 2 0 4 5 6 0 4 9 9", "!!g", 1039},
+        Rejected{"Row40", "40 0 0 0", tilecheck, 1048}, Rejected{"Col40", "0 40 0 0", tilecheck, 1048},
+        Rejected{"Lev10", "0 0 10 0", tilecheck, 1048}, Rejected{"Group100", "0 0 0 100", tilecheck, 1048},
+        Rejected{"HugeNumberSaturates", "99999999999999999999 0 0 0", tilecheck, 1048},
+        Rejected{"SameCellTwice", "4 4 0 1 4 4 0 1", tilecheck, 1048},
+        Rejected{"Tile401", fourhundred() + "1 1 1 0", tilecheck, 1048},
+        Rejected{"RangeBeforeLayoutRule", "5 5 2 0 6 6 2 0 50 0 0 0", tilecheck, 1048},
+        Rejected{"OverlapOnLevel2", "5 5 2 0 6 6 2 0", overlapcheck, 1065},
+        Rejected{"OverlapOnLevel0", "0 0 0 0 1 1 0 0", overlapcheck, 1065},
+        Rejected{"OverlapOnLevel9", "3 3 9 0 3 4 9 0", overlapcheck, 1065},
+        Rejected{"FiveInOneGroup", "0 0 0 1 0 2 0 1 0 4 0 1 0 6 0 1 0 8 0 1",
+                 "v >= 0 && v < maxquartets && qt[v].nmembers < 4", 233},
+        Rejected{"GroupOfOne", "0 0 0 1", "(qt[k].nmembers & 1) == 0", 242},
+        Rejected{"GroupOfThree", "0 0 0 3 0 2 0 3 0 4 0 3 0 6 0 5 0 8 0 5",
+                 "(qt[k].nmembers & 1) == 0", 242},
+        Rejected{"SignsAreSeparators", "-1 -2 -3 -4", "(qt[k].nmembers & 1) == 0", 242}),
+    [](const testing::TestParamInfo<Rejected> &p) { return p.param.name; });
+
+TEST(Reader, SeparatorsAndLeadingZerosReadTheSameTwoTiles)
+{
+    const char *texts[] = {"1 2 3 4 5 6 7 4",      "x1,2;3-4.5\n6\t7 4  ", "001 2 3 4 5 6 7 004",
+                           "1-2-3-4-5-6-7-4",      "\x80\xff" "1 2 3 4 5 6 7 4\r\n"};
+    for (const char *t : texts) {
+        auto s = std::make_unique<Solver>();
+        ASSERT_TRUE(s->read(t)) << t;
+        ASSERT_EQ(s->_ntiles, 2) << t;
+        EXPECT_EQ(s->lo[1][2][3], &s->tiles[0]) << t;
+        EXPECT_EQ(s->lo[5][6][7], &s->tiles[1]) << t;
+        EXPECT_EQ(s->tiles[0].vau, 4);
+        EXPECT_EQ(s->tiles[1].vau, 4);
+    }
+}
+
+TEST(Reader, EmptyListsAndLimitsThatAreAccepted)
+{
+    auto s = std::make_unique<Solver>();
+    for (const char *t : {"", "no digits here", static_cast<const char *>(nullptr)}) {
+        EXPECT_TRUE(s->read(t));
+        EXPECT_EQ(s->_ntiles, 0);
+    }
+    EXPECT_TRUE(s->read("39 39 9 99"));
+    EXPECT_TRUE(s->read(fourhundred().c_str()));
+    EXPECT_EQ(s->_ntiles, 400);
+    // At least two rows or two columns apart, or on another level.
+    for (const char *t : {"5 5 2 0 5 7 2 0", "5 5 2 0 7 5 2 0", "5 5 2 0 6 6 3 0"})
+        EXPECT_TRUE(s->read(t)) << t;
+}
+
+TEST(Reader, DiagnosticNamesTheTilesConcerned)
+{
+    auto s = std::make_unique<Solver>();
+    EXPECT_FALSE(s->read("0 0 0 1  4 4 0 1  4 4 0 2"));
+    EXPECT_EQ(s->failure.tile, 2);
+    EXPECT_EQ(s->failure.other, 1);
+    EXPECT_FALSE(s->read("0 0 0 1  9 9 1 1  10 10 1 2"));
+    EXPECT_EQ(s->failure.check, tavrendr::Check::overlap);
+    EXPECT_EQ(s->failure.tile, 1);
+    EXPECT_EQ(s->failure.other, 2);
+    EXPECT_EQ(s->failure.lev, 1);
+}
+
+TEST(Reader, BoundsTruncateTowardZeroAndSaturate)
+{
+    using tavrendr::truncatebound;
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double in;
+        int32_t out;
+    } cases[] = {{2.9, 2},  {-0.5, 0}, {-2.9, -2}, {4.7, 4}, {NAN, 0}, {inf, INT32_MAX},
+                 {-inf, INT32_MIN}, {1e12, INT32_MAX}, {-1e12, INT32_MIN}, {2147483647.0, INT32_MAX}};
+    for (const auto &c : cases) EXPECT_EQ(truncatebound(c.in), c.out) << c.in;
+}
+
+TEST(Entry, BoundsInEitherOrderAndTheirResults)
+{
+    // Two stacked tiles of one group: one pair that can never go.
+    std::string text = "0 0 0 0  0 0 1 0" + std::string(40, ' ');
+    const std::string before = text;
+    EXPECT_EQ(tavrend(text.data(), 4.7, 0.0), 2.0);
+    std::string again = before;
+    EXPECT_EQ(tavrend(again.data(), 0.0, 4.7), 2.0);
+    EXPECT_EQ(text, again);
+    EXPECT_EQ(tavrend_last_diagnostic(nullptr), -1);
+
+    // Nothing within the bound: larger bound + 2, text untouched, no diagnostic.
+    std::string stuck = before;
+    EXPECT_EQ(tavrend(stuck.data(), 0.0, 0.0), 2.0);
+    EXPECT_EQ(stuck, before);
+    tavrend_diagnostic_t d;
+    EXPECT_EQ(tavrend_last_diagnostic(&d), 0);
+    EXPECT_EQ(d.condition, nullptr);
+    EXPECT_EQ(d.line, 0);
+
+    // Negative bounds: any layout is above them.
+    std::string negative = before;
+    EXPECT_EQ(tavrend(negative.data(), -2.9, -7.0), 0.0);
+    EXPECT_EQ(negative, before);
+
+    // The largest bound does not wrap: 2147483647 + 2 comes back exactly.
+    std::string rejected = "1 2 3";
+    EXPECT_EQ(tavrend(rejected.data(), 1e300, 0.0), 2147483649.0);
+    EXPECT_EQ(tavrend(rejected.data(), NAN, NAN), 2.0);
+}
+
+TEST(Entry, EmptyLayouts)
+{
+    std::string nodigits = "no tiles";
+    EXPECT_EQ(tavrend(nodigits.data(), 0.0, 0.0), 0.0);
+    EXPECT_EQ(std::memcmp(nodigits.c_str(), "\0       \0", 9), 0);
+    std::string empty;
+    EXPECT_EQ(tavrend(empty.data(), 0.0, 0.0), 0.0);
+    EXPECT_EQ(tavrend(nullptr, 0.0, 0.0), 0.0);
+    EXPECT_EQ(tavrend(nullptr, -1.0, -1.0), 1.0);
+}
+
+}  // namespace
