@@ -1,3 +1,251 @@
 // The handle API: errors, statuses, limits, threads, and the same answers as
 // the classic entry.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support.h"
+#include "tavrend.h"
+
+namespace {
+
+struct Handle {
+    tavrend_solver_t *h = tavrend_solver_create();
+    Handle() { EXPECT_NE(h, nullptr); }
+    ~Handle() { tavrend_solver_free(h); }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+};
+
+tavrend_options_t seeded(uint64_t seed)
+{
+    tavrend_options_t o;
+    tavrend_options_init(&o);
+    o.seed = seed;
+    return o;
+}
+
+struct Outcome {
+    tavrend_result_t result{};
+    std::string text;
+};
+
+Outcome solve(tavrend_solver_t *h, const std::string &list, int first, int second,
+              const tavrend_options_t &o)
+{
+    Outcome out;
+    out.result.size = sizeof out.result;
+    EXPECT_EQ(tavrend_solve(h, list.c_str(), first, second, &o, &out.result), 0);
+    std::vector<char> buffer(size_t(24 * out.result.npairs) + 1);
+    EXPECT_EQ(tavrend_solution_text(h, buffer.data(), buffer.size()), 24 * out.result.npairs);
+    out.text = buffer.data();
+    return out;
+}
+
+const support::Tiles &turtle()
+{
+    static const std::vector<support::Position> positions = support::layout("kmahjongg_default");
+    static const support::Tiles tiles = support::deal(positions, 3);
+    return tiles;
+}
+
+// 400 tiles in rows on one level: only the ends of each row are free.  With
+// a larger bound of 400 the playout budget alone (1.2^100, about 83 million)
+// runs for minutes.
+std::string endless()
+{
+    std::string s;
+    for (int k = 0; k < 400; ++k)
+        s += std::to_string(2 * (k / 20)) + " " + std::to_string(2 * (k % 20)) + " 0 " +
+             std::to_string((k * 37) % 400 / 4) + "\n";
+    return s;
+}
+
+TEST(Api, ErrorsAreValuesAndNothingIsWritten)
+{
+    Handle h;
+    tavrend_result_t r{};
+    r.size = sizeof r;
+    const tavrend_options_t o = seeded(1);
+    EXPECT_EQ(tavrend_solve(nullptr, "", 0, 0, &o, &r), TAVREND_ERROR_ARGUMENT);
+    EXPECT_EQ(tavrend_solve(h.h, "", 0, 0, &o, nullptr), TAVREND_ERROR_ARGUMENT);
+    tavrend_result_t unsized{};
+    EXPECT_EQ(tavrend_solve(h.h, "", 0, 0, &o, &unsized), TAVREND_ERROR_VERSION);
+    tavrend_options_t bad = o;
+    bad.size = sizeof bad + 8;
+    EXPECT_EQ(tavrend_solve(h.h, "", 0, 0, &bad, &r), TAVREND_ERROR_VERSION);
+
+    // A solved layout, then a buffer one byte short and a pair out of range.
+    const Outcome a = solve(h.h, support::text(turtle()), 0, 0, o);
+    ASSERT_EQ(a.result.status, TAVREND_SOLVED);
+    std::vector<char> small(size_t(24 * a.result.npairs), '#');
+    EXPECT_EQ(tavrend_solution_text(h.h, small.data(), small.size()), TAVREND_ERROR_BUFFER);
+    EXPECT_EQ(std::string(small.begin(), small.end()), std::string(small.size(), '#'));
+    EXPECT_EQ(tavrend_solution_text(nullptr, small.data(), small.size()), TAVREND_ERROR_ARGUMENT);
+    tavrend_tile_t pair[2];
+    EXPECT_EQ(tavrend_solution_pair(h.h, a.result.npairs, pair), TAVREND_ERROR_RANGE);
+    EXPECT_EQ(tavrend_solution_pair(h.h, -1, pair), TAVREND_ERROR_RANGE);
+    EXPECT_EQ(tavrend_solution_pair(h.h, 0, nullptr), TAVREND_ERROR_ARGUMENT);
+    EXPECT_STREQ(tavrend_status_name(TAVREND_ERROR_BUFFER), "buffer too small");
+    EXPECT_STREQ(tavrend_status_name(99), "unknown");
+}
+
+TEST(Api, StatusesAndTheirResults)
+{
+    Handle h;
+    const tavrend_options_t o = seeded(5);
+
+    const Outcome solved = solve(h.h, support::text(turtle()), 0, 0, o);
+    EXPECT_EQ(solved.result.status, TAVREND_SOLVED);
+    EXPECT_EQ(solved.result.left, 0);
+    EXPECT_EQ(solved.result.npairs, 72);
+    EXPECT_EQ(solved.result.ntiles, 144);
+    EXPECT_TRUE(support::replay(turtle(), solved.text.c_str()).legal);
+    tavrend_tile_t pair[2];
+    ASSERT_EQ(tavrend_solution_pair(h.h, 0, pair), 0);
+    char line[16];
+    std::snprintf(line, sizeof line, "%02d %02d %02d %02d\n", pair[0].row, pair[0].col, pair[0].lev,
+                  pair[0].group);
+    EXPECT_EQ(solved.text.substr(0, 12), line);
+
+    const Outcome stuck = solve(h.h, "0 0 0 0  0 0 1 0", 0, 0, o);
+    EXPECT_EQ(stuck.result.status, TAVREND_IMPOSSIBLE);
+    EXPECT_EQ(stuck.result.left, -1);
+    EXPECT_EQ(stuck.result.value, 2.0);
+    EXPECT_EQ(stuck.text, "");
+
+    const Outcome rejected = solve(h.h, "0 0 0 0  1 1 0 0", 3, 0, o);
+    EXPECT_EQ(rejected.result.status, TAVREND_REJECTED);
+    EXPECT_EQ(rejected.result.value, 5.0);
+    EXPECT_EQ(rejected.result.diagnostic.line, 1065);
+    EXPECT_STREQ(rejected.result.diagnostic.source, "Tavrendr");
+    EXPECT_EQ(rejected.result.diagnostic.tile, 0);
+    EXPECT_EQ(rejected.result.diagnostic.other, 1);
+}
+
+TEST(Api, SameSeedSameAnswersAsTheClassicEntry)
+{
+    Handle h;
+    const auto positions = support::layout("kmahjongg_default");
+    for (uint64_t deal = 1; deal <= 40; ++deal) {
+        const support::Tiles tiles = support::deal(positions, deal);
+        const std::string list = support::text(tiles);
+        // The classic entry seeds from the clock in seconds; retry when the
+        // second turns during the call.
+        for (;;) {
+            std::string text = list;
+            const std::time_t before = std::time(nullptr);
+            const double value = tavrend(text.data(), 0.0, 0.0);
+            if (std::time(nullptr) != before) continue;
+            const Outcome o = solve(h.h, list, 0, 0, seeded(uint64_t(before)));
+            EXPECT_EQ(o.result.value, value) << "deal " << deal;
+            if (value == 0.0) {
+                EXPECT_EQ(std::string(text.c_str()), o.text) << "deal " << deal;
+            } else {
+                EXPECT_EQ(text, list) << "deal " << deal;
+            }
+            break;
+        }
+    }
+}
+
+TEST(Api, HandlesOnTwoThreadsAnswerAsOneAfterTheOther)
+{
+    const auto positions = support::layout("kmahjongg_default");
+    constexpr int deals = 24;
+    std::vector<std::string> lists;
+    for (int d = 0; d < deals; ++d) lists.push_back(support::text(support::deal(positions, uint64_t(100 + d))));
+
+    std::vector<Outcome> alone(deals), together(deals);
+    {
+        Handle h;
+        for (int d = 0; d < deals; ++d) alone[size_t(d)] = solve(h.h, lists[size_t(d)], 0, 0, seeded(uint64_t(d)));
+    }
+    auto worker = [&](int first) {
+        Handle h;
+        for (int d = first; d < deals; d += 2) together[size_t(d)] = solve(h.h, lists[size_t(d)], 0, 0, seeded(uint64_t(d)));
+    };
+    std::thread a(worker, 0), b(worker, 1);
+    a.join();
+    b.join();
+    for (int d = 0; d < deals; ++d) {
+        EXPECT_EQ(together[size_t(d)].result.value, alone[size_t(d)].result.value) << d;
+        EXPECT_EQ(together[size_t(d)].result.evaluations, alone[size_t(d)].result.evaluations) << d;
+        EXPECT_EQ(together[size_t(d)].text, alone[size_t(d)].text) << d;
+    }
+}
+
+TEST(Api, AWorkLimitStopsAtTheSamePlaceEveryTime)
+{
+    Handle h;
+    tavrend_options_t o = seeded(9);
+    o.work_limit = 5000;
+    const Outcome first = solve(h.h, endless(), 400, 0, o);
+    const Outcome second = solve(h.h, endless(), 400, 0, o);
+    EXPECT_EQ(first.result.status, TAVREND_STOPPED);
+    EXPECT_EQ(first.result.stop, TAVREND_STOP_WORK);
+    EXPECT_EQ(first.result.evaluations + first.result.playouts, 5000u);
+    EXPECT_EQ(second.result.playouts, first.result.playouts);
+    EXPECT_GE(first.result.left, 0);  // the best playout so far, with its sequence
+    EXPECT_EQ(second.result.left, first.result.left);
+    EXPECT_EQ(second.text, first.text);
+}
+
+TEST(Api, TimeLimitAndCancelStopALongSolve)
+{
+    Handle h;
+    tavrend_options_t timed = seeded(2);
+    timed.time_limit_ms = 30;
+    const Outcome t = solve(h.h, endless(), 400, 0, timed);
+    EXPECT_EQ(t.result.status, TAVREND_STOPPED);
+    EXPECT_EQ(t.result.stop, TAVREND_STOP_TIME);
+
+    int32_t cancel = 0;
+    tavrend_options_t cancelled = seeded(2);
+    cancelled.cancel = &cancel;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        __atomic_store_n(&cancel, 1, __ATOMIC_RELAXED);
+    });
+    const Outcome c = solve(h.h, endless(), 400, 0, cancelled);
+    canceller.join();
+    EXPECT_EQ(c.result.status, TAVREND_STOPPED);
+    EXPECT_EQ(c.result.stop, TAVREND_STOP_CANCEL);
+}
+
+TEST(Api, AHintFromAHalfPlayedGame)
+{
+    Handle h;
+    const support::Tiles &tiles = turtle();
+    const Outcome whole = solve(h.h, support::text(tiles), 0, 0, seeded(4));
+    ASSERT_EQ(whole.result.status, TAVREND_SOLVED);
+
+    // Play the first half of the solution, then ask for a hint on what is left.
+    std::vector<bool> gone(tiles.size(), false);
+    for (int p = 0; p < whole.result.npairs / 2; ++p) {
+        tavrend_tile_t pair[2];
+        ASSERT_EQ(tavrend_solution_pair(h.h, p, pair), 0);
+        gone[size_t(pair[0].index)] = gone[size_t(pair[1].index)] = true;
+    }
+    support::Tiles table;
+    for (size_t i = 0; i < tiles.size(); ++i)
+        if (!gone[i]) table.push_back(tiles[i]);
+    const Outcome hint = solve(h.h, support::text(table), 0, 0, seeded(4));
+    ASSERT_EQ(hint.result.status, TAVREND_SOLVED);
+    EXPECT_EQ(hint.result.npairs, 36);
+    const support::Replay first = support::replay(table, hint.text.substr(0, 24).c_str());
+    EXPECT_TRUE(first.legal) << first.error;
+
+    // A position with no way out is reported lost.
+    const Outcome lost = solve(h.h, "0 0 0 7  0 0 1 7  4 0 0 8  4 0 1 8", 0, 0, seeded(4));
+    EXPECT_EQ(lost.result.status, TAVREND_IMPOSSIBLE);
+}
+
+}  // namespace
