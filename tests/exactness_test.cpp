@@ -102,4 +102,17 @@ TEST(Exactness, DealtStandardLayoutsReplayLegally)
     }
 }
 
+TEST(Exactness, UnclearableTurtlesAreProvenSoAndLeftUntouched)
+{
+    // Found by dealing 300 Turtles: these cannot be cleared, some settled by
+    // a few evaluations, some only by thousands of search nodes.
+    const auto positions = support::layout("kmahjongg_default");
+    for (uint64_t deal : {37, 114, 135, 180, 251, 294}) {
+        const std::string list = support::text(support::deal(positions, deal));
+        std::string text = list;
+        EXPECT_EQ(tavrend(text.data(), 0.0, 0.0), 2.0) << "deal " << deal;
+        EXPECT_EQ(text, list) << "deal " << deal;
+    }
+}
+
 }  // namespace
