@@ -69,4 +69,42 @@ TEST(Search, ProvesTheBoundOutOfReach)
     EXPECT_EQ(s->qt[0].state, tavrendr::open);
 }
 
+TEST(Search, ConflictWalkMovesUninvolvedGroupsUpAndBranchesOnTheBreak)
+{
+    // Group 0 is four free tiles (any pairing clears it); group 1 clears only
+    // under input code 2 (m0 on m1, m2 on m3), so its pairing 1 breaks the
+    // bound.  Both shuffled orders occur over the seeds.
+    const support::Tiles tiles = {{0, 0, 0, 0}, {0, 4, 0, 0}, {0, 8, 0, 0}, {0, 12, 0, 0},
+                                  {6, 8, 1, 1}, {6, 8, 0, 1}, {6, 4, 1, 1}, {6, 4, 0, 1}};
+    bool brokeatstart = false, walked = false;
+    for (uint64_t seed = 0; seed < 16; ++seed) {
+        auto s = prepared(tiles, seed);
+        Quartet *free = &s->qt[0], *stacked = &s->qt[1];
+        const bool stackedfirst = s->order[s->nfixed] == stacked;
+        tavrendr::Random copy = s->rng;
+        s->maxleft = 0;
+        s->minleft = 0;
+        EXPECT_TRUE(s->searchpairings(s->nfixed));
+        EXPECT_EQ(s->maxleft, -2);
+        EXPECT_EQ(stacked->beststate, tavrendr::pairing2);
+        EXPECT_EQ(s->order[s->nfixed], stacked);
+        EXPECT_EQ(s->order[s->nfixed + 1], free);
+        if (stackedfirst) {
+            // The pass breaks at start itself: no walk, no rotation, no draw.
+            brokeatstart = true;
+            EXPECT_EQ(free->rotation, 0);
+            EXPECT_EQ(s->rng.next(), copy.next());
+        } else {
+            // The free group is uninvolved: it moves up, turned by one draw.
+            walked = true;
+            EXPECT_EQ(free->rotation, (copy.next() & 1) ? 1 : 2);
+            EXPECT_EQ(s->rng.next(), copy.next());
+        }
+        EXPECT_EQ(free->state, tavrendr::open);
+        EXPECT_EQ(stacked->state, tavrendr::open);
+    }
+    EXPECT_TRUE(brokeatstart);
+    EXPECT_TRUE(walked);
+}
+
 }  // namespace
