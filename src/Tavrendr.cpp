@@ -38,6 +38,8 @@ bool before(Cell a, Cell b)
 
 }  // namespace
 
+int32_t playoutbudget(int32_t quartets) { return static_cast<int32_t>(std::pow(1.2, quartets)); }
+
 int32_t truncatebound(double x)
 {
     if (std::isnan(x)) return 0;
@@ -173,7 +175,7 @@ int64_t Solver::solve(int32_t a, int32_t b, uint64_t seed)
     if (e > maxleft || exhausted()) return int64_t(maxleft) + 2;
 
     using clock = std::chrono::steady_clock;
-    const auto budget = static_cast<int32_t>(std::pow(1.2, nquartets - nfixed));
+    const int32_t budget = playoutbudget(nquartets - nfixed);
     auto t0 = clock::now();
     const bool settled = playrandom(budget);
     auto t1 = clock::now();

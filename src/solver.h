@@ -103,6 +103,10 @@ private:
 // draw, backward for an even one.
 void rotate(Quartet &q, uint32_t draw);
 
+// The playout budget for a number of four-member groups: 1.2 raised to it,
+// in double precision, truncated.
+int32_t playoutbudget(int32_t quartets);
+
 // Truncation of a bound toward zero into 32 bits: NaN gives 0, values beyond
 // the range saturate.
 int32_t truncatebound(double x);
