@@ -20,5 +20,6 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tavrendConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/tavrendConfigVersion.cmake
         DESTINATION ${TAVREND_CMAKEDIR})
 
+file(RELATIVE_PATH TAVREND_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tavrend.pc.in ${CMAKE_CURRENT_BINARY_DIR}/tavrend.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tavrend.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
