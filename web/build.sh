@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the WebAssembly module from the library's own sources (src/*.cpp),
+# the shared dealing rule (tools/deal.cpp) and the bindings, with Debian's
+# emscripten, into build-wasm/; copies the result into web/dist/ for the
+# package and the demo.
+#
+#   web/build.sh              the module
+#   web/build.sh --reference  also the native reference program that the
+#                             same-answers test compares against
+set -euo pipefail
+web=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$web")
+out="$root/build-wasm"
+mkdir -p "$out" "$web/dist"
+
+# Debian's emscripten runs its optimiser under Node, which must find Debian's
+# JavaScript modules.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+warnings=(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Wundef -Wformat=2 -Werror)
+exports='_malloc,_free,_tavrend_solver_create,_tavrend_solver_free,_tavrend_solution_text,_tavrend_solution_pair,_tavrend_status_name,_tavrend_version_string,_tavrend_web_slots,_tavrend_web_solve,_tavrend_web_deal'
+
+# The wasm is inlined (SINGLE_FILE) so that the loader never fetches a file:
+# Node's fetch cannot read file paths, and the page works from any static
+# server.  ENVIRONMENT=web,worker keeps out the loader's Node branch, which
+# does not work in an ES module; Node runs the web branch unchanged.
+em++ -std=c++20 -O2 -fno-exceptions "${warnings[@]}" \
+    -DTAVREND_BUILDING -I"$root/include" -I"$root/src" -I"$root/tools" \
+    "$root"/src/*.cpp "$root/tools/deal.cpp" "$web/wasm/bindings.cpp" \
+    -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createTavrendCore \
+    -sSINGLE_FILE=1 -sENVIRONMENT=web,worker -sFILESYSTEM=0 \
+    -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS="$exports" \
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString \
+    -o "$out/tavrend-core.js"
+cp "$out/tavrend-core.js" "$web/dist/tavrend-core.js"
+echo "build.sh: $out/tavrend-core.js ($(wc -c <"$out/tavrend-core.js") bytes)"
+
+if [ "${1:-}" = "--reference" ]; then
+    # The native library as the project builds it, and a small program on it
+    # that prints deals and solutions in the same form as the module's test.
+    cmake -S "$root" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+          -DTAVREND_BUILD_TESTS=OFF -DTAVREND_BUILD_CLI=OFF -DTAVREND_BUILD_BENCH=OFF \
+          -DTAVREND_INSTALL=OFF >/dev/null
+    cmake --build "$out/native" --target tavrend -j 3 >/dev/null
+    g++ -std=c++20 -O2 "${warnings[@]}" -I"$root/include" -I"$root/tools" \
+        "$web/test/reference.cpp" "$root/tools/deal.cpp" \
+        -L"$out/native/src" -ltavrend -Wl,-rpath,"$out/native/src" -o "$out/reference"
+    echo "build.sh: $out/reference"
+fi
