@@ -1,0 +1,46 @@
+// The bench signature: a fixed suite of dealt standard layouts, solved with
+// fixed seeds, whose work counters add up to one number.  The counters (and
+// so the number) change only when the search's behaviour changes: its draws,
+// its cuts or its results.  A faster evaluator or playout leaves it as it is.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "deal.h"
+
+namespace tavrendr::bench {
+
+// Positions of a layout in the plain format ("row col lev" a line, '#'
+// comments), read from dir/name.txt.  Throws std::runtime_error when the
+// file cannot be read or holds no tiles.
+tools::Layout readlayout(const std::string &dir, const std::string &name);
+
+// The folder of the standard layouts as the build saw it.
+std::string layoutsdir();
+
+struct LayoutTotals {
+    std::string name;
+    int32_t tiles = 0, deals = 0;
+    int32_t solved = 0, impossible = 0;  // deals cleared / proven not clearable
+    uint64_t evaluations = 0, playouts = 0, nodes = 0;
+    double seconds = 0;
+};
+
+struct Signature {
+    std::vector<LayoutTotals> layouts;
+    uint64_t value = 0;   // the signature number
+    double seconds = 0;   // wall time of the whole suite
+};
+
+// Solves the suite (deals numbered 1.. on each layout, the deal number as
+// the solve seed, bounds 0 and 0) on one handle.  Throws std::runtime_error
+// when a layout cannot be read or a solve fails.
+Signature signature(const std::string &dir = layoutsdir());
+
+// One line per layout, then the signature and the time.
+void print(const Signature &s, std::FILE *out);
+
+}  // namespace tavrendr::bench
