@@ -3,6 +3,8 @@
 // Any disagreement is saved as a case file that this program replays.
 //
 //   fuzz_differential [--from N] [--count N] [--seconds S] [--save DIR]
+//                                      seeds from N on, for N seeds or S seconds;
+//                                      cases into DIR (fuzz/regressions/differential)
 //   fuzz_differential CASE...          replay saved cases; exit 1 on a mismatch
 //
 // A case file: a header line "# seed S bounds A B" and the tile list.
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -85,6 +88,8 @@ std::string check(tavrend_solver_t *h, const support::Tiles &tiles, int best, Bo
 
 void save(const std::string &dir, uint64_t seed, const support::Tiles &tiles, Bounds bounds)
 {
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
     const std::string path = dir + "/differential-" + std::to_string(seed) + ".txt";
     std::ofstream out(path);
     out << "# seed " << seed << " bounds " << bounds.first << ' ' << bounds.second << '\n';
@@ -124,7 +129,7 @@ int main(int argc, char **argv)
 {
     uint64_t from = 1, count = 0;
     double seconds = 0;
-    std::string dir = "fuzz/regressions";
+    std::string dir = "fuzz/regressions/differential";
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; ++i) {
         const std::string opt = argv[i];
@@ -145,8 +150,16 @@ int main(int argc, char **argv)
     const auto start = clock::now();
     tavrend_solver_t *h = tavrend_solver_create();
     uint64_t seed = from, mismatches = 0;
+    double report = 60;
     for (; count == 0 || seed < from + count; ++seed) {
-        if (seconds > 0 && std::chrono::duration<double>(clock::now() - start).count() >= seconds) break;
+        const double elapsed = std::chrono::duration<double>(clock::now() - start).count();
+        if (seconds > 0 && elapsed >= seconds) break;
+        if (elapsed >= report) {
+            std::printf("differential: %.0f s, at seed %llu, %llu mismatches\n", elapsed,
+                        static_cast<unsigned long long>(seed), static_cast<unsigned long long>(mismatches));
+            std::fflush(stdout);
+            report += 60;
+        }
         // Layouts of 2 to 30 tiles, the brute force's comfortable range.
         const support::Tiles tiles = support::smalllayout(seed, 4 + int(seed % 27));
         const int n = int(tiles.size());

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Fuzzing: builds the libFuzzer targets and the differential fuzz with clang
+# and the sanitizers, replays every saved regression case, then fuzzes each
+# target briefly on its corpus (about a minute in all).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+if declare -F install_packages >/dev/null; then
+  install_packages fuzz/packages
+else
+  for p in $(sed -e 's/#.*//' fuzz/packages); do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+      { echo "fuzz: package $p is missing" >&2; exit 1; }
+  done
+fi
+
+dir=build-fuzz-ci
+FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)} fuzz/build.sh "$dir"
+fuzz/seeds.sh "$dir"
+bin=$dir/fuzz
+targets="entry solve"
+[ -x "$bin/fuzz_layouts" ] && targets="$targets layouts"
+
+# 1. Regressions: every saved input once, and the hand-made corpus.
+for t in $targets; do
+  files=$(find "fuzz/regressions/$t" "fuzz/corpus/$t" -type f ! -name '*.md' 2>/dev/null | sort)
+  [ -n "$files" ] || continue
+  echo "fuzz: replaying $(echo "$files" | wc -l) inputs of $t"
+  # shellcheck disable=SC2086
+  "$bin/fuzz_$t" -timeout=20 $files >"$dir/replay-$t.log" 2>&1 ||
+    { tail -n 40 "$dir/replay-$t.log"; echo "fuzz: a saved input of $t fails" >&2; exit 1; }
+done
+cases=$(find fuzz/regressions/differential -name '*.txt' 2>/dev/null | sort)
+if [ -n "$cases" ]; then
+  # shellcheck disable=SC2086
+  "$bin/fuzz_differential" $cases
+fi
+
+# 2. A short run of each target; any finding fails the stage.
+run() {
+  local t=$1 seconds=$2
+  mkdir -p "$dir/artifacts/$t"
+  "$bin/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=6000 \
+    -dict=fuzz/tavrend.dict -artifact_prefix="$dir/artifacts/$t/" -print_final_stats=1 \
+    "$dir/corpus/$t" >"$dir/run-$t.log" 2>&1 ||
+    { tail -n 60 "$dir/run-$t.log"; echo "fuzz: $t found a failing input (in $dir/artifacts/$t)" >&2; exit 1; }
+  grep -E '^stat::number_of_executed_units' "$dir/run-$t.log" | sed "s/^/fuzz: $t /"
+}
+run entry 20
+run solve 20
+[ -x "$bin/fuzz_layouts" ] && run layouts 10
+"$bin/fuzz_differential" --seconds 10 --from "$(date +%s)" --save "$dir/mismatches"
+echo "fuzz: passed"
