@@ -9,6 +9,7 @@
 //
 // A case file: a header line "# seed S bounds A B" and the tile list.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,11 @@
 #include "tavrend.h"
 
 namespace {
+
+// Set by SIGINT or SIGTERM: a long run ends at the next layout with its summary.
+volatile std::sig_atomic_t interrupted = 0;
+
+void interrupt(int) { interrupted = 1; }
 
 struct Bounds {
     int first, second;
@@ -151,7 +157,9 @@ int main(int argc, char **argv)
     tavrend_solver_t *h = tavrend_solver_create();
     uint64_t seed = from, mismatches = 0;
     double report = 60;
-    for (; count == 0 || seed < from + count; ++seed) {
+    std::signal(SIGINT, interrupt);
+    std::signal(SIGTERM, interrupt);
+    for (; (count == 0 || seed < from + count) && !interrupted; ++seed) {
         const double elapsed = std::chrono::duration<double>(clock::now() - start).count();
         if (seconds > 0 && elapsed >= seconds) break;
         if (elapsed >= report) {
