@@ -1,0 +1,295 @@
+#include "common.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "check.h"
+#include "layouts.h"
+
+namespace tavrendr::cli {
+
+namespace fs = std::filesystem;
+
+void onrun(CLI::App *sub, std::function<int()> work)
+{
+    sub->callback([work = std::move(work)] { exitstatus() = work(); });
+}
+
+int &exitstatus()
+{
+    static int status = exit_solved;
+    return status;
+}
+
+namespace {
+
+std::string sizetext(uintmax_t bytes)
+{
+    if (bytes >= (uintmax_t(1) << 20)) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= (uintmax_t(1) << 10)) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string toobig(const std::string &where, const std::string &what, size_t limit)
+{
+    return where + ": the " + what + " is larger than " + sizetext(limit) +
+           "; that is not a " + what + " (refusing to read it)";
+}
+
+}  // namespace
+
+std::string readinput(const std::string &path, const std::string &what, size_t limit)
+{
+    std::string text;
+    const std::string where = path == "-" ? "standard input" : path;
+    if (path == "-") {
+        char buffer[65536];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+            text.append(buffer, got);
+            if (text.size() > limit) throw Error(toobig(where, what, limit));
+        }
+        if (std::ferror(stdin)) throw Error("cannot read standard input");
+    } else {
+        std::error_code ec;
+        const fs::file_status st = fs::status(path, ec);
+        if (ec || !fs::exists(st)) throw Error(path + ": no such file");
+        if (fs::is_directory(st)) throw Error(path + ": is a directory, not a " + what + " file");
+        if (fs::is_regular_file(st)) {
+            const uintmax_t size = fs::file_size(path, ec);
+            if (!ec && size > limit)
+                throw Error(path + ": the file has " + sizetext(size) + ", more than the " + sizetext(limit) +
+                            " a " + what + " can sensibly need (refusing to read it)");
+        }
+        std::FILE *f = std::fopen(path.c_str(), "rb");
+        if (!f) throw Error(path + ": cannot open: " + std::strerror(errno));
+        char buffer[65536];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+            text.append(buffer, got);
+            if (text.size() > limit) {
+                std::fclose(f);
+                throw Error(toobig(where, what, limit));
+            }
+        }
+        const bool failed = std::ferror(f);
+        std::fclose(f);
+        if (failed) throw Error(path + ": cannot read");
+    }
+    const std::string problem = tools::textproblem(text, limit);
+    if (!problem.empty()) throw Error(where + ": " + problem + " (expected a " + what + ")");
+    return text;
+}
+
+void writeatomic(const std::string &path, const std::string &data)
+{
+    if (path == "-") {
+        if (std::fwrite(data.data(), 1, data.size(), stdout) != data.size() || std::fflush(stdout))
+            throw Error("cannot write to standard output");
+        return;
+    }
+    const fs::path target(path);
+    std::error_code ec;
+    if (fs::is_directory(target, ec)) throw Error(path + ": is a directory");
+
+    // A fresh name beside the target, so that the rename stays on one file
+    // system; O_EXCL refuses a name that exists (even a dangling link).
+    std::random_device rd;
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".tmp%08x", unsigned(rd()));
+        tmp = path + suffix;
+#ifdef _WIN32
+        fd = _open(tmp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0666);
+#else
+        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) throw Error(path + ": cannot create a file beside it: " + std::strerror(errno));
+
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < data.size()) {
+#ifdef _WIN32
+        const int n = _write(fd, data.data() + done, unsigned(std::min<size_t>(data.size() - done, 1u << 30)));
+#else
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+#endif
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += size_t(n);
+    }
+    int saved = errno;
+#ifdef _WIN32
+    if (_close(fd) != 0 && ok) ok = false, saved = errno;
+#else
+    if (ok && fsync(fd) != 0) ok = false, saved = errno;
+    if (close(fd) != 0 && ok) ok = false, saved = errno;
+#endif
+    if (ok) {
+        fs::rename(tmp, target, ec);
+        if (ec) ok = false, saved = ec.value();
+    }
+    if (!ok) {
+        fs::remove(tmp, ec);
+        throw Error(path + ": cannot write: " + std::strerror(saved) + " (left unchanged)");
+    }
+}
+
+tools::Layout loadlayout(const std::string &arg, const std::string &map)
+{
+    tools::Layout layout;
+    std::string error;
+    if (tools::bundledlayout(arg, layout)) return layout;
+    if (arg == "-") {
+        const std::string text = readinput(arg, "layout", tools::layoutfile_limit);
+        if (!tools::parselayout(text, "standard input", map, layout, error)) throw Error(error);
+        return layout;
+    }
+    if (!tools::loadlayout(arg, map, layout, error)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(arg, ec) && arg.find_first_of("/\\.") == std::string::npos) {
+            std::string names;
+            for (const std::string &n : tools::bundledlayouts()) names += (names.empty() ? "" : ", ") + n;
+            throw Error("no bundled layout or file called " + arg + " (bundled: " + names + ")");
+        }
+        throw Error(error);
+    }
+    return layout;
+}
+
+void requiredealable(const tools::Layout &layout, const std::string &arg)
+{
+    const std::string why = tools::dealable(layout);
+    if (!why.empty()) throw Error(arg + ": cannot deal this layout: " + why);
+}
+
+void printjson(const nlohmann::json &value)
+{
+    const std::string line = value.dump() + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+const char *stopname(int stop)
+{
+    switch (stop) {
+    case TAVREND_STOP_WORK: return "the work limit";
+    case TAVREND_STOP_TIME: return "the time limit";
+    case TAVREND_STOP_CANCEL: return "cancel";
+    default: return "nothing";
+    }
+}
+
+std::string diagnostictext(const tavrend_diagnostic_t &d)
+{
+    if (!d.condition) return "";
+    return std::string(d.condition) + " (" + (d.source ? d.source : "") + ", line " + std::to_string(d.line) + ")";
+}
+
+}  // namespace tavrendr::cli
+
+namespace tavrendr::cli {
+
+namespace {
+
+std::string at(const tools::Tiles &tiles, int index)
+{
+    std::string s = "tile " + std::to_string(index + 1);
+    if (index >= 0 && size_t(index) < tiles.size()) {
+        const tools::Tile &t = tiles[size_t(index)];
+        s += " (row " + std::to_string(t.row) + ", column " + std::to_string(t.col) + ", level " +
+             std::to_string(t.lev) + ", group " + std::to_string(t.group) + ")";
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string explain(const tavrend_diagnostic_t &d, const tools::Tiles &tiles)
+{
+    const std::string tile = at(tiles, d.tile);
+    switch (d.line) {
+    case 1037:
+    case 1039:
+    case 1041: {
+        const char *missing = d.line == 1037 ? "column, level and group" : d.line == 1039 ? "level and group" : "group";
+        return "the list ends in the middle of tile " + std::to_string(d.tile + 1) + ": its " + missing +
+               " are missing (every tile is four numbers: row, column, level, group)";
+    }
+    case 1048: {
+        if (d.tile >= TAVREND_MAX_TILES)
+            return "the list has more than " + std::to_string(TAVREND_MAX_TILES) + " tiles; tile " +
+                   std::to_string(d.tile + 1) + " is one too many";
+        if (d.other >= 0)
+            return "tile " + std::to_string(d.tile + 1) + " stands on the same cell as " + at(tiles, d.other) +
+                   "; move one of them or remove it";
+        std::string what;
+        auto add = [&](const std::string &s) { what += (what.empty() ? "" : ", ") + s; };
+        if (d.row < 0 || d.row >= TAVREND_MAX_ROWS) add("row " + std::to_string(d.row) + " is not in 0..39");
+        if (d.col < 0 || d.col >= TAVREND_MAX_COLS) add("column " + std::to_string(d.col) + " is not in 0..39");
+        if (d.lev < 0 || d.lev >= TAVREND_MAX_LEVELS) add("level " + std::to_string(d.lev) + " is not in 0..9");
+        if (d.group < 0 || d.group >= TAVREND_MAX_GROUPS)
+            add("group " + std::to_string(d.group) + " is not in 0..99");
+        if (what.empty()) what = "it is out of range";
+        return "tile " + std::to_string(d.tile + 1) + " cannot be placed: " + what;
+    }
+    case 1065:
+        return at(tiles, d.tile) + " and " + at(tiles, d.other) + " overlap on level " + std::to_string(d.lev) +
+               ": a tile covers 2 x 2 cells, so two tiles on one level need 2 rows or 2 columns between "
+               "their cells";
+    case 233:
+        return "group " + std::to_string(d.group) + " has more than four tiles; " + tile +
+               " is its fifth (give it a group of its own)";
+    case 242: {
+        int members = 0;
+        for (const tools::Tile &t : tiles) members += t.group == d.group;
+        return "group " + std::to_string(d.group) + " has " + std::to_string(members) + " tile" +
+               (members == 1 ? "" : "s") + ", an odd number; a group needs 2 or 4 tiles (its first is " + tile + ")";
+    }
+    case 1101: return "the output buffer is too short for the removal sequence";
+    default: return d.condition ? std::string("the list failed a check") : std::string();
+    }
+}
+
+nlohmann::json resultjson(const tavrend_result_t &r, const tools::Tiles &tiles)
+{
+    nlohmann::json j = {{"status", tavrend_status_name(r.status)},
+                        {"left", r.left},
+                        {"tiles", r.ntiles},
+                        {"pairs", r.npairs},
+                        {"seed", r.seed},
+                        {"evaluations", r.evaluations},
+                        {"playouts", r.playouts},
+                        {"nodes", r.nodes},
+                        {"seconds", r.seconds}};
+    if (r.status == TAVREND_STOPPED) j["stop"] = stopname(r.stop);
+    if (r.status == TAVREND_REJECTED) {
+        const tavrend_diagnostic_t &d = r.diagnostic;
+        j["diagnostic"] = {{"condition", d.condition ? d.condition : ""},
+                           {"source", d.source ? d.source : ""},
+                           {"line", d.line},
+                           {"tile", d.tile},
+                           {"other", d.other},
+                           {"row", d.row},
+                           {"col", d.col},
+                           {"lev", d.lev},
+                           {"group", d.group}};
+        j["explanation"] = explain(d, tiles);
+    }
+    return j;
+}
+
+}  // namespace tavrendr::cli

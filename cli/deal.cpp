@@ -1,0 +1,7 @@
+#include "commands.h"
+
+namespace tavrendr::cli {
+
+void add_deal(CLI::App &) {}
+
+}  // namespace tavrendr::cli
