@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the WebAssembly module from the library's own sources (src/*.cpp),
-# the shared dealing rule (tools/deal.cpp) and the bindings, with Debian's
-# emscripten, into build-wasm/; copies the result into web/dist/ for the
-# package and the demo.
+# Builds the WebAssembly module from the library's own sources (src/, through
+# the project's CMake), the shared dealing rule (tools/deal.cpp) and the
+# bindings, with Debian's emscripten, into build-wasm/; copies the result into
+# web/dist/ for the package and the demo.
 #
 #   web/build.sh              the module
 #   web/build.sh --reference  also the native reference program that the
@@ -20,13 +20,19 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 warnings=(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Wundef -Wformat=2 -Werror)
 exports='_malloc,_free,_tavrend_solver_create,_tavrend_solver_free,_tavrend_solution_text,_tavrend_solution_pair,_tavrend_status_name,_tavrend_version_string,_tavrend_web_slots,_tavrend_web_solve,_tavrend_web_deal'
 
+# The library itself comes from the project's own CMake build (the sources
+# and flags of the native library), as a static archive.
+emcmake cmake -S "$root" -B "$out/lib" -G Ninja -DCMAKE_BUILD_TYPE=Release -Wno-dev \
+        -DTAVREND_BUILD_TESTS=OFF -DTAVREND_BUILD_CLI=OFF -DTAVREND_BUILD_BENCH=OFF \
+        -DTAVREND_INSTALL=OFF -DTAVREND_WERROR=ON >/dev/null
+cmake --build "$out/lib" --target tavrend -j 3 >/dev/null
+
 # The wasm is inlined (SINGLE_FILE) so that the loader never fetches a file:
 # Node's fetch cannot read file paths, and the page works from any static
 # server.  ENVIRONMENT=web,worker keeps out the loader's Node branch, which
 # does not work in an ES module; Node runs the web branch unchanged.
-em++ -std=c++20 -O2 -fno-exceptions "${warnings[@]}" \
-    -DTAVREND_BUILDING -I"$root/include" -I"$root/src" -I"$root/tools" \
-    "$root"/src/*.cpp "$root/tools/deal.cpp" "$web/wasm/bindings.cpp" \
+em++ -std=c++20 -O2 "${warnings[@]}" -I"$root/include" -I"$root/tools" \
+    "$root/tools/deal.cpp" "$web/wasm/bindings.cpp" "$out/lib/src/libtavrend.a" \
     -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createTavrendCore \
     -sSINGLE_FILE=1 -sENVIRONMENT=web,worker -sFILESYSTEM=0 \
     -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS="$exports" \

@@ -2,15 +2,18 @@
 //
 //   const worker = new TavrendWorker();
 //   const result = await worker.solve(tiles, { seed: 1 });
-//   worker.cancel();      // stops what runs now: its promise resolves as
-//                         // status "stopped", stop "cancel"
+//   worker.cancel();      // stops every call: a solve's promise resolves with
+//                         // status "stopped", stop "cancel"; a deal's rejects
+//                         // with an AbortError
 //
-// Cancel ends the worker and the next call starts a new one: a solve runs in
-// one stretch inside the worker, which reads no message until it is done.
+// A solve runs in one stretch inside the worker, which reads no message until
+// it is done; so cancelling the running call ends the worker, and the calls
+// after it go on in a fresh one.  Calls wait here, not in the worker, so that
+// one still waiting can be dropped at no cost.
 
 const errorTypes = { TypeError, RangeError, SyntaxError };
 
-function cancelled() {
+function cancelledSolve() {
   return {
     status: 'stopped', stop: 'cancel', left: -1, tileCount: 0, pairs: [], text: '', seed: 0n,
     evaluations: 0, playouts: 0, nodes: 0, seconds: 0, secondsPlayouts: 0, secondsSearch: 0,
@@ -24,12 +27,12 @@ function abortError() {
   return error;
 }
 
-// A browser Worker, or a Node worker thread behind the same small surface.
+// A browser Worker, or a Node worker thread, behind the same small surface.
 async function spawn(url, onmessage, onerror) {
   if (typeof Worker === 'function') {
     const w = new Worker(url, { type: 'module' });
     w.onmessage = (event) => onmessage(event.data);
-    w.onerror = (event) => onerror(new Error(event.message || 'the worker failed'));
+    w.onerror = (event) => onerror(new Error(event.message || 'the worker failed to start'));
     return { post: (m) => w.postMessage(m), end: () => w.terminate(), hold() {} };
   }
   const { Worker: NodeWorker } = await import('node:worker_threads');
@@ -47,8 +50,9 @@ async function spawn(url, onmessage, onerror) {
 
 export class TavrendWorker {
   #url;
-  #worker = null;
-  #pending = new Map();
+  #worker = null; // a promise of the surface above, or null before the first call
+  #queue = [];
+  #running = null;
   #next = 1;
 
   /** @param {{url?: string | URL}} [options] where worker.js is served from */
@@ -56,21 +60,24 @@ export class TavrendWorker {
     this.#url = options.url ?? new URL('./worker.js', import.meta.url);
   }
 
-  /** Same as tavrend.solve, in the worker. options.signal cancels it. */
+  /** tavrend.solve in the worker.  options.signal cancels this call alone. */
   solve(tiles, options = {}) {
     const { signal, ...rest } = options;
-    return this.#call('solve', [tiles, rest], cancelled, signal);
+    return this.#call('solve', [tiles, rest], (entry) => entry.resolve(cancelledSolve()), signal);
   }
 
-  /** Same as tavrend.deal, in the worker. Cancelled, it rejects with AbortError. */
+  /** tavrend.deal in the worker.  Cancelled, it rejects with an AbortError. */
   deal(layout, options = {}) {
     const { signal, ...rest } = options;
-    return this.#call('deal', [layout, rest], () => { throw abortError(); }, signal);
+    return this.#call('deal', [layout, rest], (entry) => entry.reject(abortError()), signal);
   }
 
-  /** Stops every call in flight; the next call starts a fresh worker. */
+  /** Cancels every call, running or waiting; the next call starts a fresh worker. */
   cancel() {
-    this.#end((entry) => entry.cancel());
+    const entries = [this.#running, ...this.#queue].filter(Boolean);
+    this.#queue = [];
+    this.#stop();
+    for (const entry of entries) entry.cancel(entry);
   }
 
   /** Ends the worker; calls in flight are cancelled. */
@@ -78,75 +85,77 @@ export class TavrendWorker {
     this.cancel();
   }
 
-  #end(settle) {
+  #call(op, args, cancel, signal) {
+    return new Promise((resolve, reject) => {
+      const entry = { id: this.#next++, op, args, resolve, reject, cancel };
+      if (signal?.aborted) {
+        cancel(entry);
+        return;
+      }
+      signal?.addEventListener('abort', () => this.#abort(entry), { once: true });
+      this.#queue.push(entry);
+      this.#pump();
+    });
+  }
+
+  #abort(entry) {
+    if (entry === this.#running) {
+      this.#stop();
+    } else {
+      const i = this.#queue.indexOf(entry);
+      if (i < 0) return; // already settled
+      this.#queue.splice(i, 1);
+    }
+    entry.cancel(entry);
+    this.#pump();
+  }
+
+  // Ends the worker and forgets the running call (whose caller settles it).
+  #stop() {
     const worker = this.#worker;
     this.#worker = null;
-    if (worker) worker.then((w) => w.end(), () => {});
-    const pending = [...this.#pending.values()];
-    this.#pending.clear();
-    for (const entry of pending) settle(entry);
+    this.#running = null;
+    worker?.then((w) => w.end(), () => {});
   }
 
-  #ensure() {
+  #pump() {
+    if (this.#running || this.#queue.length === 0) return;
+    const entry = this.#queue.shift();
+    this.#running = entry;
     if (!this.#worker) {
-      this.#worker = spawn(this.#url, (m) => this.#receive(m), (error) => this.#fail(error));
+      const started = spawn(this.#url, (m) => this.#receive(started, m), (e) => this.#fail(started, e));
+      this.#worker = started;
     }
-    return this.#worker;
+    this.#worker.then((w) => {
+      if (this.#running !== entry) return;
+      w.hold(true);
+      w.post({ id: entry.id, op: entry.op, args: entry.args });
+    }, (error) => this.#fail(this.#worker, error));
   }
 
-  #receive({ id, ok, value, error }) {
-    const entry = this.#pending.get(id);
-    if (!entry) return;
-    this.#pending.delete(id);
-    if (this.#pending.size === 0) {
-      this.#worker?.then((w) => {
-        if (this.#pending.size === 0) w.hold(false);
-      });
-    }
-    if (ok) entry.resolve(value);
-    else {
+  #receive(worker, { id, ok, value, error }) {
+    const entry = this.#running;
+    if (worker !== this.#worker || !entry || entry.id !== id) return;
+    this.#running = null;
+    if (ok) {
+      entry.resolve(value);
+    } else {
       const Type = errorTypes[error.name] ?? Error;
       const e = new Type(error.message);
       if (!errorTypes[error.name]) e.name = error.name;
       entry.reject(e);
     }
+    if (this.#queue.length === 0) worker.then((w) => !this.#running && w.hold(false));
+    this.#pump();
   }
 
-  #fail(error) {
-    this.#end((entry) => entry.reject(error));
-  }
-
-  #call(op, args, onCancel, signal) {
-    if (signal?.aborted) {
-      try {
-        return Promise.resolve(onCancel());
-      } catch (e) {
-        return Promise.reject(e);
-      }
-    }
-    const id = this.#next++;
-    return new Promise((resolve, reject) => {
-      const entry = {
-        resolve, reject,
-        cancel: () => {
-          try {
-            resolve(onCancel());
-          } catch (e) {
-            reject(e);
-          }
-        },
-      };
-      this.#pending.set(id, entry);
-      if (signal) {
-        signal.addEventListener('abort', () => {
-          if (this.#pending.get(id) === entry) this.cancel();
-        }, { once: true });
-      }
-      this.#ensure().then((w) => {
-        if (this.#pending.get(id) !== entry) return;
-        w.hold(true);
-        w.post({ id, op, args });
-      }, (error) => this.#fail(error));
-    });
+  // A worker that fails (it could not load, say) fails every call: starting
+  // another would most likely fail the same way.
+  #fail(worker, error) {
+    if (worker !== this.#worker) return;
+    const entries = [this.#running, ...this.#queue].filter(Boolean);
+    this.#queue = [];
+    this.#stop();
+    for (const entry of entries) entry.reject(error);
   }
 }

@@ -1,0 +1,21 @@
+// Layouts for the tests, read from the project's shared folder beside the
+// work tree, as the native tests read them.
+import { readFileSync, readdirSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { readLayout } from '../tavrend.js';
+
+export const layoutsDir = fileURLToPath(new URL('../../../shared/layouts/', import.meta.url));
+
+export function layoutFile(name) {
+  return `${layoutsDir}${name}.txt`;
+}
+
+export function layout(name) {
+  return readLayout(readFileSync(layoutFile(name), 'utf8'));
+}
+
+export function layoutNames() {
+  return readdirSync(layoutsDir).filter((f) => f.endsWith('.txt')).map((f) => f.slice(0, -4)).sort();
+}
+
+export const tile = (row, col, lev, group) => ({ row, col, lev, group });

@@ -1,0 +1,173 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { deal, limits, readLayout, solve, tileList, version } from '../tavrend.js';
+import { turtle } from '../turtle.js';
+import { layout, tile } from './layouts.js';
+
+// Four tiles of group 0 in a row and two of group 1 below them (the README's).
+const row = [tile(0, 0, 0, 0), tile(0, 4, 0, 0), tile(0, 8, 0, 0), tile(0, 12, 0, 0), tile(4, 0, 0, 1), tile(4, 8, 0, 1)];
+// Two tiles of one group stacked: only the top one is ever free.
+const stacked = [tile(0, 0, 0, 0), tile(0, 0, 1, 0)];
+
+test('the version is the library\'s', () => {
+  assert.match(version, /^\d+\.\d+\.\d+$/);
+  assert.equal(limits.tiles, 400);
+});
+
+test('a solved deal: pairs in order of play, text as the library writes it', () => {
+  const r = solve(row, { seed: 3 });
+  assert.equal(r.status, 'solved');
+  assert.equal(r.stop, 'none');
+  assert.equal(r.left, 0);
+  assert.equal(r.tileCount, 6);
+  assert.equal(r.seed, 3n);
+  assert.equal(r.pairs.length, 3);
+  for (const [a, b] of r.pairs) {
+    assert.equal(a.group, b.group);
+    assert.deepEqual(row[a.index], { row: a.row, col: a.col, lev: a.lev, group: a.group });
+  }
+  const lines = r.pairs.flat().map((t) => [t.row, t.col, t.lev, t.group].map((v) => String(v).padStart(2, '0')).join(' '));
+  assert.equal(r.text, lines.map((l) => `${l}\n`).join(''));
+  assert.equal(r.diagnostic, null);
+});
+
+test('every pair of a Turtle\'s solution is free and matching when it is played', () => {
+  const { tiles } = deal(turtle, { seed: 11, solvable: true });
+  const r = solve(tiles, { seed: 11 });
+  assert.equal(r.status, 'solved');
+  const gone = new Set();
+  // A tile still on the table on level t.lev + dl, dc columns across (within
+  // one column when dc is 0) and within one row.
+  const at = (t, dc, dl) => tiles.some((u, i) => !gone.has(i) && u.lev === t.lev + dl &&
+    Math.abs(u.row - t.row) <= 1 && (dc === 0 ? Math.abs(u.col - t.col) <= 1 : u.col === t.col + dc));
+  for (const [a, b] of r.pairs) {
+    assert.equal(a.group, b.group);
+    for (const t of [a, b]) {
+      assert.ok(!at(t, 0, 1), `covered: ${JSON.stringify(t)}`);
+      assert.ok(!at(t, -2, 0) || !at(t, 2, 0), `both sides closed: ${JSON.stringify(t)}`);
+    }
+    gone.add(a.index);
+    gone.add(b.index);
+  }
+  assert.equal(gone.size, tiles.length);
+});
+
+test('impossible, stopped and rejected come back as statuses', () => {
+  const impossible = solve(stacked);
+  assert.equal(impossible.status, 'impossible');
+  assert.equal(impossible.left, -1);
+  assert.deepEqual(impossible.pairs, []);
+  assert.equal(impossible.text, '');
+
+  // The bound allows both tiles to stay: found at once, nothing played.
+  const within = solve(stacked, { maxLeft: 2 });
+  assert.equal(within.status, 'solved');
+  assert.equal(within.left, 2);
+  assert.deepEqual(within.pairs, []);
+
+  const stopped = solve(deal(layout('kmahjongg_tower'), { seed: 1 }).tiles, { seed: 1, workLimit: 10 });
+  assert.equal(stopped.status, 'stopped');
+  assert.equal(stopped.stop, 'work');
+
+  const rejected = solve([tile(0, 0, 0, 0), tile(1, 1, 0, 0)]);
+  assert.equal(rejected.status, 'rejected');
+  assert.equal(rejected.diagnostic.source, 'Tavrendr');
+  assert.equal(rejected.diagnostic.line, 1065);
+  assert.deepEqual([rejected.diagnostic.tile, rejected.diagnostic.other], [0, 1]);
+  assert.ok(rejected.diagnostic.condition.length > 0);
+
+  const outside = solve([tile(40, 0, 0, 0), tile(0, 0, 0, 0)]);
+  assert.equal(outside.status, 'rejected');
+  assert.equal(outside.diagnostic.row, 40);
+});
+
+test('bounds may come in either order', () => {
+  const tiles = deal(turtle, { seed: 2 }).tiles;
+  const a = solve(tiles, { maxLeft: 8, minLeft: 0, seed: 5 });
+  const b = solve(tiles, { maxLeft: 0, minLeft: 8, seed: 5 });
+  assert.equal(a.status, 'solved');
+  assert.deepEqual(b, { ...a, seconds: b.seconds, secondsPlayouts: b.secondsPlayouts, secondsSearch: b.secondsSearch });
+});
+
+test('a seed given as a number or as a bigint is the same seed, up to 2^64 - 1', () => {
+  const tiles = deal(turtle, { seed: 4 }).tiles;
+  assert.equal(solve(tiles, { seed: 77 }).text, solve(tiles, { seed: 77n }).text);
+  assert.equal(solve(tiles, { seed: 2n ** 64n - 1n }).seed, 2n ** 64n - 1n);
+  assert.equal(deal(turtle, { seed: 2n ** 40n + 5n }).seed, 2n ** 40n + 5n);
+});
+
+test('arguments the library could misread are refused before it reads them', () => {
+  const cases = [
+    [() => solve([tile(-1, 0, 0, 0), tile(0, 2, 0, 0)]), /row must be a non-negative integer/],
+    [() => solve([tile(0, 0, 0, 1.5), tile(0, 2, 0, 1)]), /group must be a non-negative integer/],
+    [() => solve([{ row: 0, col: 0, lev: 0 }]), /group must be/],
+    [() => solve('0 0 0 0'), /tiles must be an array/],
+    [() => solve(row, { seed: -1 }), /seed must be/],
+    [() => solve(row, { seed: 2n ** 64n }), /seed must be/],
+    [() => solve(row, { seed: 0.5 }), /seed must be/],
+    [() => solve(row, { maxLeft: 2 ** 31 }), /maxLeft must be/],
+    [() => solve(row, { workLimit: -1 }), /workLimit must be/],
+    [() => solve(row, { timeLimitMs: 'soon' }), /timeLimitMs must be/],
+    [() => deal([{ row: 0, col: -2, lev: 0 }, { row: 0, col: 0, lev: 0 }]), /col must be/],
+    [() => deal(null), /layout must be an array/],
+  ];
+  for (const [call, message] of cases) assert.throws(call, message);
+});
+
+test('deal: groups of four on every position, one of two when the count is 2 modulo 4', () => {
+  const d = deal(turtle, { seed: 9 });
+  assert.equal(d.tries, 1);
+  assert.equal(d.seed, 9n);
+  assert.deepEqual(d.tiles.map(({ row, col, lev }) => ({ row, col, lev })), turtle);
+  const counts = new Map();
+  for (const t of d.tiles) counts.set(t.group, (counts.get(t.group) ?? 0) + 1);
+  assert.deepEqual([...counts.keys()].sort((a, b) => a - b), [...Array(36).keys()]);
+  assert.ok([...counts.values()].every((n) => n === 4));
+
+  const six = deal(row, { seed: 1 }).tiles.map((t) => t.group).sort();
+  assert.deepEqual(six, [0, 0, 0, 0, 1, 1]);
+  assert.notDeepEqual(deal(turtle, { seed: 10 }).tiles, d.tiles);
+  assert.deepEqual(deal(turtle, { seed: 9 }), d);
+  assert.equal(typeof deal(turtle).seed, 'bigint');
+});
+
+test('deal with solvable redraws until the deal can be cleared', () => {
+  // Turtle deals 128 and 129 cannot be cleared; 130 can.
+  for (const seed of [128, 129]) assert.equal(solve(deal(turtle, { seed }).tiles, { seed }).status, 'impossible');
+  const d = deal(turtle, { seed: 128, solvable: true });
+  assert.equal(d.tries, 3);
+  assert.equal(d.seed, 130n);
+  assert.deepEqual(d.tiles, deal(turtle, { seed: 130 }).tiles);
+  assert.equal(solve(d.tiles, { seed: 130 }).status, 'solved');
+  assert.equal(deal(turtle, { seed: 2n ** 64n - 1n, solvable: true }).seed < 2n ** 64n, true);
+  assert.throws(() => deal(stacked.map(({ row, col, lev }) => ({ row, col, lev })), { solvable: true, maxTries: 3 }),
+    /no deal of 3 could be cleared/);
+});
+
+test('deal refuses a layout that cannot be dealt, with the reason', () => {
+  const cases = [
+    [[{ row: 0, col: 0, lev: 0 }], /odd number of tiles/],
+    [[{ row: 0, col: 0, lev: 0 }, { row: 1, col: 1, lev: 0 }], /overlap on level 0/],
+    [[{ row: 0, col: 0, lev: 10 }, { row: 0, col: 2, lev: 0 }], /outside the grid/],
+    [Array.from({ length: 402 }, (_, i) => ({ row: i % 20, col: 2 * (i % 20), lev: 0 })), /at most 400 fit/],
+  ];
+  for (const [positions, message] of cases) assert.throws(() => deal(positions, { seed: 1 }), message);
+});
+
+test('readLayout reads the plain format and says which line is wrong', () => {
+  assert.deepEqual(readLayout('# a comment\n0 3 0\n\n  2 5 1 \r\n'), [
+    { row: 0, col: 3, lev: 0 },
+    { row: 2, col: 5, lev: 1 },
+  ]);
+  assert.deepEqual(readLayout(''), []);
+  for (const bad of ['0 3', '0 3 0 7', '0 -3 0', 'a b c', '0 3.5 0']) {
+    assert.throws(() => readLayout(`1 1 0\n${bad}\n`), /^SyntaxError: line 2: expected "row col lev"/);
+  }
+  assert.equal(layout('kmahjongg_default').length, 144);
+  assert.deepEqual(layout('kmahjongg_default'), turtle);
+});
+
+test('tileList writes what the library reads', () => {
+  assert.equal(tileList(row.slice(0, 2)), '0 0 0 0\n0 4 0 0\n');
+  assert.equal(tileList([]), '');
+});

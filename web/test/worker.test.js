@@ -1,0 +1,91 @@
+// The worker wrapper, run as a Node worker thread (the page runs the same
+// files as a module Web Worker).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { deal, solve } from '../tavrend.js';
+import { turtle } from '../turtle.js';
+import { TavrendWorker } from '../worker-client.js';
+import { layout } from './layouts.js';
+
+// A deal whose proof of impossibility takes the search seconds.
+const slow = () => deal(layout('kmahjongg_tower'), { seed: 1 }).tiles;
+const timing = ['seconds', 'secondsPlayouts', 'secondsSearch'];
+const untimed = (r) => Object.fromEntries(Object.entries(r).filter(([k]) => !timing.includes(k)));
+
+test('the worker deals and solves as the module does', async () => {
+  const worker = new TavrendWorker();
+  try {
+    const d = await worker.deal(turtle, { seed: 128, solvable: true });
+    assert.deepEqual(d, deal(turtle, { seed: 128, solvable: true }));
+    const [a, b] = await Promise.all([worker.solve(d.tiles, { seed: 1 }), worker.solve(d.tiles, { seed: 2 })]);
+    assert.deepEqual(untimed(a), untimed(solve(d.tiles, { seed: 1 })));
+    assert.deepEqual(untimed(b), untimed(solve(d.tiles, { seed: 2 })));
+  } finally {
+    worker.terminate();
+  }
+});
+
+test('errors come back with their type and message', async () => {
+  const worker = new TavrendWorker();
+  try {
+    await assert.rejects(worker.solve([{ row: -1, col: 0, lev: 0, group: 0 }]), RangeError);
+    await assert.rejects(worker.deal([{ row: 0, col: 0, lev: 0 }]), /odd number of tiles/);
+    assert.equal((await worker.solve([])).status, 'solved');
+  } finally {
+    worker.terminate();
+  }
+});
+
+test('cancel stops a long solve, and the next call works on a fresh worker', async () => {
+  const worker = new TavrendWorker();
+  try {
+    const long = worker.solve(slow(), { seed: 1 });
+    const queued = worker.solve(slow(), { seed: 2 });
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    worker.cancel();
+    for (const r of await Promise.all([long, queued])) {
+      assert.equal(r.status, 'stopped');
+      assert.equal(r.stop, 'cancel');
+    }
+    const d = deal(turtle, { seed: 3 });
+    assert.equal((await worker.solve(d.tiles, { seed: 3 })).status, 'solved');
+  } finally {
+    worker.terminate();
+  }
+});
+
+test('an AbortSignal cancels its own call; the others go on', async () => {
+  const worker = new TavrendWorker();
+  try {
+    const running = new AbortController();
+    const waiting = new AbortController();
+    const d = deal(turtle, { seed: 5 });
+    const calls = [
+      worker.solve(slow(), { seed: 1, signal: running.signal }),
+      worker.solve(d.tiles, { seed: 5 }),
+      worker.solve(slow(), { seed: 1, signal: waiting.signal }),
+      worker.solve(d.tiles, { seed: 6 }),
+    ];
+    waiting.abort();
+    setTimeout(() => running.abort(), 100);
+    const [a, b, c, e] = await Promise.all(calls);
+    assert.deepEqual([a.stop, c.stop], ['cancel', 'cancel']);
+    assert.deepEqual(untimed(b), untimed(solve(d.tiles, { seed: 5 })));
+    assert.deepEqual(untimed(e), untimed(solve(d.tiles, { seed: 6 })));
+
+    const aborted = AbortSignal.abort();
+    assert.equal((await worker.solve(d.tiles, { signal: aborted })).stop, 'cancel');
+    await assert.rejects(worker.deal(turtle, { signal: aborted }), { name: 'AbortError' });
+    const deals = worker.deal(layout('kmahjongg_tower'), { seed: 1, solvable: true });
+    setTimeout(() => worker.cancel(), 100);
+    await assert.rejects(deals, { name: 'AbortError' });
+  } finally {
+    worker.terminate();
+  }
+});
+
+test('a worker that cannot start fails its calls', async () => {
+  const worker = new TavrendWorker({ url: new URL('./no-such-worker.js', import.meta.url) });
+  await assert.rejects(worker.solve([]));
+  await assert.rejects(worker.solve([]));
+});
