@@ -1,7 +1,119 @@
+// tavrend merge: put the shards of a study together into the summary that
+// one unsharded run prints, refusing shards that do not fit.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+
 #include "commands.h"
+#include "common.h"
+#include "stats_files.h"
 
 namespace tavrendr::cli {
 
-void add_merge(CLI::App &) {}
+namespace {
+
+using namespace stats;
+
+struct Options {
+    std::vector<std::string> files;
+    bool json = false;
+};
+
+std::vector<Shard> readall(const std::vector<std::string> &files)
+{
+    std::vector<Shard> all;
+    bool stdinused = false;
+    for (const std::string &f : files) {
+        std::vector<Shard> some;
+        try {
+            if (f == "-") {
+                if (stdinused) throw Error("- (standard input) is given twice");
+                stdinused = true;
+                some = readshards(std::cin, "-");
+            } else {
+                std::ifstream in(f, std::ios::binary);
+                if (!in) throw Error("cannot open " + f + ": " + std::strerror(errno));
+                some = readshards(in, f);
+            }
+        } catch (const Error &) {
+            throw;
+        } catch (const std::runtime_error &e) {
+            throw Error(e.what());
+        }
+        for (Shard &s : some) all.push_back(std::move(s));
+    }
+    return all;
+}
+
+std::string shardname(uint64_t i, uint64_t k) { return std::to_string(i) + "/" + std::to_string(k); }
+
+int merge(const Options &o)
+{
+    if (o.files.empty()) throw Error("merge: give the shard files (or - for standard input)");
+    std::vector<Shard> shards = readall(o.files);
+
+    // Step 1. Every shard whole.
+    for (const Shard &s : shards)
+        if (!s.complete)
+            throw Error(s.where + " is truncated: " + missingtext(s) +
+                        (s.file == "-" ? "" : "; finish it with: tavrend stats --resume " + s.file));
+
+    // Step 2. All of one study.
+    const Shard &first = shards.front();
+    for (const Shard &s : shards) {
+        const std::string m = misfit(first.study, s.study);
+        if (!m.empty()) throw Error(s.where + " does not fit " + first.where + ": " + m);
+    }
+
+    // Step 3. Each shard once, none missing.
+    const uint64_t k = first.study.shards;
+    std::map<uint64_t, const Shard *> byindex;
+    for (const Shard &s : shards) {
+        const auto [it, fresh] = byindex.emplace(s.study.shard, &s);
+        if (!fresh)
+            throw Error("shard " + shardname(s.study.shard, k) + " is given twice: " + it->second->where + " and " +
+                        s.where);
+    }
+    if (byindex.size() != k) {
+        std::string missing;
+        size_t n = 0;
+        for (uint64_t i = 0; i < k; ++i)
+            if (!byindex.count(i)) {
+                if (++n <= 10) missing += (missing.empty() ? "" : ", ") + shardname(i, k);
+            }
+        if (n > 10) missing += ", ...";
+        throw Error(std::to_string(n) + " of " + std::to_string(k) + " shards missing: " + missing);
+    }
+
+    Tally tally;
+    for (const Shard &s : shards)
+        for (const Record &r : s.records) tally.add(r);
+    Study whole = first.study;
+    whole.shard = 0;
+    whole.shards = 1;
+    const Summary summary = tally.summary(whole);
+    const std::string out = o.json ? summaryjson(summary).dump() + "\n" : text(summary);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return exit_solved;
+}
+
+}  // namespace
+
+void add_merge(CLI::App &app)
+{
+    auto o = std::make_shared<Options>();
+    CLI::App *sub = app.add_subcommand(
+        "merge", "Put the shards of a study (tavrend stats --shard) together into the summary one run prints");
+    sub->footer("Each FILE holds one shard or several one after the other; - reads standard input.\n"
+                "The shards must be of one study (layout, seed, number of deals and of shards, limits), each\n"
+                "there once and whole; a shard cut short is finished by tavrend stats --resume FILE.");
+    sub->add_option("FILE", o->files, "Shard files, or - for standard input")->required();
+    sub->add_flag("--json", o->json, "Print the summary as one JSON line, as stats --json ends");
+    onrun(sub, [o] { return merge(*o); });
+}
 
 }  // namespace tavrendr::cli

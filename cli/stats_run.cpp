@@ -1,0 +1,135 @@
+#include "stats_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace tavrendr::cli::stats {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Handle {
+    tavrend_solver_t *p;
+    Handle() : p(tavrend_solver_create())
+    {
+        if (!p) throw std::runtime_error("cannot create a solver handle: out of memory");
+    }
+    ~Handle() { tavrend_solver_free(p); }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+};
+
+std::string clock(double s)
+{
+    const long t = long(s + 0.5);
+    char b[32];
+    if (t >= 3600)
+        std::snprintf(b, sizeof b, "%ld:%02ld:%02ld", t / 3600, t / 60 % 60, t % 60);
+    else
+        std::snprintf(b, sizeof b, "%ld:%02ld", t / 60, t % 60);
+    return b;
+}
+
+void drawbar(size_t done, size_t total, double elapsed, bool last)
+{
+    const int width = 30;
+    const double f = total ? double(done) / double(total) : 1;
+    const int fill = int(f * width);
+    std::string bar(size_t(fill), '=');
+    if (fill < width) bar += '>', bar.append(size_t(width - fill - 1), ' ');
+    const double rate = elapsed > 0 ? double(done) / elapsed : 0;
+    const std::string eta = rate > 0 ? clock(double(total - done) / rate) : "?";
+    std::fprintf(stderr, "\r[%s] %zu/%zu deals  %.1f/s  %s %s\x1b[K", bar.c_str(), done, total, rate,
+                 last ? "took" : "ETA", last ? clock(elapsed).c_str() : eta.c_str());
+    if (last) std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+void run(const Run &r)
+{
+    const size_t total = r.todo.size();
+    std::mutex m;
+    std::condition_variable ready;
+    std::map<size_t, Record> pending;  // under m: finished, not yet handed on
+    size_t finished = 0;               // under m
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    auto fail = [&](std::exception_ptr e) {
+        std::lock_guard lock(m);
+        if (!error) error = e;
+        failed = true;
+        ready.notify_one();
+    };
+
+    const unsigned jobs = unsigned(std::max<size_t>(1, std::min<size_t>(r.jobs, total)));
+    std::vector<std::thread> threads;
+    threads.reserve(jobs);
+    for (unsigned t = 0; t < jobs; ++t)
+        threads.emplace_back([&] {
+            try {
+                Handle h;
+                for (size_t k; !failed && (k = next.fetch_add(1)) < total;) {
+                    Record rec = solvedeal(h.p, r.study, r.layout, r.todo[k]);
+                    std::lock_guard lock(m);
+                    pending.emplace(k, rec);
+                    ++finished;
+                    ready.notify_one();
+                }
+            } catch (...) {
+                fail(std::current_exception());
+            }
+        });
+
+    // Hand the records on in the order of todo as they become ready; the
+    // threads run ahead freely.
+    const auto start = Clock::now();
+    auto lastdraw = start - std::chrono::seconds(1);
+    try {
+        size_t emitted = 0;
+        std::unique_lock lock(m);
+        while (emitted < total && !failed) {
+            ready.wait_for(lock, std::chrono::milliseconds(100));
+            std::vector<Record> batch;
+            for (auto it = pending.find(emitted + batch.size()); it != pending.end();
+                 it = pending.find(emitted + batch.size())) {
+                batch.push_back(it->second);
+                pending.erase(it);
+            }
+            const size_t done = finished;
+            lock.unlock();
+            for (const Record &rec : batch)
+                if (r.emit) r.emit(rec);
+            emitted += batch.size();
+            const auto now = Clock::now();
+            if (r.progress && done < total && now - lastdraw >= std::chrono::milliseconds(200)) {
+                drawbar(done, total, std::chrono::duration<double>(now - start).count(), false);
+                lastdraw = now;
+            }
+            lock.lock();
+        }
+    } catch (...) {
+        fail(std::current_exception());
+    }
+    for (std::thread &t : threads) t.join();
+    if (r.progress) {
+        std::lock_guard lock(m);
+        drawbar(finished, total, std::chrono::duration<double>(Clock::now() - start).count(), true);
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+}  // namespace tavrendr::cli::stats

@@ -1,0 +1,28 @@
+// Runs the deals of a study on J threads, each with a handle of its own, and
+// hands the records back in the order of the deal numbers, whatever order
+// the threads finish in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "stats_study.h"
+
+namespace tavrendr::cli::stats {
+
+struct Run {
+    Study study;
+    tools::Layout layout;
+    std::vector<uint64_t> todo;  // deal numbers, increasing
+    unsigned jobs = 1;
+    bool progress = false;       // draw a progress bar on standard error
+    // Called on the calling thread for each record, in the order of todo.
+    std::function<void(const Record &)> emit;
+};
+
+// Throws std::runtime_error when a handle cannot be created or the library
+// refuses a solve; the records emitted before stay emitted.
+void run(const Run &r);
+
+}  // namespace tavrendr::cli::stats

@@ -1,0 +1,344 @@
+#include "stats_study.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace tavrendr::cli::stats {
+
+uint64_t dealseed(uint64_t S, uint64_t d)
+{
+    uint64_t z = S + (d + 1) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::string layouthash(const tools::Layout &layout)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    char line[48];
+    for (const tools::Position &p : layout) {
+        const int n = std::snprintf(line, sizeof line, "%d %d %d\n", p.row, p.col, p.lev);
+        for (int i = 0; i < n; ++i) h = (h ^ uint8_t(line[i])) * 0x100000001b3ull;
+    }
+    std::snprintf(line, sizeof line, "%016" PRIx64, h);
+    return line;
+}
+
+uint64_t sharddeals(const Study &s)
+{
+    return s.shard < s.deals ? (s.deals - s.shard + s.shards - 1) / s.shards : 0;
+}
+
+Record solvedeal(tavrend_solver_t *solver, const Study &study, const tools::Layout &layout, uint64_t d)
+{
+    Record r;
+    r.deal = d;
+    r.seed = dealseed(study.seed, d);
+    const std::string list = tools::tilelist(tools::deal(layout, r.seed));
+    tavrend_options_t options;
+    tavrend_options_init(&options);
+    options.seed = r.seed;
+    options.work_limit = study.worklimit;
+    options.time_limit_ms = study.timelimit;
+    tavrend_result_t result{};
+    result.size = sizeof result;
+    const int rc = tavrend_solve(solver, list.c_str(), 0, 0, &options, &result);
+    if (rc != 0) throw std::runtime_error(std::string("the library refused the solve: ") + tavrend_status_name(rc));
+    if (result.status == TAVREND_REJECTED)
+        throw std::runtime_error("deal " + std::to_string(d) + " was rejected: " +
+                                 (result.diagnostic.condition ? result.diagnostic.condition : "?"));
+    r.status = result.status;
+    r.stop = result.stop;
+    r.left = result.left;
+    r.evaluations = result.evaluations;
+    r.playouts = result.playouts;
+    r.nodes = result.nodes;
+    r.seconds = result.seconds;
+    return r;
+}
+
+namespace {
+
+// Nearest rank: the smallest value with at least p of all values at or below it.
+double percentile(const std::vector<double> &sorted, double p)
+{
+    if (sorted.empty()) return 0;
+    const double rank = std::ceil(p * double(sorted.size()));
+    const size_t i = rank < 1 ? 0 : size_t(rank) - 1;
+    return sorted[std::min(i, sorted.size() - 1)];
+}
+
+const char *resultname(const Record &r)
+{
+    switch (r.status) {
+    case TAVREND_SOLVED: return "cleared";
+    case TAVREND_IMPOSSIBLE: return "not clearable";
+    default: return "stopped";
+    }
+}
+
+const char *const stopnames[] = {"none", "work", "time", "cancel"};
+
+int stopcode(const std::string &name)
+{
+    for (int i = 0; i < 4; ++i)
+        if (name == stopnames[i]) return i;
+    throw std::runtime_error("unknown \"stop\" \"" + name + "\"");
+}
+
+int statuscode(const std::string &name)
+{
+    for (int i = TAVREND_SOLVED; i <= TAVREND_REJECTED; ++i)
+        if (name == tavrend_status_name(i)) return i;
+    throw std::runtime_error("unknown \"status\" \"" + name + "\"");
+}
+
+template <typename T>
+T field(const Json &j, const char *name)
+{
+    const auto it = j.find(name);
+    if (it == j.end()) throw std::runtime_error(std::string("no \"") + name + "\" field");
+    try {
+        return it->get<T>();
+    } catch (const Json::exception &) {
+        throw std::runtime_error(std::string("the \"") + name + "\" field has the wrong type");
+    }
+}
+
+std::string seconds(double s)
+{
+    char b[48];
+    if (s < 1)
+        std::snprintf(b, sizeof b, "%.3f ms", s * 1e3);
+    else
+        std::snprintf(b, sizeof b, "%.3f s", s);
+    return b;
+}
+
+std::string limits(const Study &s)
+{
+    std::string out = s.worklimit ? "work limit " + std::to_string(s.worklimit) : "no work limit";
+    if (s.timelimit > 0) {
+        char b[48];
+        std::snprintf(b, sizeof b, ", time limit %g ms", s.timelimit);
+        out += b;
+    } else {
+        out += ", no time limit";
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+bool slower(const Record &a, const Record &b)
+{
+    return a.work() != b.work() ? a.work() > b.work() : a.deal < b.deal;
+}
+
+}  // namespace
+
+void Tally::add(const Record &r)
+{
+    if (r.status == TAVREND_SOLVED) ++cleared;
+    else if (r.status == TAVREND_IMPOSSIBLE) ++impossible;
+    else ++stopped;
+    times.push_back(r.seconds);
+    if (slowest.size() < nslowest || slower(r, slowest.back())) {
+        slowest.insert(std::upper_bound(slowest.begin(), slowest.end(), r, slower), r);
+        if (slowest.size() > nslowest) slowest.pop_back();
+    }
+}
+
+Summary Tally::summary(const Study &study) const
+{
+    Summary s;
+    s.study = study;
+    s.count = times.size();
+    s.cleared = cleared;
+    s.impossible = impossible;
+    s.stopped = stopped;
+    const double n = double(cleared + impossible);
+    if (n > 0) {
+        const double z = 1.959963984540054, z2 = z * z;
+        const double p = double(cleared) / n;
+        const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
+        const double half = z / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+        s.fraction = p;
+        s.low = cleared == 0 ? 0.0 : std::max(0.0, centre - half);
+        s.high = impossible == 0 ? 1.0 : std::min(1.0, centre + half);
+    }
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    if (!sorted.empty()) {
+        double sum = 0;
+        for (double t : sorted) sum += t;
+        s.mean = sum / double(sorted.size());
+        s.median = percentile(sorted, 0.5);
+        s.p90 = percentile(sorted, 0.9);
+        s.p99 = percentile(sorted, 0.99);
+        s.max = sorted.back();
+    }
+    s.slowest = slowest;
+    return s;
+}
+
+std::string text(const Summary &s)
+{
+    const Study &st = s.study;
+    std::string out;
+    char b[256];
+    std::snprintf(b, sizeof b, "layout         %s (%d tiles, positions %s)\n", st.layout.c_str(), st.tiles,
+                  st.layouthash.c_str());
+    out += b;
+    std::snprintf(b, sizeof b, "deals          %" PRIu64 " from seed %" PRIu64 ", %s\n", st.deals, st.seed,
+                  limits(st).c_str());
+    out += b;
+    if (st.shards > 1) {
+        std::snprintf(b, sizeof b, "shard          %" PRIu64 "/%" PRIu64 ": %" PRIu64 " deals\n", st.shard,
+                      st.shards, s.count);
+        out += b;
+    }
+    std::snprintf(b, sizeof b, "cleared        %" PRIu64 "\nnot clearable  %" PRIu64 "\nstopped        %" PRIu64 "\n",
+                  s.cleared, s.impossible, s.stopped);
+    out += b;
+    if (s.cleared + s.impossible > 0)
+        std::snprintf(b, sizeof b,
+                      "solvable       %.4f (95%% Wilson interval %.4f to %.4f; %" PRIu64 " of %" PRIu64
+                      " decided deals)\n",
+                      s.fraction, s.low, s.high, s.cleared, s.cleared + s.impossible);
+    else
+        std::snprintf(b, sizeof b, "solvable       unknown (no deal decided)\n");
+    out += b;
+    out += "time per deal  mean " + seconds(s.mean) + ", median " + seconds(s.median) + ", p90 " +
+           seconds(s.p90) + ", p99 " + seconds(s.p99) + ", max " + seconds(s.max) + "\n";
+    if (!s.slowest.empty()) out += "slowest seeds  (most work: evaluations + playouts)\n";
+    for (const Record &r : s.slowest) {
+        std::snprintf(b, sizeof b, "  seed %-20" PRIu64 " deal %-8" PRIu64 " %-13s %10" PRIu64 " work  %s\n", r.seed,
+                      r.deal, resultname(r), r.work(), seconds(r.seconds).c_str());
+        out += b;
+    }
+    return out;
+}
+
+namespace {
+
+void identity(Json &j, const Study &s)
+{
+    j["version"] = tavrend_version_string();
+    j["layout"] = s.layout;
+    j["map"] = s.map;
+    j["layout_hash"] = s.layouthash;
+    j["tiles"] = s.tiles;
+    j["seed"] = s.seed;
+    j["deals"] = s.deals;
+    j["shard"] = s.shard;
+    j["shards"] = s.shards;
+    j["work_limit"] = s.worklimit;
+    j["time_limit_ms"] = s.timelimit;
+}
+
+}  // namespace
+
+Json headerjson(const Study &study)
+{
+    Json j = Json::object();
+    j["type"] = "study";
+    identity(j, study);
+    return j;
+}
+
+Json recordjson(const Record &r)
+{
+    Json j = Json::object();
+    j["type"] = "deal";
+    j["deal"] = r.deal;
+    j["seed"] = r.seed;
+    j["result"] = resultname(r);
+    j["status"] = tavrend_status_name(r.status);
+    j["stop"] = stopnames[r.stop >= 0 && r.stop < 4 ? r.stop : 0];
+    j["left"] = r.left;
+    j["evaluations"] = r.evaluations;
+    j["playouts"] = r.playouts;
+    j["nodes"] = r.nodes;
+    j["seconds"] = r.seconds;
+    return j;
+}
+
+Json summaryjson(const Summary &s)
+{
+    Json j = Json::object();
+    j["type"] = "summary";
+    identity(j, s.study);
+    j["count"] = s.count;
+    j["cleared"] = s.cleared;
+    j["not_clearable"] = s.impossible;
+    j["stopped"] = s.stopped;
+    if (s.cleared + s.impossible > 0)
+        j["solvable"] = {{"fraction", s.fraction}, {"low", s.low}, {"high", s.high},
+                         {"decided", s.cleared + s.impossible}};
+    else
+        j["solvable"] = nullptr;
+    j["seconds"] = {{"mean", s.mean}, {"median", s.median}, {"p90", s.p90}, {"p99", s.p99}, {"max", s.max}};
+    Json slow = Json::array();
+    for (const Record &r : s.slowest)
+        slow.push_back({{"deal", r.deal}, {"seed", r.seed}, {"result", resultname(r)}, {"work", r.work()},
+                        {"seconds", r.seconds}});
+    j["slowest"] = slow;
+    return j;
+}
+
+Study studyfrom(const Json &j)
+{
+    Study s;
+    s.layout = field<std::string>(j, "layout");
+    s.map = field<std::string>(j, "map");
+    s.layouthash = field<std::string>(j, "layout_hash");
+    s.tiles = field<int>(j, "tiles");
+    s.seed = field<uint64_t>(j, "seed");
+    s.deals = field<uint64_t>(j, "deals");
+    s.shard = field<uint64_t>(j, "shard");
+    s.shards = field<uint64_t>(j, "shards");
+    s.worklimit = field<uint64_t>(j, "work_limit");
+    s.timelimit = field<double>(j, "time_limit_ms");
+    if (s.shards == 0 || s.shard >= s.shards) throw std::runtime_error("shard " + std::to_string(s.shard) + "/" +
+                                                                       std::to_string(s.shards) + " is not a shard");
+    return s;
+}
+
+Record recordfrom(const Json &j)
+{
+    Record r;
+    r.deal = field<uint64_t>(j, "deal");
+    r.seed = field<uint64_t>(j, "seed");
+    r.status = statuscode(field<std::string>(j, "status"));
+    r.stop = stopcode(field<std::string>(j, "stop"));
+    r.left = field<int>(j, "left");
+    r.evaluations = field<uint64_t>(j, "evaluations");
+    r.playouts = field<uint64_t>(j, "playouts");
+    r.nodes = field<uint64_t>(j, "nodes");
+    r.seconds = field<double>(j, "seconds");
+    return r;
+}
+
+std::string misfit(const Study &a, const Study &b)
+{
+    auto num = [](uint64_t v) { return std::to_string(v); };
+    if (a.layouthash != b.layouthash)
+        return "layout " + a.layout + " (positions " + a.layouthash + ") against " + b.layout + " (positions " +
+               b.layouthash + ")";
+    if (a.seed != b.seed) return "seed " + num(a.seed) + " against " + num(b.seed);
+    if (a.deals != b.deals) return "deals " + num(a.deals) + " against " + num(b.deals);
+    if (a.shards != b.shards) return "shards " + num(a.shards) + " against " + num(b.shards);
+    if (a.worklimit != b.worklimit) return "work limit " + num(a.worklimit) + " against " + num(b.worklimit);
+    if (a.timelimit != b.timelimit)
+        return "time limit " + std::to_string(a.timelimit) + " ms against " + std::to_string(b.timelimit) + " ms";
+    return "";
+}
+
+}  // namespace tavrendr::cli::stats

@@ -1,0 +1,107 @@
+// A study: N deals of one layout, dealt and solved from seeds derived from
+// one study seed, possibly split into K shards that run anywhere.  This file
+// holds what `stats` and `merge` share: the seed rule, the records, the JSON
+// lines they travel in and the summary both print, so that a merge of the
+// shards prints exactly what one unsharded run prints.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "deal.h"
+#include "tavrend.h"
+
+namespace tavrendr::cli::stats {
+
+// Keys stay in the order written, so that a line reads "type" first.
+using Json = nlohmann::ordered_json;
+
+// The seed of deal number d (0-based) of a study with seed S: the (d+1)-th
+// output of SplitMix64 started at S.  The same seed deals the deal
+// (`tavrend deal --seed`) and seeds its solve (`tavrend solve --seed`).
+uint64_t dealseed(uint64_t S, uint64_t d);
+
+// What identifies a study, or one shard of it.  Two shards fit together when
+// all of this but `shard` agrees (the layout by its positions, not its name).
+struct Study {
+    std::string layout;      // the name or file the layout came from
+    std::string map;         // the map chosen in a GNOME .map file, or ""
+    std::string layouthash;  // FNV-1a 64 of the positions in order, 16 hex digits
+    int tiles = 0;
+    uint64_t seed = 0;
+    uint64_t deals = 0;      // N, of the whole study
+    uint64_t shard = 0, shards = 1;
+    uint64_t worklimit = 0;  // 0: none
+    double timelimit = 0;    // milliseconds; 0: none
+};
+
+std::string layouthash(const tools::Layout &layout);
+
+// Deal numbers d < N with d = shard (mod shards), in increasing order.
+uint64_t sharddeals(const Study &study);
+
+// One solved deal.
+struct Record {
+    uint64_t deal = 0, seed = 0;
+    int status = 0;  // tavrend_status_t
+    int stop = 0;    // tavrend_stop_t
+    int left = -1;   // tiles left by the best assignment found, -1 for none
+    uint64_t evaluations = 0, playouts = 0, nodes = 0;
+    double seconds = 0;
+    uint64_t work() const { return evaluations + playouts; }
+};
+
+// Solves deal d of the study on a handle of one's own.  Throws
+// std::runtime_error when the library refuses the call.
+Record solvedeal(tavrend_solver_t *solver, const Study &study, const tools::Layout &layout,
+                 uint64_t d);
+
+struct Summary {
+    Study study;  // shard/shards as given; 0/1 for a whole study
+    uint64_t count = 0, cleared = 0, impossible = 0, stopped = 0;
+    // Solvable fraction among the decided deals, with its 95% Wilson interval.
+    double fraction = 0, low = 0, high = 0;
+    // Seconds per deal; percentiles by nearest rank.
+    double mean = 0, median = 0, p90 = 0, p99 = 0, max = 0;
+    // The slowest: most work (evaluations + playouts) first, then lowest deal
+    // number.  Time follows work, but work is the same on every run and
+    // every machine, so a merge names the same deals as one long run.
+    std::vector<Record> slowest;
+};
+
+constexpr size_t nslowest = 5;
+
+// Gathers the records of a study in any order and sums them up in an order
+// of its own, so that the summary is the same to the last bit however the
+// records were gathered: eight bytes a deal.
+class Tally {
+public:
+    void add(const Record &record);
+    Summary summary(const Study &study) const;
+
+private:
+    uint64_t cleared = 0, impossible = 0, stopped = 0;
+    std::vector<double> times;
+    std::vector<Record> slowest;  // at most nslowest, in the order of Summary::slowest
+};
+
+// The text summary, lines ending in '\n'.
+std::string text(const Summary &summary);
+
+// JSON lines: a header, one line a deal, a summary.  Each "type" tells which.
+Json headerjson(const Study &study);
+Json recordjson(const Record &record);
+Json summaryjson(const Summary &summary);
+
+// Readers of the same; throw std::runtime_error naming the field at fault.
+Study studyfrom(const Json &j);
+Record recordfrom(const Json &j);
+
+// The fields of two studies that must agree for their shards to merge; ""
+// when they do, else e.g. "seed 7 against 1".
+std::string misfit(const Study &a, const Study &b);
+
+}  // namespace tavrendr::cli::stats
