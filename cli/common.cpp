@@ -293,3 +293,27 @@ nlohmann::json resultjson(const tavrend_result_t &r, const tools::Tiles &tiles)
 }
 
 }  // namespace tavrendr::cli
+
+namespace tavrendr::cli {
+
+tools::Tiles readtilelist(const std::string &path)
+{
+    const std::string text = readinput(path, "tile list");
+    const tools::Tiles tiles = tools::readtiles(text);
+    tavrend_solver_t *solver = tavrend_solver_create();
+    if (!solver) throw std::runtime_error("out of memory for a solver handle");
+    tavrend_options_t options;
+    tavrend_options_init(&options);
+    options.work_limit = 1;  // the checks come before any search
+    tavrend_result_t r{};
+    r.size = sizeof r;
+    const int rc = tavrend_solve(solver, text.c_str(), 0, 0, &options, &r);
+    tavrend_solver_free(solver);
+    if (rc != 0) throw std::runtime_error(std::string("the library refused the call: ") + tavrend_status_name(rc));
+    if (r.status == TAVREND_REJECTED)
+        throw Error((path == "-" ? std::string("standard input") : path) + ": the tile list is rejected: " +
+                    explain(r.diagnostic, tiles) + "\n  diagnostic: " + diagnostictext(r.diagnostic));
+    return tiles;
+}
+
+}  // namespace tavrendr::cli

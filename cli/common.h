@@ -60,6 +60,11 @@ void writeatomic(const std::string &path, const std::string &data);
 // the same name in the current directory; write ./NAME for the file.
 tools::Layout loadlayout(const std::string &arg, const std::string &map = "");
 
+// Reads a tile list (a file or "-") and has the library check it (ranges,
+// cells, the layout rule, group sizes) without solving it.  Throws Error
+// with the explanation and the diagnostic when the list is rejected.
+tools::Tiles readtilelist(const std::string &path);
+
 // The layout must be dealable (tools::dealable); throws Error saying why not.
 void requiredealable(const tools::Layout &layout, const std::string &arg);
 
