@@ -1,0 +1,60 @@
+# merge refuses, naming the file, every kind of shard that does not fit: of
+# another layout, seed, number of deals, number of shards or limit; a shard
+# missing or given twice; a file cut short, edited or not of tavrend at all.
+. "$(dirname "$0")/lib.sh"
+
+study=(turtle --deals 40 --seed 3 --work-limit 2000)
+for i in 0 1 2 3; do "$tavrend" stats "${study[@]}" --shard $i/4 >s$i.jsonl; done
+"$tavrend" merge s0.jsonl s1.jsonl s2.jsonl s3.jsonl >merged.txt || fail "the fitting shards do not merge"
+
+# Shard 1 of studies that differ in one thing each.
+printf '0 0 0\n0 2 0\n0 4 0\n0 6 0\n0 8 0\n0 10 0\n0 12 0\n0 14 0\n' >row.txt
+"$tavrend" stats row.txt --deals 40 --seed 3 --work-limit 2000 --shard 1/4 >layout.jsonl
+"$tavrend" stats turtle --deals 40 --seed 4 --work-limit 2000 --shard 1/4 >seed.jsonl
+"$tavrend" stats turtle --deals 41 --seed 3 --work-limit 2000 --shard 1/4 >deals.jsonl
+"$tavrend" stats turtle --deals 40 --seed 3 --work-limit 2000 --shard 1/5 >shards.jsonl
+"$tavrend" stats turtle --deals 40 --seed 3 --work-limit 1000 --shard 1/4 >limit.jsonl
+
+head -c 1500 s1.jsonl >cut.jsonl                        # killed in the middle of a line
+head -n 4 s1.jsonl >nosummary.jsonl                     # killed between two lines
+sed '3s/"deal":[0-9]*,/"deal":"x",/' s1.jsonl >badfield.jsonl
+sed '3s/}$//' s1.jsonl >broken.jsonl                    # a line that is not JSON any more
+sed '3s/"seed":[0-9]*,/"seed":12345,/' s1.jsonl >wrongseed.jsonl
+sed '3p' s1.jsonl >twice.jsonl                          # one deal written twice
+sed '3s/"deal":[0-9]*,/"deal":2,/' s1.jsonl >notours.jsonl
+sed '$s/"cleared":[0-9]*,/"cleared":999,/' s1.jsonl >counts.jsonl
+echo 'hello' >hello.jsonl
+: >empty.jsonl
+
+# expected words of the message | files to merge
+cases=(
+    "layout.jsonl does not fit s0.jsonl: layout row.txt (positions|s0.jsonl layout.jsonl s2.jsonl s3.jsonl"
+    "seed.jsonl does not fit s0.jsonl: seed 4, not 3|s0.jsonl seed.jsonl s2.jsonl s3.jsonl"
+    "deals.jsonl does not fit s0.jsonl: 41 deals, not 40|s0.jsonl deals.jsonl s2.jsonl s3.jsonl"
+    "shards.jsonl does not fit s0.jsonl: 5 shards, not 4|s0.jsonl shards.jsonl s2.jsonl s3.jsonl"
+    "limit.jsonl does not fit s0.jsonl: work limit 1000, not 2000|s0.jsonl limit.jsonl s2.jsonl s3.jsonl"
+    "1 of 4 shards missing: 3/4|s0.jsonl s1.jsonl s2.jsonl"
+    "3 of 4 shards missing: 0/4, 1/4, 3/4|s2.jsonl"
+    "shard 1/4 is given twice: s1.jsonl and s1.jsonl|s0.jsonl s1.jsonl s2.jsonl s3.jsonl s1.jsonl"
+    "shard 2/4 is given twice: s2.jsonl and -|s0.jsonl s1.jsonl s2.jsonl s3.jsonl -"
+    "cut.jsonl is truncated: shard 1/4 has|s0.jsonl cut.jsonl s2.jsonl s3.jsonl"
+    "tavrend stats --resume cut.jsonl|s0.jsonl cut.jsonl s2.jsonl s3.jsonl"
+    "nosummary.jsonl is truncated: shard 1/4 has 3 of 10 deals and no summary line|s0.jsonl nosummary.jsonl s2.jsonl s3.jsonl"
+    "badfield.jsonl line 3: a bad deal line: the \"deal\" field has the wrong type|s0.jsonl badfield.jsonl s2.jsonl s3.jsonl"
+    "broken.jsonl line 3: not a JSON line|s0.jsonl broken.jsonl s2.jsonl s3.jsonl"
+    "wrongseed.jsonl line 3: deal 5 has seed 12345|s0.jsonl wrongseed.jsonl s2.jsonl s3.jsonl"
+    "twice.jsonl line 4: deal 5 is written twice|s0.jsonl twice.jsonl s2.jsonl s3.jsonl"
+    "notours.jsonl line 3: deal 2 is not one of shard 1/4|s0.jsonl notours.jsonl s2.jsonl s3.jsonl"
+    "counts.jsonl line 12: the summary's counts do not agree|s0.jsonl counts.jsonl s2.jsonl s3.jsonl"
+    "hello.jsonl line 1: not a JSON line|hello.jsonl"
+    "empty.jsonl: no tavrend stats header|empty.jsonl"
+    "cannot open nothere.jsonl|nothere.jsonl"
+)
+for c in "${cases[@]}"; do
+    want=${c%%|*}
+    read -r -a files <<<"${c#*|}"
+    expect_error "$want" "$tavrend" merge "${files[@]}" <s2.jsonl
+    [ -s out.txt ] && fail "merge printed a summary though it refused: ${files[*]}"
+done
+expect_error "FILE is required" "$tavrend" merge
+echo "stats.merge: ok"
