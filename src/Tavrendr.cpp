@@ -105,8 +105,10 @@ void Solver::restoremembers()
         Quartet &q = qt[i];
         Tile **m = q.members;
         Tile *m1 = m[1], *m2 = m[2], *m3 = m[3];
-        if (q.rotation == 1) { m[1] = m2; m[2] = m3; m[3] = m1; }
-        else if (q.rotation == 2) { m[1] = m3; m[2] = m1; m[3] = m2; }
+        int16_t *x = q.index;
+        const int16_t x1 = x[1], x2 = x[2], x3 = x[3];
+        if (q.rotation == 1) { m[1] = m2; m[2] = m3; m[3] = m1; x[1] = x2; x[2] = x3; x[3] = x1; }
+        else if (q.rotation == 2) { m[1] = m3; m[2] = m1; m[3] = m2; x[1] = x3; x[2] = x1; x[3] = x2; }
         q.rotation = 0;
     }
 }

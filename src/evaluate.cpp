@@ -1,79 +1,106 @@
 // The removal evaluator: the innermost loop of every search.
+#include <cstring>
+
 #include "solver.h"
 
 namespace tavrendr {
 
-// Plays every group by its state code, greedily, in passes over qt in table
-// order, until a pass takes nothing; returns the tiles left.
+// Plays every group by its state code, greedily, until nothing more can go;
+// returns the tiles left.
 //   - fixed pairings (1..3) and two-member groups: a pair goes once both of
 //     its tiles are free;
 //   - open groups (0): rule 0a takes the first pair of members that are free
 //     together; after that, rule 0b takes each member on its own once free.
 //     An open group counts 4 until its first pair, 2 until its last member,
 //     then 0, so it never counts more than its best pairing would leave.
-// The result depends only on the tiles removed at the end.  On return every
-// removed and done flag is clear again and nothing else has changed.
+//
+// The result depends only on the tiles removed at the end, and taking tiles
+// away never makes another tile less free, so any order of play that goes
+// on until no rule applies gives it (the passes over qt of the plain form
+// are one such order).  This one is driven by tiles, not groups: it keeps
+// what still blocks each tile (its block byte) and handles each tile once,
+// at the moment it becomes free:
+//   - a tile of a fixed pair goes with its mate if the mate is free too
+//     (otherwise the mate, when it becomes free, finds it free);
+//   - a tile of an open group that has lost no member yet counts as one
+//     more free member; the second makes rule 0a take the group's free
+//     members, and from then on rule 0b takes every member as it frees.
+// So each removal costs only its few neighbours.  The working state is
+// local: the records' removed and done flags are not touched, and nothing
+// else changes.
 int32_t Solver::evaluate()
 {
     ++counters.evaluations;
-    int32_t left = _ntiles;
-    Quartet *const end = qt + nquartets;
-    bool progress;
-    do {
-        progress = false;
-        for (Quartet *q = qt; q != end; ++q) {
-            if (q->done || q->state == unused) continue;
-            Tile **m = q->members;
-            const int32_t code = q->state;
+    constexpr int16_t opengroup = -1, never = -2;  // mate codes beside tile indices
 
-            if (code == twomember) {
-                if (isfree(m[0]) && isfree(m[1])) {
-                    m[0]->removed = m[1]->removed = true;
-                    left -= 2;
-                    q->done = progress = true;
-                }
-            } else if (code != open) {
-                Tile *a = m[0], *b = m[code];
-                Tile *c = m[code == pairing1 ? 2 : 1], *d = m[code == pairing1 ? 3 : code ^ 1];
-                if (!a->removed && isfree(a) && isfree(b)) {
-                    a->removed = b->removed = true;
-                    left -= 2;
-                    progress = true;
-                    q->done = c->removed;
-                }
-                if (!c->removed && isfree(c) && isfree(d)) {
-                    c->removed = d->removed = true;
-                    left -= 2;
-                    progress = true;
-                    q->done = a->removed;
-                }
-            } else if (!m[0]->removed && !m[1]->removed && !m[2]->removed) {
-                // Rule 0a: the first pair in the order 01 02 03 12 13 23.
-                const bool f0 = isfree(m[0]), f1 = isfree(m[1]), f2 = isfree(m[2]);
-                if (f0 + f1 + f2 >= 2 || ((f0 || f1 || f2) && isfree(m[3]))) {
-                    const int32_t i = f0 ? 0 : f1 ? 1 : 2;
-                    const int32_t j = (i < 1 && f1) ? 1 : (i < 2 && f2) ? 2 : 3;
-                    m[i]->removed = m[j]->removed = true;
-                    left -= 2;
-                    progress = true;
-                }
-            } else {
-                // Rule 0b: single members once free; the last one settles the group.
-                for (int32_t k = 0; k < 4; ++k)
-                    if (!m[k]->removed && isfree(m[k])) {
-                        m[k]->removed = true;
-                        progress = true;
+    uint8_t b[maxtiles];
+    std::memcpy(b, blocks, size_t(_ntiles));
+    int16_t mate[maxtiles];
+    uint8_t nfreed[maxquartets];  // open groups: free members seen, or ngone + 4 once started
+    for (int32_t g = 0; g < nquartets; ++g) {
+        const Quartet &q = qt[g];
+        const int16_t *m = q.index;
+        const int32_t code = q.state;
+        nfreed[g] = 0;
+        if (code == twomember) {
+            mate[m[0]] = m[1];
+            mate[m[1]] = m[0];
+        } else if (code >= pairing1 && code <= pairing3) {
+            for (int32_t i = 0; i < 4; ++i) mate[m[i]] = m[partner(i, code)];
+        } else {
+            const int16_t c = code == open ? opengroup : never;
+            for (int32_t i = 0; i < q.nmembers; ++i) mate[m[i]] = c;
+        }
+    }
+
+    // Tiles that have just become free, waiting to be handled.
+    int16_t freed[maxtiles];
+    int32_t top = nstartfree;
+    std::memcpy(freed, startfree, sizeof freed[0] * size_t(nstartfree));
+
+    auto take = [&](int32_t t) {
+        b[t] |= gonebit;
+        for (const uint16_t *e = touch[t], *end = e + ntouch[t]; e != end; ++e) {
+            const int32_t n = *e >> 2, side = *e & 3;
+            const uint8_t old = b[n];
+            b[n] = uint8_t(old - blockstep[side]);
+            if (openbytes.opens[side][old]) freed[top++] = int16_t(n);
+        }
+    };
+
+    int32_t left = _ntiles;
+    while (top) {
+        const int32_t t = freed[--top];
+        if (b[t] & gonebit) continue;  // went with its mate meanwhile
+        const int32_t m = mate[t];
+        if (m >= 0) {
+            if (openbytes.open[b[m]]) {
+                take(t);
+                take(m);
+                left -= 2;
+            }
+        } else if (m == opengroup) {
+            const int32_t g = groupof[t];
+            if (nfreed[g] >= 4) {
+                // Rule 0b: a single member; the last one settles the group.
+                take(t);
+                if (++nfreed[g] == 8) left -= 2;
+            } else if (++nfreed[g] == 2) {
+                // Rule 0a, and at once rule 0b for any third or fourth free member.
+                const Quartet &q = qt[g];
+                nfreed[g] = 4;
+                left -= 2;
+                for (int32_t i = 0; i < 4; ++i) {
+                    const int32_t k = q.index[i];
+                    if (openbytes.open[b[k]]) {
+                        take(k);
+                        ++nfreed[g];
                     }
-                if (m[0]->removed && m[1]->removed && m[2]->removed && m[3]->removed) {
-                    q->done = true;
-                    left -= 2;
                 }
+                if (nfreed[g] == 8) left -= 2;
             }
         }
-    } while (progress);
-
-    for (int32_t k = 0; k < _ntiles; ++k) tiles[k].removed = false;
-    for (Quartet *q = qt; q != end; ++q) q->done = false;
+    }
     return left;
 }
 

@@ -28,6 +28,39 @@ constexpr int32_t partner(int32_t member, int32_t code) { return member ^ code; 
 // no two tiles on one level share a 2 x 2 block.
 constexpr int sidelinks = 3;  // at most 2, then the null end
 constexpr int stacklinks = 5; // at most 4, then the null end
+constexpr int touchlinks = 2 * (sidelinks - 1) + (stacklinks - 1); // left, right and below
+
+// What blocks a tile, packed in one byte for the hot loops: the tiles on it
+// (bits 0-2), on its left (3-4) and on its right (5-6) that are still in
+// place, and bit 7 once the tile itself is gone.  A removal lowers one field
+// of each neighbour by its blockstep.
+constexpr uint8_t gonebit = 0x80;
+enum Blockside : uint8_t { fromabove, fromleft, fromright };
+constexpr uint8_t blockstep[3] = {1, 8, 32};
+
+constexpr uint8_t packblocks(int above, int left, int right)
+{
+    return uint8_t(above * blockstep[fromabove] + left * blockstep[fromleft] + right * blockstep[fromright]);
+}
+
+// isfree for a packed byte, and not gone.
+constexpr bool openbyte(uint8_t b) { return !(b & gonebit) && !(b & 7) && (!(b & 0x18) || !(b & 0x60)); }
+
+// openbyte of every byte, and whether lowering a byte by one blockstep is
+// what makes it open.
+struct Openbytes {
+    bool open[256];
+    bool opens[3][256];
+    constexpr Openbytes() : open{}, opens{}
+    {
+        for (int b = 0; b < 256; ++b) open[b] = openbyte(uint8_t(b));
+        for (int side = 0; side < 3; ++side)
+            for (int b = 0; b < 256; ++b)
+                opens[side][b] = b >= blockstep[side] && !open[b] &&
+                                 open[uint8_t(b - blockstep[side])];
+    }
+};
+inline constexpr Openbytes openbytes{};
 
 struct Tile {
     Tile *left[sidelinks];    // same level, two columns to the left
@@ -42,6 +75,7 @@ struct Quartet {
     int32_t state;            // pairing state code
     int32_t nmembers;         // 0 (empty slot), 2 or 4
     Tile *members[4];         // slots from nmembers on are null
+    int16_t index[4];         // the same members as indices into tiles (-1 past nmembers)
     bool done;                // per-simulation mark, clear outside simulations
     int32_t beststate;        // code in the best assignment, always in input member order
     int32_t rotation;         // 0..2: forward steps of members[1..3] from input order

@@ -62,6 +62,32 @@ void Solver::link()
             }
         }
     }
+    compact();
+}
+
+// The block bytes and touch lists of the hot loops, from the pointer lists.
+// Removing tile k unblocks its left neighbours from the right, its right
+// neighbours from the left and the tiles below it from above.
+void Solver::compact()
+{
+    auto count = [](Tile *const *p) {
+        uint8_t n = 0;
+        while (p[n]) ++n;
+        return n;
+    };
+    for (int32_t k = 0; k < _ntiles; ++k) {
+        const Tile &t = tiles[k];
+        blocks[k] = packblocks(count(t.above), count(t.left), count(t.right));
+        groupof[k] = uint8_t(t.vau);
+        uint16_t *out = touch[k];
+        for (Tile *const *p = t.left; *p; ++p) *out++ = uint16_t(4 * (*p - tiles) + fromright);
+        for (Tile *const *p = t.right; *p; ++p) *out++ = uint16_t(4 * (*p - tiles) + fromleft);
+        for (Tile *const *p = t.below; *p; ++p) *out++ = uint16_t(4 * (*p - tiles) + fromabove);
+        ntouch[k] = uint8_t(out - touch[k]);
+    }
+    nstartfree = 0;
+    for (int32_t k = _ntiles; k-- > 0;)
+        if (openbytes.open[blocks[k]]) startfree[nstartfree++] = int16_t(k);
 }
 
 // Gathers the tiles into qt by group number, in input order, refuses groups
@@ -70,7 +96,7 @@ void Solver::link()
 // shuffled as they are appended (inside-out Fisher-Yates).
 bool Solver::group(uint64_t seed)
 {
-    for (Quartet &q : qt) q = Quartet{unused, 0, {}, false, unused, 0};
+    for (Quartet &q : qt) q = Quartet{unused, 0, {}, {-1, -1, -1, -1}, false, unused, 0};
 
     for (int32_t k = 0; k < _ntiles; ++k) {
         const int32_t v = tiles[k].vau;
@@ -78,6 +104,7 @@ bool Solver::group(uint64_t seed)
             failure = {Check::group, k, -1, where[k].row, where[k].col, where[k].lev, v};
             return false;
         }
+        qt[v].index[qt[v].nmembers] = int16_t(k);
         qt[v].members[qt[v].nmembers++] = &tiles[k];
     }
 

@@ -9,11 +9,15 @@ void rotate(Quartet &q, uint32_t r)
 {
     Tile **m = q.members;
     Tile *m1 = m[1], *m2 = m[2], *m3 = m[3];
+    int16_t *x = q.index;
+    const int16_t x1 = x[1], x2 = x[2], x3 = x[3];
     if (r & 1) {
         m[1] = m3; m[2] = m1; m[3] = m2;
+        x[1] = x3; x[2] = x1; x[3] = x2;
         q.rotation = q.rotation == 2 ? 0 : q.rotation + 1;
     } else {
         m[1] = m2; m[2] = m3; m[3] = m1;
+        x[1] = x2; x[2] = x3; x[3] = x1;
         q.rotation = q.rotation == 0 ? 2 : q.rotation - 1;
     }
 }

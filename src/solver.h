@@ -49,6 +49,15 @@ struct Solver {
     Cell where[maxtiles];                    // the cell of each tile
     int32_t _ntiles = 0;                     // tiles[0.._ntiles-1] are in use
 
+    // --- Compact links (prepare): the neighbour lists again, for the hot loops
+    uint8_t blocks[maxtiles];                // what blocks each tile in the full layout (layout.h)
+    uint16_t touch[maxtiles][touchlinks];    // what a tile's removal unblocks: 4 * tile + blockside
+    uint8_t ntouch[maxtiles];                // entries of touch in use
+    uint8_t groupof[maxtiles];               // vau of each tile
+    int16_t startfree[maxtiles];             // the tiles free in the full layout, descending
+    int32_t nstartfree = 0;
+    int32_t nlinked = maxtiles;              // tile records the last link() may have written
+
     // --- Groups and search order (prepare) ----------------------------------
     Quartet qt[maxquartets];                 // indexed by group number
     Quartet *order[maxquartets];             // two-member groups, empty slots, shuffled quartets
@@ -96,6 +105,7 @@ struct Solver {
 
 private:
     void link();
+    void compact();
     bool group(uint64_t seed);
 };
 
