@@ -225,9 +225,11 @@ std::string explain(const tavrend_diagnostic_t &d, const tools::Tiles &tiles)
     case 1037:
     case 1039:
     case 1041: {
-        const char *missing = d.line == 1037 ? "column, level and group" : d.line == 1039 ? "level and group" : "group";
+        const char *missing = d.line == 1037   ? "column, level and group are"
+                              : d.line == 1039 ? "level and group are"
+                                               : "group is";
         return "the list ends in the middle of tile " + std::to_string(d.tile + 1) + ": its " + missing +
-               " are missing (every tile is four numbers: row, column, level, group)";
+               " missing (every tile is four numbers: row, column, level, group)";
     }
     case 1048: {
         if (d.tile >= TAVREND_MAX_TILES)

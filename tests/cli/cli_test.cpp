@@ -1,0 +1,589 @@
+// The tool run as a user runs it: the built binary with arguments, standard
+// input, and files in a scratch directory; exit statuses, standard output and
+// standard error checked.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "deal.h"
+#include "support.h"
+#include "tavrend.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string layouts = TAVREND_LAYOUTS_DIR;
+const std::string raw = layouts + "/raw";
+
+struct Output {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spit(const fs::path &p, const std::string &text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override
+    {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir = fs::temp_directory_path() / ("tavrend-cli-" + std::to_string(getpid()) + "-" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path file(const std::string &name, const std::string &text)
+    {
+        spit(dir / name, text);
+        return dir / name;
+    }
+
+    // Runs `tavrend ARGS` in the scratch directory with `input` on standard
+    // input.  Arguments are passed through the shell: keep them plain.
+    Output run(const std::string &args, const std::string &input = "")
+    {
+        spit(dir / ".in", input);
+        const std::string cmd = "cd '" + dir.string() + "' && '" TAVREND_CLI "' " + args +
+                                " <.in >.out 2>.err";
+        const int wait = std::system(cmd.c_str());
+        Output o;
+        o.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+        o.out = slurp(dir / ".out");
+        o.err = slurp(dir / ".err");
+        return o;
+    }
+
+    std::string turtle(uint64_t seed) { return run("deal turtle --seed " + std::to_string(seed)).out; }
+};
+
+// ---- usage -----------------------------------------------------------------
+
+TEST_F(Cli, HelpVersionAndUsageErrors)
+{
+    const Output help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char *sub : {"solve", "deal", "check", "show", "layouts"}) EXPECT_NE(help.out.find(sub), std::string::npos) << sub;
+
+    const Output version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("tavrend ") + tavrend_version_string() + "\n");
+
+    EXPECT_EQ(run("solve --help").status, 0);
+    for (const char *args : {"", "frobnicate", "solve --bogus", "solve --bounds x 0", "deal", "check onlyone",
+                             "show x", "solve --hint --bounds 0 2 -"}) {
+        const Output o = run(args, "0 0 0 0 0 4 0 0");
+        EXPECT_EQ(o.status, 2) << args;
+        EXPECT_FALSE(o.err.empty()) << args;
+        EXPECT_TRUE(o.out.empty()) << args;
+    }
+}
+
+// ---- solve -----------------------------------------------------------------
+
+TEST_F(Cli, ReadmeCommandDealsAndSolvesATurtle)
+{
+    const std::string deal = turtle(1);
+    const Output o = run("solve -", deal);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> l = lines(o.out);
+    ASSERT_EQ(l.size(), 144u);
+    for (const std::string &line : l) EXPECT_EQ(line.size(), 11u) << line;
+    EXPECT_NE(o.err.find("solved: 0 of 144 tiles left, 72 pairs"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("seed 0"), std::string::npos) << o.err;
+
+    // An independent judge of the sequence.
+    support::Tiles tiles;
+    std::istringstream in(deal);
+    for (support::Tile t; in >> t.row >> t.col >> t.lev >> t.group;) tiles.push_back(t);
+    const support::Replay r = support::replay(tiles, o.out.c_str());
+    EXPECT_TRUE(r.legal) << r.error;
+    EXPECT_EQ(r.removed, 144);
+}
+
+TEST_F(Cli, SolvePrintsTheLibrarysLinesForTheSeedAndBounds)
+{
+    const std::string deal = turtle(7);
+    file("deal.txt", deal);
+    for (const auto &[seed, a, b] : {std::tuple{0, 0, 0}, std::tuple{5, 0, 0}, std::tuple{3, 6, 2}}) {
+        const Output o = run("solve deal.txt --seed " + std::to_string(seed) + " --bounds " + std::to_string(a) +
+                             " " + std::to_string(b));
+        tavrend_solver_t *s = tavrend_solver_create();
+        tavrend_options_t options;
+        tavrend_options_init(&options);
+        options.seed = uint64_t(seed);
+        tavrend_result_t r{};
+        r.size = sizeof r;
+        ASSERT_EQ(tavrend_solve(s, deal.c_str(), a, b, &options, &r), 0);
+        std::string text(size_t(TAVREND_LINE_BYTES) * 144 + 1, '\0');
+        text.resize(size_t(tavrend_solution_text(s, text.data(), text.size())));
+        tavrend_solver_free(s);
+        EXPECT_EQ(o.status, r.status == TAVREND_SOLVED ? 0 : 1);
+        EXPECT_EQ(o.out, text) << "seed " << seed;
+        EXPECT_NE(o.err.find("seed " + std::to_string(seed)), std::string::npos);
+    }
+}
+
+TEST_F(Cli, UnclearableAndStoppedExitOneAndSaySo)
+{
+    // Two tiles of one group, one on the other: the lower is never free.
+    Output o = run("solve -", "0 0 0 0\n0 0 1 0\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.out.empty());
+    EXPECT_NE(o.err.find("impossible"), std::string::npos) << o.err;
+
+    o = run("solve - --work-limit 1", turtle(1));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("stopped at the work limit"), std::string::npos) << o.err;
+
+    // A bound that the same stack meets: both tiles may stay.
+    o = run("solve - --bounds 2 0", "0 0 0 0\n0 0 1 0\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("solved: 2 of 2 tiles left, 0 pairs"), std::string::npos) << o.err;
+}
+
+TEST_F(Cli, RejectedListsAreExplainedBesideTheDiagnostic)
+{
+    std::string many;
+    for (int i = 0; i < 401; ++i)
+        many += std::to_string(i / 20 % 20 * 2) + " " + std::to_string(i % 20 * 2) + " " + std::to_string(i / 400) + " 0\n";
+    struct Case {
+        const char *name;
+        std::string list;
+        int line;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"overlap", "0 0 0 0  0 4 0 0  1 1 0 1  5 5 0 1", 1065,
+         {"tile 1 (row 0, column 0, level 0, group 0)", "tile 3 (row 1, column 1, level 0, group 1)", "overlap on level 0"}},
+        {"three", "0 0 0 0  0 4 0 0  0 8 0 1  0 12 0 1  0 16 0 1", 242, {"group 1 has 3 tiles"}},
+        {"five", "0 0 0 0 0 4 0 0 0 8 0 0 0 12 0 0 0 16 0 0 0 20 0 0", 233, {"group 0 has more than four tiles", "tile 5"}},
+        {"samecell", "3 3 0 0  3 3 0 0", 1048, {"tile 2 stands on the same cell as tile 1"}},
+        {"range", "0 0 0 0  0 40 0 0", 1048, {"column 40 is not in 0..39"}},
+        {"group", "0 0 0 100  0 4 0 100", 1048, {"group 100 is not in 0..99"}},
+        {"cut", "0 0 0 0  0 4 0", 1041, {"ends in the middle of tile 2", "group is missing"}},
+        {"toomany", many, 1048, {"more than 400 tiles", "tile 401"}},
+    };
+    for (const Case &c : cases) {
+        file("list.txt", c.list);
+        const Output o = run("solve list.txt");
+        EXPECT_EQ(o.status, 2) << c.name;
+        EXPECT_TRUE(o.out.empty()) << c.name;
+        EXPECT_NE(o.err.find("(Tavrendr, line " + std::to_string(c.line) + ")"), std::string::npos) << o.err;
+        for (const std::string &w : c.words) EXPECT_NE(o.err.find(w), std::string::npos) << c.name << ": " << o.err;
+
+        const Output j = run("solve list.txt --json");
+        EXPECT_EQ(j.status, 2);
+        const auto json = nlohmann::json::parse(j.out);
+        EXPECT_EQ(json["status"], "rejected");
+        EXPECT_EQ(json["diagnostic"]["source"], "Tavrendr");
+        EXPECT_EQ(json["diagnostic"]["line"], c.line);
+        EXPECT_NE(json["explanation"].get<std::string>().find(c.words[0]), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(Cli, BadFilesAreRefusedWithExitTwo)
+{
+    file("empty", "");
+    file("blanks", "  \n\n ");
+    file("binary", std::string("0 0 0 0\n\x01\x02\0\x7f", 12));
+    {
+        std::ofstream(dir / "huge");
+        fs::resize_file(dir / "huge", 100u << 20);  // sparse: 100 MB of NULs
+    }
+    fs::create_directory(dir / "folder");
+    struct Case {
+        std::string args, words;
+    };
+    const Case cases[] = {
+        {"solve empty", "empty"},
+        {"solve blanks", "only blanks"},
+        {"solve binary", "binary data"},
+        {"solve huge", "100 MiB"},
+        {"solve folder", "is a directory"},
+        {"solve missing", "no such file"},
+        {"deal empty", "empty"},
+        {"deal binary", "binary"},
+        {"deal huge", "more than"},
+        {"deal folder", "is a directory"},
+        {"deal nosuchlayout", "no bundled layout or file called nosuchlayout"},
+        {"check folder empty", "is a directory"},
+        {"show huge -o x.svg", "more than"},
+    };
+    for (const Case &c : cases) {
+        const Output o = run(c.args);
+        EXPECT_EQ(o.status, 2) << c.args;
+        EXPECT_NE(o.err.find(c.words), std::string::npos) << c.args << ": " << o.err;
+        EXPECT_TRUE(o.out.empty()) << c.args;
+    }
+    // Standard input over the limit is cut off, not read to the end.
+    const Output o = run("solve -", std::string(3u << 20, ' '));
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("larger than 1 MiB"), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(dir / "x.svg"));
+}
+
+TEST_F(Cli, JsonShape)
+{
+    const Output o = run("solve - --json --seed 4", turtle(2));
+    ASSERT_EQ(o.status, 0) << o.err;
+    ASSERT_EQ(lines(o.out).size(), 1u);
+    const auto j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j["status"], "solved");
+    EXPECT_EQ(j["left"], 0);
+    EXPECT_EQ(j["tiles"], 144);
+    EXPECT_EQ(j["pairs"], 72);
+    EXPECT_EQ(j["seed"], 4);
+    EXPECT_EQ(j["bounds"], nlohmann::json::array({0, 0}));
+    for (const char *k : {"evaluations", "playouts", "nodes", "seconds"}) EXPECT_TRUE(j[k].is_number()) << k;
+    ASSERT_EQ(j["solution"].size(), 72u);
+    for (const auto &pair : j["solution"]) {
+        ASSERT_EQ(pair.size(), 2u);
+        EXPECT_EQ(pair[0]["group"], pair[1]["group"]);
+        for (const char *k : {"row", "col", "lev", "group", "index"}) EXPECT_TRUE(pair[0][k].is_number_integer()) << k;
+    }
+    EXPECT_TRUE(o.err.empty()) << o.err;
+
+    const auto stopped = nlohmann::json::parse(run("solve - --json --work-limit 1", turtle(2)).out);
+    EXPECT_EQ(stopped["status"], "stopped");
+    EXPECT_EQ(stopped["stop"], "the work limit");
+}
+
+TEST_F(Cli, HintIsAMoveThatKeepsThePositionWinnable)
+{
+    // Part-way through a game: the first ten pairs of a solution are gone.
+    const std::string deal = turtle(3);
+    const std::vector<std::string> solution = lines(run("solve -", deal).out);
+    std::set<std::string> gone;
+    for (size_t i = 0; i < 20; ++i) gone.insert(solution[i].substr(0, 8));
+    std::string position;
+    for (const std::string &l : lines(deal)) {
+        std::istringstream in(l);
+        int r, c, v, g;
+        in >> r >> c >> v >> g;
+        char cell[16];
+        std::snprintf(cell, sizeof cell, "%02d %02d %02d", r, c, v);
+        if (!gone.count(cell)) position += l + "\n";
+    }
+    const Output hint = run("solve --hint -", position);
+    ASSERT_EQ(hint.status, 0) << hint.err;
+    const std::vector<std::string> pair = lines(hint.out);
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(pair[0].substr(9), pair[1].substr(9));  // one group
+
+    // Take the hinted pair: what is left can still be cleared.
+    std::string rest;
+    for (const std::string &l : lines(position)) {
+        std::istringstream in(l);
+        int r, c, v, g;
+        in >> r >> c >> v >> g;
+        char cell[16];
+        std::snprintf(cell, sizeof cell, "%02d %02d %02d", r, c, v);
+        if (cell != pair[0].substr(0, 8) && cell != pair[1].substr(0, 8)) rest += l + "\n";
+    }
+    EXPECT_EQ(lines(rest).size(), 122u);
+    EXPECT_EQ(run("solve -", rest).status, 0);
+
+    const Output lost = run("solve --hint -", "0 0 0 0\n0 0 1 0\n");
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_TRUE(lost.out.empty());
+    EXPECT_NE(lost.err.find("the position is lost"), std::string::npos) << lost.err;
+}
+
+// ---- deal ------------------------------------------------------------------
+
+TEST_F(Cli, DealFollowsTheSharedRule)
+{
+    const Output o = run("deal turtle --seed 9");
+    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "seed 9\n");
+    tavrendr::tools::Layout turtle;
+    std::istringstream in(slurp(layouts + "/kmahjongg_default.txt"));
+    for (tavrendr::tools::Position p; in >> p.row >> p.col >> p.lev;) turtle.push_back(p);
+    std::string want = tavrendr::tools::tilelist(tavrendr::tools::deal(turtle, 9));
+    want.erase(want.find_last_not_of(' ') + 1);
+    EXPECT_EQ(o.out, want);
+    EXPECT_NE(run("deal turtle --seed 10").out, o.out);
+
+    // A count of 2 modulo 4 gets one group of two; without --seed a seed is chosen and told.
+    file("six.txt", "# six tiles\n0 0 0\n0 2 0\n0 4 0\n0 6 0\n0 8 0\n0 10 0\n");
+    const Output six = run("deal six.txt");
+    ASSERT_EQ(six.status, 0) << six.err;
+    std::map<int, int> members;
+    for (const std::string &l : lines(six.out)) members[std::stoi(l.substr(l.rfind(' ') + 1))]++;
+    EXPECT_EQ(members, (std::map<int, int>{{0, 4}, {1, 2}}));
+    EXPECT_EQ(six.err.rfind("seed ", 0), 0u);
+
+    file("odd.txt", "0 0 0\n0 2 0\n0 4 0\n");
+    file("overlap.txt", "0 0 0\n1 1 0\n");
+    file("outside.txt", "0 0 0\n0 40 0\n");
+    std::string big;
+    for (int i = 0; i < 401; ++i) big += std::to_string(i / 20 % 20 * 2) + " " + std::to_string(i % 20 * 2) + " " + std::to_string(i / 400) + "\n";
+    file("big.txt", big);
+    for (const auto &[f, words] : {std::pair{"odd.txt", "odd number of tiles (3)"},
+                                   std::pair{"overlap.txt", "overlap on level 0"},
+                                   std::pair{"outside.txt", "outside the grid"},
+                                   std::pair{"big.txt", "the layout has 401 tiles; at most 400 fit"}}) {
+        const Output bad = run(std::string("deal ") + f);
+        EXPECT_EQ(bad.status, 2) << f;
+        EXPECT_NE(bad.err.find(words), std::string::npos) << f << ": " << bad.err;
+    }
+}
+
+TEST_F(Cli, DealSolvableRedrawsUntilProvenClearable)
+{
+    // Turtle deal 42 is proven not clearable; 43 is clearable.
+    ASSERT_EQ(run("solve -", turtle(42)).status, 1);
+    const Output o = run("deal turtle --seed 42 --solvable");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, turtle(43));
+    EXPECT_NE(o.err.find("seed 43: proven clearable after 2 draws from seed 42 (1 proven not clearable"),
+              std::string::npos)
+        << o.err;
+    const auto j = nlohmann::json::parse(run("deal turtle --seed 42 --solvable --json").out);
+    EXPECT_EQ(j["seed"], 43);
+    EXPECT_EQ(j["draws"], 2);
+    EXPECT_EQ(j["tiles"].size(), 144u);
+
+    // A layout no deal of which can be cleared: give up after --max-draws.
+    file("stack.txt", "0 0 0\n0 0 1\n");
+    const Output never = run("deal stack.txt --solvable --max-draws 5 --seed 1");
+    EXPECT_EQ(never.status, 1);
+    EXPECT_TRUE(never.out.empty());
+    EXPECT_NE(never.err.find("no deal proven clearable in 5 draws"), std::string::npos) << never.err;
+}
+
+// ---- check -----------------------------------------------------------------
+
+TEST_F(Cli, CheckLegalAndIllegalSequences)
+{
+    file("deal.txt", turtle(5));
+    const std::string solution = run("solve deal.txt").out;
+    file("good.txt", solution);
+    Output o = run("check deal.txt good.txt");
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_EQ(o.out, "legal: 72 pairs, 0 of 144 tiles left\n");
+    EXPECT_EQ(run("check deal.txt -", solution).status, 0);
+    EXPECT_EQ(run("check - good.txt", turtle(5)).status, 0);
+
+    const std::vector<std::string> l = lines(solution);
+    auto join = [](const std::vector<std::string> &v) {
+        std::string s;
+        for (const std::string &x : v) s += x + "\n";
+        return s;
+    };
+    // The last pair first: some tile of it is held at the start.
+    std::vector<std::string> late = l;
+    std::rotate(late.begin(), late.end() - 2, late.end());
+    std::vector<std::string> mixed = l;
+    std::swap(mixed[1], mixed[3]);
+    std::vector<std::string> regroup = l;
+    regroup[0].replace(9, 2, regroup[0].substr(9, 2) == "00" ? "01" : "00");
+    const std::string first = l[0];
+    struct Case {
+        const char *name;
+        std::string sequence;
+        int line;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"held", join(late), 0, "is not free"},
+        {"mixed", join(mixed), 2, "the pair mixes groups"},
+        {"group", join(regroup), 1, "is of group"},
+        {"twice", join({l[0], l[1], l[0], l[1]}), 3, "went already, at step 1"},
+        {"self", join({l[0], l[0]}), 2, "cannot pair with itself"},
+        {"nothere", "39 39 09 00\n" + l[1] + "\n", 1, "no tile stands at (39, 39, 9)"},
+        {"garbage", join({l[0], "hello"}), 2, "expected four numbers"},
+        {"half", join({l[0], l[1], l[2]}), 3, "the last pair has only one tile"},
+    };
+    for (const Case &c : cases) {
+        file("bad.txt", c.sequence);
+        o = run("check deal.txt bad.txt");
+        EXPECT_EQ(o.status, 1) << c.name;
+        EXPECT_NE(o.out.find(c.words), std::string::npos) << c.name << ": " << o.out;
+        if (c.line) {
+            EXPECT_NE(o.out.find("line " + std::to_string(c.line) + ":"), std::string::npos) << c.name << ": " << o.out;
+        }
+    }
+    const auto j = nlohmann::json::parse(run("check deal.txt bad.txt --json").out);
+    EXPECT_EQ(j["legal"], false);
+    EXPECT_EQ(j["line"], 3);
+    EXPECT_EQ(j["pairs"], 1);
+
+    // A partial sequence is legal and says what is left.
+    file("part.txt", join({l[0], l[1]}));
+    o = run("check deal.txt part.txt");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "legal: 1 pairs, 142 of 144 tiles left\n");
+    // A rejected tile list is bad input.
+    file("overlap.txt", "0 0 0 0 1 1 0 0");
+    EXPECT_EQ(run("check overlap.txt part.txt").status, 2);
+}
+
+// ---- show ------------------------------------------------------------------
+
+TEST_F(Cli, ShowWritesAWholeSvgThroughATemporaryFile)
+{
+    file("deal.txt", turtle(6));
+    file("solution.txt", run("solve deal.txt").out);
+    Output o = run("show deal.txt --solution solution.txt -o out.svg");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string svg = slurp(dir / "out.svg");
+    EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+    size_t tiles = 0;
+    for (size_t at = 0; (at = svg.find("<title>", at)) != std::string::npos; ++at) ++tiles;
+    EXPECT_EQ(tiles, 144u);
+    EXPECT_NE(svg.find(">#72<"), std::string::npos);
+    EXPECT_NE(svg.find("goes at step 1<"), std::string::npos);
+    for (int lev = 0; lev < 5; ++lev)
+        EXPECT_NE(svg.find("data-level=\"" + std::to_string(lev) + "\""), std::string::npos);
+
+    // Only the finished file is ever there: no temporary file stays behind,
+    // and a failed run leaves the old file as it was.
+    file("bad.txt", lines(slurp(dir / "solution.txt"))[0] + "\n");
+    o = run("show deal.txt --solution bad.txt -o out.svg");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("the last pair has only one tile"), std::string::npos) << o.err;
+    EXPECT_EQ(slurp(dir / "out.svg"), svg);
+    o = run("show deal.txt -o nosuchdir/out.svg");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("nosuchdir/out.svg"), std::string::npos) << o.err;
+    std::set<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{".err", ".in", ".out", "bad.txt", "deal.txt", "out.svg", "solution.txt"}));
+
+    // A bare layout draws without groups; standard output works too.
+    o = run("show turtle -o -");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.rfind("<svg", 0), 0u);
+    EXPECT_EQ(o.out.find("group"), std::string::npos);
+}
+
+// ---- layouts -----------------------------------------------------------------
+
+TEST_F(Cli, LayoutsListsTheBundledTurtle)
+{
+    const Output o = run("layouts");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "turtle     144 tiles on 5 levels\n");
+}
+
+// The positions a layout argument gives, as a sorted set of "row col lev".
+std::multiset<std::string> positions(const std::string &deal)
+{
+    std::multiset<std::string> out;
+    for (const std::string &l : lines(deal)) out.insert(l.substr(0, l.rfind(' ')));
+    return out;
+}
+
+std::multiset<std::string> plain(const std::string &path)
+{
+    std::multiset<std::string> out;
+    std::istringstream in(slurp(path));
+    for (int r, c, v; in >> r >> c >> v;) out.insert(std::to_string(r) + " " + std::to_string(c) + " " + std::to_string(v));
+    return out;
+}
+
+TEST_F(Cli, LayoutFilesInEveryFormatGiveTheConvertedPositions)
+{
+    // KMahjongg grids, v1.1 and v1.0, and every map of the GNOME file, against
+    // the same layouts converted to the plain format.
+    const std::pair<std::string, std::string> cases[] = {
+        {"'" + raw + "/kmahjongg_default.layout'", "kmahjongg_default"},
+        {"'" + raw + "/kmahjongg_cat.layout'", "kmahjongg_cat"},
+        {"'" + raw + "/kmahjongg_castle.layout'", "kmahjongg_castle"},
+        {"'" + raw + "/kmahjongg_4_winds.layout'", "kmahjongg_4_winds"},
+        {"'" + raw + "/gnome_mahjongg.map'", "gnome_turtle"},
+        {"'" + raw + "/gnome_mahjongg.map' --map Cloud", "gnome_cloud"},
+        {"'" + raw + "/gnome_mahjongg.map' --map \"Pyramid's Walls\"", "gnome_pyramids_walls"},
+        {"'" + raw + "/gnome_mahjongg.map' --map Taipei", "gnome_taipei"},
+        {"'" + layouts + "/gnome_red_dragon.txt'", "gnome_red_dragon"},
+    };
+    for (const auto &[args, name] : cases) {
+        const Output o = run("deal " + args + " --seed 1");
+        ASSERT_EQ(o.status, 0) << args << ": " << o.err;
+        EXPECT_EQ(positions(o.out), plain(layouts + "/" + name + ".txt")) << args;
+    }
+    EXPECT_EQ(run("deal - --seed 1", slurp(raw + "/kmahjongg_default.layout")).out, turtle(1));
+}
+
+TEST_F(Cli, SmallLayoutsInEachFormatAndTheirErrors)
+{
+    // One shape, a 2 x 2 block of four tiles with one on top, in four spellings.
+    file("a.txt", "# block\n0 0 0\n0 2 0\n\n2 0 0\n2 2 0\n1 1 1\n0 8 0\n");
+    file("b.layout",
+         "kmahjongg-layout-v1.1\n# tiny\nw10\nh4\nd2\n"
+         "1212....12\n4343....43\n1212......\n4343......\n"
+         "..........\n.12.......\n.43.......\n..........\n");
+    file("c.map",
+         "<?xml version=\"1.0\"?>\n<!-- two maps -->\n<mahjongg>\n"
+         "<map name=\"other\"><tile x=\"0\" y=\"0\"/><tile x=\"1\" y=\"0\"/></map>\n"
+         "<MAP NAME=\"tiny\">\n<layer z=\"0\"><block left=\"0\" right=\"1\" top=\"0\" bottom=\"1\"/>"
+         "<tile x=\"4\" y=\"0\"/></layer>\n<tile x=\"0.5\" y=\"0.5\" z=\"1\"/>\n</MAP>\n</mahjongg>\n");
+    const std::multiset<std::string> want{"0 0 0", "0 2 0", "0 8 0", "1 1 1", "2 0 0", "2 2 0"};
+    for (const char *args : {"a.txt", "b.layout", "c.map --map tiny"}) {
+        const Output o = run(std::string("deal ") + args + " --seed 2");
+        ASSERT_EQ(o.status, 0) << args << ": " << o.err;
+        EXPECT_EQ(positions(o.out), want) << args;
+    }
+
+    struct Case {
+        const char *name, *text, *words;
+    };
+    const Case cases[] = {
+        {"plain.txt", "0 0 0\n0 2\n", "plain.txt, line 2: expected three numbers \"row col lev\""},
+        {"minus.txt", "0 -2 0\n0 2 0\n", "line 1: expected three numbers"},
+        {"size.layout", "kmahjongg-layout-v1.1\nw4\nh2\nd1\n1212\n", "the grid has 4 cells, but w4 x h2 x d1 needs 8"},
+        {"nowhd.layout", "kmahjongg-layout-v1.1\n1212\n4343\n", "needs its w, h and d lines (missing: w h d)"},
+        {"v2.layout", "kmahjongg-layout-v2.0\n", "unknown KMahjongg layout version"},
+        {"v10.layout", "kmahjongg-layout-v1.0\n1212\n", "needs 2560"},
+        {"nomap.map", "<mahjongg></mahjongg>\n", "no <map> element"},
+        {"which.map", "<mahjongg><map name=\"a\"><tile x=\"0\" y=\"0\"/></map></mahjongg>", "no map called \"b\"; the file holds \"a\""},
+        {"attr.map", "<mahjongg><map name=\"b\">\n<row y=\"0\" left=\"0\"/></map></mahjongg>", "line 2: <row> without right"},
+        {"num.map", "<mahjongg><map name=\"b\"><tile x=\"one\" y=\"0\"/></map></mahjongg>", "x=\"one\" in <tile> is not a number"},
+        {"open.map", "<mahjongg><map name=\"b\"><tile x=\"0\" y=\"0\"", "is not closed"},
+        {"huge.map", "<mahjongg><map name=\"b\"><row y=\"0\" left=\"0\" right=\"900000\"/></map></mahjongg>", "more than 10000 tiles"},
+    };
+    for (const Case &c : cases) {
+        file(c.name, c.text);
+        const Output o = run(std::string("deal ") + c.name + (std::string(c.name) == "which.map" ? " --map b" : ""));
+        EXPECT_EQ(o.status, 2) << c.name;
+        EXPECT_NE(o.err.find(c.words), std::string::npos) << c.name << ": " << o.err;
+    }
+}
+
+}  // namespace
