@@ -128,8 +128,11 @@ void agree(const Options &o, const Study &st, const std::string &file)
     if (o.given("--seed") && o.seed != st.seed) clash("seed " + std::to_string(st.seed));
     if (o.given("--work-limit") && o.worklimit != st.worklimit)
         clash("work limit " + std::to_string(st.worklimit));
-    if (o.given("--time-limit") && o.timelimit != st.timelimit)
-        clash("time limit " + std::to_string(st.timelimit) + " ms");
+    if (o.given("--time-limit") && o.timelimit != st.timelimit) {
+        char b[64];
+        std::snprintf(b, sizeof b, "time limit %g s", st.timelimit);
+        clash(b);
+    }
     if (o.given("--shard")) {
         Study s;
         parseshard(o.shard, s);
@@ -226,8 +229,8 @@ void add_stats(CLI::App &app)
     sub->add_option("--work-limit", o->worklimit, "Stop a deal after this many evaluations + playouts (0: none)")
         ->type_name("W");
     sub->add_option("--time-limit", o->timelimit,
-                    "Stop a deal after this many milliseconds (0: none); results then depend on the machine")
-        ->type_name("MS")
+                    "Stop a deal after this many seconds (0: none); results then depend on the machine")
+        ->type_name("SECONDS")
         ->check(CLI::NonNegativeNumber);
     sub->add_flag("--json", o->json, "One JSON line a deal, after a header line and before a summary line");
     sub->add_option("--shard", o->shard, "Run shard I of K: the deals d with d mod K = I (JSON lines)")

@@ -112,6 +112,8 @@ std::vector<Shard> readshards(std::istream &in, const std::string &name)
             j = Json::parse(text);
         } catch (const Json::parse_error &) {
             if (!ended) break;  // cut short by a kill: the deal is simply not there
+            if (text.find("{\"type\":\"study\"", 1) != std::string::npos)
+                rd.fail("not a JSON line: a line cut short, and another shard's header after it");
             rd.fail("not a JSON line");
         }
         const auto type = j.is_object() ? j.find("type") : j.end();

@@ -43,7 +43,7 @@ Record solvedeal(tavrend_solver_t *solver, const Study &study, const tools::Layo
     tavrend_options_init(&options);
     options.seed = r.seed;
     options.work_limit = study.worklimit;
-    options.time_limit_ms = study.timelimit;
+    options.time_limit_ms = study.timelimit * 1000;
     tavrend_result_t result{};
     result.size = sizeof result;
     const int rc = tavrend_solve(solver, list.c_str(), 0, 0, &options, &result);
@@ -124,7 +124,7 @@ std::string limits(const Study &s)
     std::string out = s.worklimit ? "work limit " + std::to_string(s.worklimit) : "no work limit";
     if (s.timelimit > 0) {
         char b[48];
-        std::snprintf(b, sizeof b, ", time limit %g ms", s.timelimit);
+        std::snprintf(b, sizeof b, ", time limit %g s", s.timelimit);
         out += b;
     } else {
         out += ", no time limit";
@@ -240,7 +240,7 @@ void identity(Json &j, const Study &s)
     j["shard"] = s.shard;
     j["shards"] = s.shards;
     j["work_limit"] = s.worklimit;
-    j["time_limit_ms"] = s.timelimit;
+    j["time_limit_seconds"] = s.timelimit;
 }
 
 }  // namespace
@@ -305,7 +305,7 @@ Study studyfrom(const Json &j)
     s.shard = field<uint64_t>(j, "shard");
     s.shards = field<uint64_t>(j, "shards");
     s.worklimit = field<uint64_t>(j, "work_limit");
-    s.timelimit = field<double>(j, "time_limit_ms");
+    s.timelimit = field<double>(j, "time_limit_seconds");
     if (s.shards == 0 || s.shard >= s.shards) throw std::runtime_error("shard " + std::to_string(s.shard) + "/" +
                                                                        std::to_string(s.shards) + " is not a shard");
     return s;
@@ -326,18 +326,22 @@ Record recordfrom(const Json &j)
     return r;
 }
 
-std::string misfit(const Study &a, const Study &b)
+std::string misfit(const Study &want, const Study &got)
 {
     auto num = [](uint64_t v) { return std::to_string(v); };
-    if (a.layouthash != b.layouthash)
-        return "layout " + a.layout + " (positions " + a.layouthash + ") against " + b.layout + " (positions " +
-               b.layouthash + ")";
-    if (a.seed != b.seed) return "seed " + num(a.seed) + " against " + num(b.seed);
-    if (a.deals != b.deals) return "deals " + num(a.deals) + " against " + num(b.deals);
-    if (a.shards != b.shards) return "shards " + num(a.shards) + " against " + num(b.shards);
-    if (a.worklimit != b.worklimit) return "work limit " + num(a.worklimit) + " against " + num(b.worklimit);
-    if (a.timelimit != b.timelimit)
-        return "time limit " + std::to_string(a.timelimit) + " ms against " + std::to_string(b.timelimit) + " ms";
+    if (want.layouthash != got.layouthash)
+        return "layout " + got.layout + " (positions " + got.layouthash + "), not " + want.layout + " (positions " +
+               want.layouthash + ")";
+    if (want.seed != got.seed) return "seed " + num(got.seed) + ", not " + num(want.seed);
+    if (want.deals != got.deals) return num(got.deals) + " deals, not " + num(want.deals);
+    if (want.shards != got.shards) return num(got.shards) + " shards, not " + num(want.shards);
+    if (want.worklimit != got.worklimit)
+        return "work limit " + num(got.worklimit) + ", not " + num(want.worklimit);
+    if (want.timelimit != got.timelimit) {
+        char b[96];
+        std::snprintf(b, sizeof b, "time limit %g s, not %g s", got.timelimit, want.timelimit);
+        return b;
+    }
     return "";
 }
 

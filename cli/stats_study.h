@@ -35,7 +35,7 @@ struct Study {
     uint64_t deals = 0;      // N, of the whole study
     uint64_t shard = 0, shards = 1;
     uint64_t worklimit = 0;  // 0: none
-    double timelimit = 0;    // milliseconds; 0: none
+    double timelimit = 0;    // seconds; 0: none
 };
 
 std::string layouthash(const tools::Layout &layout);
@@ -100,8 +100,8 @@ Json summaryjson(const Summary &summary);
 Study studyfrom(const Json &j);
 Record recordfrom(const Json &j);
 
-// The fields of two studies that must agree for their shards to merge; ""
-// when they do, else e.g. "seed 7 against 1".
-std::string misfit(const Study &a, const Study &b);
+// The first field that must agree for two shards to merge and does not, as
+// `got` has it against `want` ("seed 7, not 1"); "" when all agree.
+std::string misfit(const Study &want, const Study &got);
 
 }  // namespace tavrendr::cli::stats

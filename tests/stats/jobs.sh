@@ -58,10 +58,21 @@ grep '"type":"deal"' one.jsonl |
 echo "$summary" | grep -o '{"deal":[0-9]*' | cut -d: -f2 >slowest.got
 diff slowest.want slowest.got || fail "slowest seeds are not those with the most work"
 
-# A deal is repeated on its own from the seed its line names.
+# A deal is repeated on its own from the seed its line names: in a shorter
+# study, and by the tool's deal and solve (a deal that stopped and one that
+# cleared).
 line=$(grep '"deal":42,' one.jsonl)
 "$tavrend" stats turtle --deals 43 --seed 7 --work-limit 2000 --json | grep '"deal":42,' | untimedjson >again.txt
 [ "$(echo "$line" | untimedjson)" = "$(cat again.txt)" ] || fail "deal 42 differs in a study of 43 deals"
+for result in stopped cleared; do
+    line=$(grep "^{\"type\":\"deal\",.*\"result\":\"$result\"" one.jsonl | head -n 1)
+    seed=$(echo "$line" | sed -E 's/.*"seed":([0-9]+),.*/\1/')
+    "$tavrend" deal turtle --seed "$seed" 2>/dev/null | "$tavrend" solve --seed "$seed" --work-limit 2000 --json - >solo.json || true
+    for key in evaluations playouts nodes; do
+        [ "$(grep -o "\"$key\":[0-9]*" solo.json)" = "$(echo "$line" | grep -o "\"$key\":[0-9]*")" ] ||
+            fail "deal $seed solved on its own differs in $key: $line"
+    done
+done
 
 # Usage errors.
 expect_error "--deals" "$tavrend" stats turtle
