@@ -3,8 +3,6 @@
 // bytes behind the text's NUL and, whenever nothing was written, the whole
 // text must be as they were.  A written answer must replay legally, and it
 // must be the answer the handle API gives for the same seed.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -49,7 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider in(data, size);
     const double first = pickbound(in), second = pickbound(in);
     const uint8_t padmode = in.ConsumeIntegral<uint8_t>();
-    std::vector<uint8_t> bytes = in.ConsumeRemainingBytes<uint8_t>();
+    // Mostly raw bytes; sometimes a valid layout built from them.
+    std::vector<uint8_t> bytes;
+    if (padmode >= 0xF0 && padmode != 0xFF) {
+        const std::string built = fuzz::structured(in);
+        bytes.assign(built.begin(), built.end() - (built.empty() ? 0 : padmode & 1));  // or one byte short
+    } else {
+        bytes = in.ConsumeRemainingBytes<uint8_t>();
+    }
 
     // The text up to its first NUL, padded with blanks as the mode says; the
     // bytes after the NUL follow it in the buffer and must never change.

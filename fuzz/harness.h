@@ -2,10 +2,14 @@
 // the bound truncation as documented, and a check that stops the run loudly.
 #pragma once
 
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -72,6 +76,51 @@ inline bool wellformed(const char *text, size_t lines)
         }
     }
     return text[12 * lines] == '\0';
+}
+
+// A valid layout built from the bytes, so that the searches see deep
+// positions and not only rejections: tiles on a grid of chosen size (those
+// that would overlap are skipped), dealt into groups of four and two under
+// shuffled, sometimes sparse numbers.  Returns its tile list.
+inline std::string structured(FuzzedDataProvider &in)
+{
+    const int height = in.ConsumeIntegralInRange(2, 40), width = in.ConsumeIntegralInRange(2, 40);
+    const int depth = in.ConsumeIntegralInRange(1, 10);
+    const uint64_t mix = in.ConsumeIntegral<uint64_t>();
+    static bool taken[40][40][10];
+    std::fill_n(&taken[0][0][0], 40 * 40 * 10, false);
+    support::Tiles tiles;
+    while (in.remaining_bytes() >= 3 && tiles.size() < 400) {
+        const int row = in.ConsumeIntegral<uint8_t>() % height, col = in.ConsumeIntegral<uint8_t>() % width;
+        const int lev = in.ConsumeIntegral<uint8_t>() % depth;
+        bool clash = false;
+        for (int r = std::max(row - 1, 0); r <= std::min(row + 1, 39); ++r)
+            for (int c = std::max(col - 1, 0); c <= std::min(col + 1, 39); ++c) clash = clash || taken[r][c][lev];
+        if (clash) continue;
+        taken[row][col][lev] = true;
+        tiles.push_back({row, col, lev, -1});
+    }
+    if (tiles.size() % 2) tiles.pop_back();
+
+    // Group sizes and numbers from a generator seeded by the input.
+    std::mt19937_64 rng(mix);
+    int numbers[100];
+    for (int i = 0; i < 100; ++i) numbers[i] = i;
+    std::shuffle(numbers, numbers + 100, rng);
+    const int sparse = int(rng() % 3);  // 0: numbers 0, 1, ...; else shuffled over 0..99
+    int next = 0, g = 0;
+    const int n = int(tiles.size());
+    while (next < n) {
+        const int left = n - next;
+        // Never more than 100 groups: past that point, fours only.
+        const bool four = left >= 4 && (left - 2 > 4 * (99 - g) || rng() % 3 != 0);
+        for (int i = 0; i < (four ? 4 : 2); ++i) tiles[size_t(next + i)].group = sparse ? numbers[g] : g;
+        next += four ? 4 : 2;
+        ++g;
+    }
+    // The members of a group apart in the list, as in a dealt layout.
+    std::shuffle(tiles.begin(), tiles.end(), rng);
+    return support::text(tiles);
 }
 
 }  // namespace fuzz
