@@ -16,7 +16,8 @@ target_sources(tavrend PRIVATE
   ${CMAKE_CURRENT_BINARY_DIR}/tavrend.rc)
 
 if(MINGW)
-  target_link_options(tavrend PRIVATE -static-libgcc -static-libstdc++)
+  # libgcc, libstdc++ and (posix flavour) winpthread go inside the DLL.
+  target_link_options(tavrend PRIVATE -static)
 endif()
 
 if(TAVREND_INSTALL)
@@ -32,4 +33,5 @@ else()
   set(CPACK_SYSTEM_NAME win64)
 endif()
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
 include(CPack)

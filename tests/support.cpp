@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -17,7 +18,10 @@ namespace support {
 
 std::vector<Position> layout(const std::string &name)
 {
-    const std::string path = std::string(TAVREND_LAYOUTS_DIR) + "/" + name + ".txt";
+    // The folder may be named at run time: under Wine the Unix path is
+    // reached through a drive letter.
+    const char *dir = std::getenv("TAVREND_LAYOUTS_DIR");
+    const std::string path = std::string(dir && *dir ? dir : TAVREND_LAYOUTS_DIR) + "/" + name + ".txt";
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot open " + path);
     std::vector<Position> out;

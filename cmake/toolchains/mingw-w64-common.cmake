@@ -1,11 +1,19 @@
 # Shared part of the mingw-w64 toolchain files; TAVREND_MINGW_TRIPLET names
-# the target.  The "-win32" compilers are the flavour that needs no
-# winpthread DLL.
+# the target.
+#
+# TAVREND_MINGW_THREADS picks Debian's compiler flavour.  "posix" (the
+# default) has std::thread and std::mutex, which GoogleTest and the thread
+# tests need; GCC 12's "win32" flavour lacks them, so with it only the DLL
+# builds (-DTAVREND_BUILD_TESTS=OFF).  Either way the run-time, winpthread
+# included, is linked into the DLL: it imports only KERNEL32 and msvcrt.
+set(TAVREND_MINGW_THREADS posix CACHE STRING "mingw-w64 thread model: posix or win32")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TAVREND_MINGW_TRIPLET TAVREND_MINGW_THREADS)
+
 set(CMAKE_SYSTEM_NAME Windows)
 string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR "${TAVREND_MINGW_TRIPLET}")
 
-set(CMAKE_C_COMPILER ${TAVREND_MINGW_TRIPLET}-gcc-win32)
-set(CMAKE_CXX_COMPILER ${TAVREND_MINGW_TRIPLET}-g++-win32)
+set(CMAKE_C_COMPILER ${TAVREND_MINGW_TRIPLET}-gcc-${TAVREND_MINGW_THREADS})
+set(CMAKE_CXX_COMPILER ${TAVREND_MINGW_TRIPLET}-g++-${TAVREND_MINGW_THREADS})
 set(CMAKE_RC_COMPILER ${TAVREND_MINGW_TRIPLET}-windres)
 set(CMAKE_OBJDUMP ${TAVREND_MINGW_TRIPLET}-objdump)
 
