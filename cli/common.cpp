@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -176,6 +178,28 @@ void requiredealable(const tools::Layout &layout, const std::string &arg)
     const std::string why = tools::dealable(layout);
     if (!why.empty()) throw Error(arg + ": cannot deal this layout: " + why);
 }
+
+const CLI::Validator unsigned64(
+    [](std::string &text) -> std::string {
+        uint64_t v = 0;
+        if (text.empty()) return "expected a whole number, 0 or more";
+        for (const char c : text) {
+            if (c < '0' || c > '9') return "expected a whole number, 0 or more, not " + text;
+            if (v > (UINT64_MAX - uint64_t(c - '0')) / 10) return text + " is larger than 2^64 - 1";
+            v = v * 10 + uint64_t(c - '0');
+        }
+        return "";
+    },
+    "UINT64");
+
+const CLI::Validator nonnegative(
+    [](std::string &text) -> std::string {
+        char *end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end || !(v >= 0) || v > 1e300) return "expected a number, 0 or more, not " + text;
+        return "";
+    },
+    "NUMBER >= 0");
 
 void printjson(const nlohmann::json &value)
 {

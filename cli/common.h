@@ -68,6 +68,13 @@ tools::Tiles readtilelist(const std::string &path);
 // The layout must be dealable (tools::dealable); throws Error saying why not.
 void requiredealable(const tools::Layout &layout, const std::string &arg);
 
+// Option checks with plain messages: `unsigned64` takes only decimal digits
+// that fit 64 bits (CLI11 on its own wraps "-1" and saturates what is too
+// large), `nonnegative` a number of 0 or more.
+//   sub->add_option("--seed", seed)->check(unsigned64);
+extern const CLI::Validator unsigned64;
+extern const CLI::Validator nonnegative;
+
 // Prints one JSON value as one line on standard output.
 void printjson(const nlohmann::json &value);
 

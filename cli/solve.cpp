@@ -147,10 +147,11 @@ void add_solve(CLI::App &app)
     sub->add_option("-b,--bounds", o->bounds, "The two bounds on tiles left, in either order")
         ->expected(2)
         ->capture_default_str();
-    sub->add_option("-s,--seed", o->seed, "Seed of the random source")->capture_default_str();
-    sub->add_option("--work-limit", o->worklimit, "Stop after this many evaluations + playouts (0: none)");
+    sub->add_option("-s,--seed", o->seed, "Seed of the random source")->capture_default_str()->check(unsigned64);
+    sub->add_option("--work-limit", o->worklimit, "Stop after this many evaluations + playouts (0: none)")
+        ->check(unsigned64);
     sub->add_option("--time-limit", o->timelimit, "Stop after this many seconds (0: none)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(nonnegative);
     sub->add_flag("--hint", o->hint,
                   "Print only the first pair of a solution (a move that keeps the position winnable), "
                   "or say that the position is lost")

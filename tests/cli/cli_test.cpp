@@ -104,7 +104,9 @@ TEST_F(Cli, HelpVersionAndUsageErrors)
 
     EXPECT_EQ(run("solve --help").status, 0);
     for (const char *args : {"", "frobnicate", "solve --bogus", "solve --bounds x 0", "deal", "check onlyone",
-                             "show x", "solve --hint --bounds 0 2 -"}) {
+                             "show x", "solve --hint --bounds 0 2 -", "deal turtle --seed -1",
+                             "deal turtle --seed 18446744073709551616", "solve --time-limit -1 -",
+                             "deal turtle --solvable --max-draws 0"}) {
         const Output o = run(args, "0 0 0 0 0 4 0 0");
         EXPECT_EQ(o.status, 2) << args;
         EXPECT_FALSE(o.err.empty()) << args;
