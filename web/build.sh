@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the WebAssembly module from the library's own sources (src/, through
-# the project's CMake), the shared dealing rule (tools/deal.cpp) and the
-# bindings, with Debian's emscripten, into build-wasm/; copies the result into
+# the project's CMake), the shared dealing rule and layout readers
+# (tools/deal.cpp, tools/layouts.cpp) and the bindings, with Debian's emscripten, into build-wasm/; copies the result into
 # web/dist/ for the package and the demo.
 #
 #   web/build.sh              the module
@@ -18,28 +18,41 @@ mkdir -p "$out" "$web/dist"
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 warnings=(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Wundef -Wformat=2 -Werror)
-exports='_malloc,_free,_tavrend_solver_create,_tavrend_solver_free,_tavrend_solution_text,_tavrend_solution_pair,_tavrend_status_name,_tavrend_version_string,_tavrend_web_slots,_tavrend_web_solve,_tavrend_web_deal'
 
 # The library itself comes from the project's own CMake build (the sources
 # and flags of the native library), as a static archive.
 emcmake cmake -S "$root" -B "$out/lib" -G Ninja -DCMAKE_BUILD_TYPE=Release -Wno-dev \
         -DTAVREND_BUILD_TESTS=OFF -DTAVREND_BUILD_CLI=OFF -DTAVREND_BUILD_BENCH=OFF \
-        -DTAVREND_INSTALL=OFF -DTAVREND_WERROR=ON >/dev/null
+        -DTAVREND_INSTALL=OFF -DTAVREND_WERROR=ON >/dev/null 2>&1
 cmake --build "$out/lib" --target tavrend -j 3 >/dev/null
 
-# The wasm is inlined (SINGLE_FILE) so that the loader never fetches a file:
-# Node's fetch cannot read file paths, and the page works from any static
-# server.  ENVIRONMENT=web,worker keeps out the loader's Node branch, which
-# does not work in an ES module; Node runs the web branch unchanged.
-em++ -std=c++20 -O2 "${warnings[@]}" -I"$root/include" -I"$root/tools" \
-    "$root/tools/deal.cpp" "$web/wasm/bindings.cpp" "$out/lib/src/libtavrend.a" \
-    -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createTavrendCore \
-    -sSINGLE_FILE=1 -sENVIRONMENT=web,worker -sFILESYSTEM=0 \
-    -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS="$exports" \
-    -sEXPORTED_RUNTIME_METHODS=UTF8ToString \
-    -o "$out/tavrend-core.js"
-cp "$out/tavrend-core.js" "$web/dist/tavrend-core.js"
-echo "build.sh: $out/tavrend-core.js ($(wc -c <"$out/tavrend-core.js") bytes)"
+# Links one ES module: NAME, the factory's name, the exported functions, and
+# the sources.  The wasm is inlined (SINGLE_FILE) so that the loader never
+# fetches a file: Node's fetch cannot read file paths, and the page works from
+# any static server.  ENVIRONMENT=web,worker keeps out the loader's Node
+# branch, which does not work in an ES module; Node runs the web branch as it is.
+link() {
+    local name=$1 factory=$2 exports=$3
+    shift 3
+    em++ -std=c++20 -O2 "${warnings[@]}" -I"$root/include" -I"$root/tools" "$@" \
+        -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME="$factory" \
+        -sSINGLE_FILE=1 -sENVIRONMENT=web,worker -sFILESYSTEM=0 \
+        -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS="_malloc,_free,$exports" \
+        -sEXPORTED_RUNTIME_METHODS=UTF8ToString \
+        -o "$out/$name"
+    cp "$out/$name" "$web/dist/$name"
+    echo "build.sh: $out/$name ($(wc -c <"$out/$name") bytes)"
+}
+
+# The solver and the dealing rule: what tavrend.js needs.
+link tavrend-core.js createTavrendCore \
+    _tavrend_solver_create,_tavrend_solver_free,_tavrend_solution_text,_tavrend_solution_pair,_tavrend_status_name,_tavrend_version_string,_tavrend_web_slots,_tavrend_web_solve,_tavrend_web_deal \
+    "$root/tools/deal.cpp" "$web/wasm/bindings.cpp" "$out/lib/src/libtavrend.a"
+
+# The layout readers, for layouts.js.
+link tavrend-layouts.js createTavrendLayouts \
+    _tavrend_web_readlayout,_tavrend_web_bundledlayout,_tavrend_web_cells,_tavrend_web_readerror,_tavrend_web_mapnames,_tavrend_web_bundledlayouts \
+    "$root/tools/layouts.cpp" "$web/wasm/layouts.cpp"
 
 if [ "${1:-}" = "--reference" ]; then
     # The native library as the project builds it, and a small program on it

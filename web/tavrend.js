@@ -2,7 +2,8 @@
 // compiled to WebAssembly from the same sources as the native library.
 //
 // Everything here runs synchronously on the calling thread; a page that must
-// never freeze solves through the worker (./worker-client.js) instead.
+// never freeze solves through the worker (./worker-client.js) instead.  The
+// layout readers are a module of their own (./layouts.js).
 import createTavrendCore from './dist/tavrend-core.js';
 
 const core = await createTavrendCore();
@@ -60,9 +61,14 @@ function halves(seed) {
   return [Number(seed & 0xffffffffn), Number(seed >> 32n)];
 }
 
+// Node 18 has Web Crypto only as a module; browsers and later Nodes have it
+// as a global, and then the import never runs.
+const webcrypto = globalThis.crypto ??
+  (await import(/* webpackIgnore: true */ /* @vite-ignore */ 'node:crypto')).webcrypto;
+
 function randomSeed() {
   const words = new Uint32Array(2);
-  globalThis.crypto.getRandomValues(words);
+  webcrypto.getRandomValues(words);
   return (BigInt(words[1]) << 32n) | BigInt(words[0]);
 }
 
@@ -201,20 +207,4 @@ export function deal(layout, options = {}) {
     }
     seed = (seed + 1n) & 0xffffffffffffffffn;
   }
-}
-
-/**
- * Reads a layout in the plain format: one tile a line, "row col lev";
- * lines that start with '#' and empty lines are skipped.
- */
-export function readLayout(text) {
-  if (typeof text !== 'string') throw new TypeError('a layout is read from a string');
-  const positions = [];
-  text.split(/\r?\n/).forEach((line, i) => {
-    if (line.startsWith('#') || line.trim() === '') return;
-    const m = /^\s*(\d+)\s+(\d+)\s+(\d+)\s*$/.exec(line);
-    if (!m) throw new SyntaxError(`line ${i + 1}: expected "row col lev", found "${line}"`);
-    positions.push({ row: Number(m[1]), col: Number(m[2]), lev: Number(m[3]) });
-  });
-  return positions;
 }

@@ -35,7 +35,7 @@ async function spawn(url, onmessage, onerror) {
     w.onerror = (event) => onerror(new Error(event.message || 'the worker failed to start'));
     return { post: (m) => w.postMessage(m), end: () => w.terminate(), hold() {} };
   }
-  const { Worker: NodeWorker } = await import('node:worker_threads');
+  const { Worker: NodeWorker } = await import(/* webpackIgnore: true */ /* @vite-ignore */ 'node:worker_threads');
   const w = new NodeWorker(url);
   w.on('message', onmessage);
   w.on('error', onerror);

@@ -19,6 +19,6 @@ async function handle(message, reply) {
 if (typeof WorkerGlobalScope !== 'undefined' && globalThis instanceof WorkerGlobalScope) {
   globalThis.onmessage = (event) => handle(event.data, (m) => globalThis.postMessage(m));
 } else {
-  const { parentPort } = await import('node:worker_threads');
+  const { parentPort } = await import(/* webpackIgnore: true */ /* @vite-ignore */ 'node:worker_threads');
   parentPort.on('message', (data) => handle(data, (m) => parentPort.postMessage(m)));
 }

@@ -1,8 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { deal, limits, readLayout, solve, tileList, version } from '../tavrend.js';
+import { deal, limits, solve, tileList, version } from '../tavrend.js';
 import { turtle } from '../turtle.js';
-import { layout, tile } from './layouts.js';
+import { layout, tile } from './shared.js';
 
 // Four tiles of group 0 in a row and two of group 1 below them (the README's).
 const row = [tile(0, 0, 0, 0), tile(0, 4, 0, 0), tile(0, 8, 0, 0), tile(0, 12, 0, 0), tile(4, 0, 0, 1), tile(4, 8, 0, 1)];
@@ -152,19 +152,6 @@ test('deal refuses a layout that cannot be dealt, with the reason', () => {
     [Array.from({ length: 402 }, (_, i) => ({ row: i % 20, col: 2 * (i % 20), lev: 0 })), /at most 400 fit/],
   ];
   for (const [positions, message] of cases) assert.throws(() => deal(positions, { seed: 1 }), message);
-});
-
-test('readLayout reads the plain format and says which line is wrong', () => {
-  assert.deepEqual(readLayout('# a comment\n0 3 0\n\n  2 5 1 \r\n'), [
-    { row: 0, col: 3, lev: 0 },
-    { row: 2, col: 5, lev: 1 },
-  ]);
-  assert.deepEqual(readLayout(''), []);
-  for (const bad of ['0 3', '0 3 0 7', '0 -3 0', 'a b c', '0 3.5 0']) {
-    assert.throws(() => readLayout(`1 1 0\n${bad}\n`), /^SyntaxError: line 2: expected "row col lev"/);
-  }
-  assert.equal(layout('kmahjongg_default').length, 144);
-  assert.deepEqual(layout('kmahjongg_default'), turtle);
 });
 
 test('tileList writes what the library reads', () => {

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { deal, solve } from '../tavrend.js';
-import { layout, layoutFile, layoutNames } from './layouts.js';
+import { layout, layoutFile, layoutNames } from './shared.js';
 
 const reference = fileURLToPath(new URL('../../build-wasm/reference', import.meta.url));
 const missing = existsSync(reference) ? false : 'build-wasm/reference is missing: run web/build.sh --reference';

@@ -2,7 +2,7 @@
 // work tree, as the native tests read them.
 import { readFileSync, readdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { readLayout } from '../tavrend.js';
+import { readLayout } from '../layouts.js';
 
 export const layoutsDir = fileURLToPath(new URL('../../../shared/layouts/', import.meta.url));
 

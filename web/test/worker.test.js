@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { deal, solve } from '../tavrend.js';
 import { turtle } from '../turtle.js';
 import { TavrendWorker } from '../worker-client.js';
-import { layout } from './layouts.js';
+import { layout } from './shared.js';
 
 // A deal whose proof of impossibility takes the search seconds.
 const slow = () => deal(layout('kmahjongg_tower'), { seed: 1 }).tiles;

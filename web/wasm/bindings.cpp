@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace tools = tavrendr::tools;
+
 // The last message of tavrend_web_deal, kept for the caller to read.
 std::string dealmessage;
 
@@ -79,12 +81,12 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_solve(tavrend_solver_t *solver, const char 
 EMSCRIPTEN_KEEPALIVE const char *tavrend_web_deal(const int32_t *positions, int32_t n, uint32_t seed_lo,
                                                   uint32_t seed_hi, int32_t *groups)
 {
-    tavrendr::tools::Layout layout(size_t(n > 0 ? n : 0));
+    tools::Layout layout(size_t(n > 0 ? n : 0));
     for (size_t i = 0; i < layout.size(); ++i)
         layout[i] = {positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]};
-    dealmessage = tavrendr::tools::dealable(layout);
+    dealmessage = tools::dealable(layout);
     if (!dealmessage.empty()) return dealmessage.c_str();
-    const tavrendr::tools::Tiles tiles = tavrendr::tools::deal(layout, join(seed_lo, seed_hi));
+    const tools::Tiles tiles = tools::deal(layout, join(seed_lo, seed_hi));
     for (size_t i = 0; i < tiles.size(); ++i) groups[i] = tiles[i].group;
     return nullptr;
 }

@@ -1,0 +1,122 @@
+// Types of tavrend.js, the exact solver of stacked tile-matching solitaire.
+
+/** A cell of the grid: rows 0..39, columns 0..39, levels 0..9.  A tile covers
+ * the 2 x 2 cells from (row, col) to (row + 1, col + 1) on its level. */
+export interface Position {
+  row: number;
+  col: number;
+  lev: number;
+}
+
+/** A tile of a deal: its cell and its group (0..99; tiles of one group match). */
+export interface Tile extends Position {
+  group: number;
+}
+
+/** A tile of the removal sequence; index is its place in the list solved. */
+export interface SolvedTile extends Tile {
+  index: number;
+}
+
+/** A seed of the random source: a safe integer or a bigint, 0 to 2^64 - 1. */
+export type Seed = number | bigint;
+
+export interface SolveOptions {
+  /** The most tiles an answer may leave (default 0: clear the table). */
+  maxLeft?: number;
+  /** The search stops at an answer that leaves fewer than minLeft + 2 tiles (default 0). */
+  minLeft?: number;
+  /** Seed of the solver's random source (default 0). */
+  seed?: Seed;
+  /** Stop after this many milliseconds; 0 or less: no limit (default). */
+  timeLimitMs?: number;
+  /** Stop after this many evaluations and playouts; 0: no limit (default). */
+  workLimit?: number;
+}
+
+/** The check that a rejected tile list failed. */
+export interface Diagnostic {
+  /** The condition that does not hold, as the library states it. */
+  condition: string;
+  source: 'Tavrendr';
+  line: number;
+  /** The tile concerned (its index in the list), or -1. */
+  tile: number;
+  /** A second tile concerned (same cell, overlap), or -1. */
+  other: number;
+  row: number;
+  col: number;
+  lev: number;
+  group: number;
+}
+
+export type Status = 'solved' | 'impossible' | 'stopped' | 'rejected';
+export type Stop = 'none' | 'work' | 'time' | 'cancel';
+
+export interface SolveResult {
+  /** solved: an answer within maxLeft; impossible: proven that none exists;
+   * stopped: a limit or a cancel came first; rejected: see diagnostic. */
+  status: Status;
+  /** Why a stopped solve stopped ('none' otherwise). */
+  stop: Stop;
+  /** Tiles the answer leaves, or -1 when there is none. */
+  left: number;
+  /** Tiles in the list (0 when it was rejected while being read). */
+  tileCount: number;
+  /** The removal sequence, pair by pair in the order of play. */
+  pairs: [SolvedTile, SolvedTile][];
+  /** The same sequence as the library writes it: "RR CC LL GG\n" a tile. */
+  text: string;
+  /** The seed used. */
+  seed: bigint;
+  evaluations: number;
+  playouts: number;
+  nodes: number;
+  seconds: number;
+  secondsPlayouts: number;
+  secondsSearch: number;
+  /** The failed check when status is 'rejected', else null. */
+  diagnostic: Diagnostic | null;
+}
+
+export interface DealOptions {
+  /** Seed of the deal (default: a random one). */
+  seed?: Seed;
+  /** Redraw with seed + 1, seed + 2, ... until the deal can be cleared. */
+  solvable?: boolean;
+  /** With solvable: give up (a RangeError) after this many deals (default 1000). */
+  maxTries?: number;
+}
+
+export interface Deal {
+  /** Tile i stands on position i of the layout. */
+  tiles: Tile[];
+  /** The seed of this deal (with solvable, the first that could be cleared). */
+  seed: bigint;
+  /** Deals drawn, this one included. */
+  tries: number;
+}
+
+/** The library's version, "1.0.0". */
+export const version: string;
+
+/** Limits of the library's tables. */
+export const limits: Readonly<{ rows: 40; cols: 40; levels: 10; groups: 100; tiles: 400 }>;
+
+/**
+ * Finds an order of play that leaves at most maxLeft tiles, or proves that
+ * none exists.  Synchronous: use TavrendWorker (tavrend/worker) on a page.
+ * Throws a RangeError or TypeError for arguments that are not numbers of the
+ * kind asked; every other problem is a status.
+ */
+export function solve(tiles: readonly Tile[], options?: SolveOptions): SolveResult;
+
+/**
+ * Deals groups onto the positions of a layout by the library's one dealing
+ * rule, the same as the native tools' for the same seed.  Throws a
+ * RangeError for a layout that cannot be dealt, saying why.
+ */
+export function deal(layout: readonly Position[], options?: DealOptions): Deal;
+
+/** The tile list in the library's text form, "row col lev group" a line. */
+export function tileList(tiles: readonly Tile[]): string;

@@ -1,0 +1,33 @@
+// Compiled (never run) by `npm run test:types`: the declarations describe the
+// package as a TypeScript game would use it, through the package's exports.
+import { deal, limits, solve, tileList, version, type SolveResult, type Tile } from 'tavrend';
+import { bundledLayout, mapNames, readLayout } from 'tavrend/layouts';
+import { turtle } from 'tavrend/turtle';
+import { TavrendWorker } from 'tavrend/worker';
+
+const dealt = deal(turtle, { seed: 7n, solvable: true });
+const tiles: Tile[] = dealt.tiles;
+const result: SolveResult = solve(tiles, { maxLeft: 0, minLeft: 0, seed: dealt.seed, timeLimitMs: 200, workLimit: 0 });
+if (result.status === 'solved') {
+  const [first, second] = result.pairs[0];
+  const same: boolean = first.group === second.group && first.index !== second.index;
+  console.log(same, result.left, result.text.length);
+} else if (result.status === 'rejected' && result.diagnostic) {
+  console.log(result.diagnostic.condition, result.diagnostic.line);
+}
+const stop: 'none' | 'work' | 'time' | 'cancel' = result.stop;
+console.log(stop, version, limits.tiles, tileList(tiles).length, result.seed + 1n);
+
+const layout = readLayout('0 0 0\n0 2 0\n', { name: 'two', map: '' });
+console.log(layout[0].row, mapNames('<mahjongg/>').length, bundledLayout('turtle').length);
+
+async function hint(worker: TavrendWorker, signal: AbortSignal): Promise<[number, number] | null> {
+  const r = await worker.solve(tiles, { seed: 1, signal });
+  const d = await worker.deal(layout, { seed: 3 });
+  console.log(d.tries);
+  return r.pairs.length > 0 ? [r.pairs[0][0].index, r.pairs[0][1].index] : null;
+}
+const worker = new TavrendWorker({ url: '/scripts/tavrend/worker.js' });
+void hint(worker, new AbortController().signal).then(() => worker.cancel());
+// @ts-expect-error a seed is a number or a bigint
+solve(tiles, { seed: '1' });

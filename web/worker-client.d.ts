@@ -1,0 +1,21 @@
+// Types of worker-client.js: tavrend in a worker, so that a page never waits.
+import type { Deal, DealOptions, Position, SolveOptions, SolveResult, Tile } from './tavrend.js';
+
+export interface WorkerCallOptions {
+  /** Cancels this call: a solve then resolves as stopped/cancel, a deal
+   * rejects with an AbortError. */
+  signal?: AbortSignal;
+}
+
+export class TavrendWorker {
+  /** url: where worker.js is served from (default: beside worker-client.js). */
+  constructor(options?: { url?: string | URL });
+  /** tavrend.solve in the worker; calls run one at a time, in order. */
+  solve(tiles: readonly Tile[], options?: SolveOptions & WorkerCallOptions): Promise<SolveResult>;
+  /** tavrend.deal in the worker. */
+  deal(layout: readonly Position[], options?: DealOptions & WorkerCallOptions): Promise<Deal>;
+  /** Cancels every call, running or waiting; the next call starts a fresh worker. */
+  cancel(): void;
+  /** Ends the worker; calls in flight are cancelled. */
+  terminate(): void;
+}
