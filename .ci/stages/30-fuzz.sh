@@ -48,10 +48,11 @@ fi
 
 # 2. A short run of each target; any finding fails the stage.
 run() {
-  local t=$1 seconds=$2
+  local t=$1 seconds=$2 dict=fuzz/tavrend.dict
+  [ "$t" = layouts ] && dict=fuzz/layouts.dict
   mkdir -p "$dir/artifacts/$t"
   "$bin/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=6000 \
-    -dict=fuzz/tavrend.dict -artifact_prefix="$dir/artifacts/$t/" -print_final_stats=1 \
+    -dict="$dict" -artifact_prefix="$dir/artifacts/$t/" -print_final_stats=1 \
     "$dir/corpus/$t" >"$dir/run-$t.log" 2>&1 ||
     { tail -n 60 "$dir/run-$t.log"; echo "fuzz: $t found a failing input (in $dir/artifacts/$t)" >&2; exit 1; }
   grep -E '^stat::number_of_executed_units' "$dir/run-$t.log" | sed "s/^/fuzz: $t /"
