@@ -270,7 +270,7 @@ std::string explain(const tavrend_diagnostic_t &d, const tools::Tiles &tiles)
         if (d.group < 0 || d.group >= TAVREND_MAX_GROUPS)
             add("group " + std::to_string(d.group) + " is not in 0..99");
         if (what.empty()) what = "it is out of range";
-        return "tile " + std::to_string(d.tile + 1) + " cannot be placed: " + what;
+        return at(tiles, d.tile) + " cannot be placed: " + what;
     }
     case 1065:
         return at(tiles, d.tile) + " and " + at(tiles, d.other) + " overlap on level " + std::to_string(d.lev) +
@@ -322,6 +322,19 @@ nlohmann::json resultjson(const tavrend_result_t &r, const tools::Tiles &tiles)
 
 namespace tavrendr::cli {
 
+std::string rejection(const std::string &where, const tavrend_diagnostic_t &d, const tools::Tiles &tiles,
+                      const std::string &text)
+{
+    std::string message = where + ": the tile list is rejected: " + explain(d, tiles) + "\n  diagnostic: " +
+                          diagnostictext(d);
+    tools::Layout layout;
+    std::string error;
+    if (tools::parselayout(text, where, "", layout, error))
+        message += "\n  (this reads as a layout without groups; deal it first: tavrend deal " +
+                   (where == "standard input" ? std::string("LAYOUT") : where) + " | tavrend solve -)";
+    return message;
+}
+
 tools::Tiles readtilelist(const std::string &path)
 {
     const std::string text = readinput(path, "tile list");
@@ -337,8 +350,7 @@ tools::Tiles readtilelist(const std::string &path)
     tavrend_solver_free(solver);
     if (rc != 0) throw std::runtime_error(std::string("the library refused the call: ") + tavrend_status_name(rc));
     if (r.status == TAVREND_REJECTED)
-        throw Error((path == "-" ? std::string("standard input") : path) + ": the tile list is rejected: " +
-                    explain(r.diagnostic, tiles) + "\n  diagnostic: " + diagnostictext(r.diagnostic));
+        throw Error(rejection(path == "-" ? std::string("standard input") : path, r.diagnostic, tiles, text));
     return tiles;
 }
 

@@ -94,6 +94,12 @@ const char *stopname(int stop);
 // diagnostictext() beside it.
 std::string explain(const tavrend_diagnostic_t &d, const tools::Tiles &tiles);
 
+// The whole message for a rejected tile list read from `where`: the
+// explanation, the diagnostic on a line of its own, and a word of advice
+// when the text reads as a layout (three numbers a line) rather than a list.
+std::string rejection(const std::string &where, const tavrend_diagnostic_t &d, const tools::Tiles &tiles,
+                      const std::string &text);
+
 // The diagnostic as the library gives it: "condition (Tavrendr, line N)".
 std::string diagnostictext(const tavrend_diagnostic_t &d);
 

@@ -84,8 +84,7 @@ int run(const SolveOptions &o)
     const std::string where = o.file == "-" ? "standard input" : o.file;
     if (r.status == TAVREND_REJECTED) {
         if (o.json) printjson(resultjson(r, tiles));
-        std::fprintf(stderr, "tavrend: %s: the tile list is rejected: %s\n  diagnostic: %s\n", where.c_str(),
-                     explain(r.diagnostic, tiles).c_str(), diagnostictext(r.diagnostic).c_str());
+        std::fprintf(stderr, "tavrend: %s\n", rejection(where, r.diagnostic, tiles, text).c_str());
         return exit_usage;
     }
 

@@ -215,6 +215,11 @@ TEST_F(Cli, RejectedListsAreExplainedBesideTheDiagnostic)
         EXPECT_EQ(json["diagnostic"]["line"], c.line);
         EXPECT_NE(json["explanation"].get<std::string>().find(c.words[0]), std::string::npos) << c.name;
     }
+
+    // A layout handed to solve by mistake gets advice.
+    const Output o = run("solve '" + layouts + "/kmahjongg_default.txt'");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("this reads as a layout without groups; deal it first"), std::string::npos) << o.err;
 }
 
 TEST_F(Cli, BadFilesAreRefusedWithExitTwo)
