@@ -30,11 +30,11 @@ for t in $targets; do
   "$bin/fuzz_$t" -timeout=20 $files >"$dir/replay-$t.log" 2>&1 ||
     { tail -n 40 "$dir/replay-$t.log"; echo "fuzz: a saved input of $t fails" >&2; exit 1; }
 done
-# Open findings in the library: cases that still fail under the strict
-# checks.  Reported, not fatal; one that passes belongs with the others.
+# Open findings: cases that still fail under the strict checks or take more
+# than 10 s.  Reported, not fatal; one that passes belongs with the others.
 for f in $(find fuzz/regressions/open -type f 2>/dev/null | sort); do
   t=$(basename "$(dirname "$f")")
-  if TAVREND_FUZZ_WORK_SLACK=0 "$bin/fuzz_$t" "$f" >"$dir/open.log" 2>&1; then
+  if TAVREND_FUZZ_WORK_SLACK=0 timeout 10 "$bin/fuzz_$t" "$f" >"$dir/open.log" 2>&1; then
     echo "fuzz: open case $f now passes; move it to fuzz/regressions/$t/"
   else
     echo "fuzz: open case $f still fails: $(grep -m1 'check failed' "$dir/open.log" || tail -n 1 "$dir/open.log")"
