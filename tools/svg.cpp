@@ -123,6 +123,12 @@ std::string svg(const Drawing &d)
                               "fill=\"#1d1d1d\">%d</text>",
                               x + w / 2, y + (steps ? h / 2 + 1 : h / 2 + 6), t.group);
                 out += b;
+            } else {
+                // A bare layout: the level, to read the stacks by.
+                std::snprintf(b, sizeof b,
+                              "<text x=\"%d\" y=\"%d\" font-size=\"11\" text-anchor=\"middle\" fill=\"#6b604c\">L%d</text>",
+                              x + w / 2, y + h / 2 + 4, t.lev);
+                out += b;
             }
             if (steps) {
                 std::snprintf(b, sizeof b,

@@ -11,7 +11,8 @@
 
 namespace tavrendr::tools {
 
-// What to write on the tiles.
+// What to write on the tiles: the group number, or for a bare layout the
+// level ("L2"); with steps, the step ("#12", or "stays").
 struct Drawing {
     Tiles tiles;              // cells and groups (group -1: a layout without groups)
     std::vector<int> step;    // for each tile, the step of the solution it goes at (1 = first), 0 if
