@@ -1,4 +1,7 @@
 // Random playouts: the cheap first stage of the search for a pairing.
+#include <bit>
+#include <cstring>
+
 #include "solver.h"
 
 namespace tavrendr {
@@ -9,41 +12,7 @@ constexpr int32_t npairs[5] = {0, 0, 1, 3, 6};  // pairs among n free members
 
 constexpr int32_t paircode(int32_t i, int32_t j) { return i ^ j; }
 
-// Keeps nfree exact while tile t goes: a side neighbour counts again only if
-// t's removal freed it, and a tile below t was covered, so neither free nor
-// removed, until now.
-inline void take(Tile *t, int32_t *nfree)
-{
-    for (Tile **p = t->left; *p; ++p)
-        if (!(*p)->removed && isfree(*p)) --nfree[(*p)->vau];
-    for (Tile **p = t->right; *p; ++p)
-        if (!(*p)->removed && isfree(*p)) --nfree[(*p)->vau];
-    t->removed = true;
-    for (Tile **p = t->left; *p; ++p)
-        if (!(*p)->removed && isfree(*p)) ++nfree[(*p)->vau];
-    for (Tile **p = t->right; *p; ++p)
-        if (!(*p)->removed && isfree(*p)) ++nfree[(*p)->vau];
-    for (Tile **p = t->below; *p; ++p)
-        if (isfree(*p)) ++nfree[(*p)->vau];
-}
-
-// The members a choice c names among those not removed and free:
-// c = 0 the first two, c = 1 the first and the last, c = 2 the last two.
-inline void choose(const Quartet &q, int32_t c, int32_t &i, int32_t &j)
-{
-    auto usable = [&](int32_t k) { return !q.members[k]->removed && isfree(q.members[k]); };
-    const int32_t last = q.nmembers - 1;
-    if (c == 2) {
-        for (j = last; !usable(j); --j) {}
-        for (i = j - 1; !usable(i); --i) {}
-        return;
-    }
-    for (i = 0; !usable(i); ++i) {}
-    if (c == 0)
-        for (j = i + 1; !usable(j); ++j) {}
-    else
-        for (j = last; !usable(j); --j) {}
-}
+constexpr int32_t maskwords = (maxquartets + 63) / 64;
 
 }  // namespace
 
@@ -53,65 +22,112 @@ inline void choose(const Quartet &q, int32_t c, int32_t &i, int32_t &j)
 // pair of free members of an undecided group equally likely.  A playout that
 // leaves no more than maxleft tiles is recorded in beststate and lowers
 // maxleft to two below its count.  Returns true as soon as maxleft falls
-// below minleft.  On return states hold their prepared codes again and all
-// flags are clear.
+// below minleft.
+//
+// A playout works on copies of its own: the block bytes of the tiles (as
+// the evaluator keeps them), and per group its state, its done mark and
+// nfree, with the forced groups as a bit set and the sum of the pairs that
+// a draw may choose.  The first forced group by table index is then one bit
+// scan, and a removal re-counts only the neighbours that it frees.  The
+// draws, the pairs and the records are those of the plain passes over qt:
+// the same table order, the same choices.  The records' states, removed and
+// done flags are not touched; only beststate and maxleft are written.
 bool Solver::playrandom(int32_t budget)
 {
     for (int32_t p = 0; p < budget; ++p) {
+        uint8_t b[maxtiles];
+        std::memcpy(b, blocks, size_t(_ntiles));
+        int32_t state[maxquartets];
+        bool done[maxquartets];
+        uint64_t forced[maskwords] = {};    // npairs[nfree] + 4 * done > 4
+        int32_t weight[maxquartets];        // npairs[nfree]
+        int32_t total = 0;  // sum of npairs[nfree[k]]: what a draw chooses from when nothing is forced
+
+        // One more free member of group k: its bits and its share of the
+        // total follow.  Forced: a decided group with its pair free, or an
+        // open group with all four free.
+        auto freeone = [&](int32_t k) {
+            const int32_t n = ++nfree[k];
+            total += n - 1;  // npairs[n] - npairs[n - 1]
+            weight[k] = npairs[n];
+            if (n >= 2 && (done[k] || n == 4)) forced[k >> 6] |= uint64_t(1) << (k & 63);
+        };
+        // Tile t goes: each neighbour that this frees counts in its group.
+        auto take = [&](int32_t t) {
+            b[t] |= gonebit;
+            for (const uint16_t *e = touch[t], *end = e + ntouch[t]; e != end; ++e) {
+                const int32_t n = *e >> 2, side = *e & 3;
+                const uint8_t old = b[n];
+                b[n] = uint8_t(old - blockstep[side]);
+                if (openbytes.opens[side][old]) freeone(groupof[n]);
+            }
+        };
+
         int32_t left = _ntiles;
         for (int32_t k = 0; k < nquartets; ++k) {
-            Quartet &q = qt[k];
-            int32_t n = 0;
-            for (int32_t i = 0; i < q.nmembers; ++i) n += isfree(q.members[i]);
-            nfree[k] = n;
-            q.state = unused;
-            q.done = q.nmembers == 2;
+            state[k] = unused;
+            done[k] = qt[k].nmembers == 2;
+            const int32_t n = nfree[k] = startnfree[k];
+            total += weight[k] = npairs[n];
+            if (npairs[n] + 4 * done[k] > 4) forced[k >> 6] |= uint64_t(1) << (k & 63);
         }
 
         for (;;) {
-            int32_t k = 0, c = 0, total = 0;
-            for (; k < nquartets; ++k) {
-                const int32_t w = npairs[nfree[k]];
-                if (w + 4 * qt[k].done > 4) break;  // forced: take it with c = 0
-                total += w;
-            }
-            if (k == nquartets) {
+            int32_t k = -1, c = 0;
+            for (int32_t w = 0; w < maskwords; ++w)
+                if (forced[w]) {
+                    k = 64 * w + std::countr_zero(forced[w]);  // forced: take it with c = 0
+                    break;
+                }
+            if (k < 0) {
                 if (total == 0) break;
+                // The first group at which the running sum of npairs in table
+                // order exceeds r; groups without a pair add nothing.
                 int32_t r = int32_t(rng.next() % uint32_t(total));
-                for (k = 0; r >= npairs[nfree[k]]; ++k) r -= npairs[nfree[k]];
+                for (k = 0; r >= weight[k]; ++k) r -= weight[k];
                 c = r;
             }
-            Quartet &q = qt[k];
-            int32_t i, j;
-            choose(q, c, i, j);
-            take(q.members[i], nfree);
-            take(q.members[j], nfree);
-            left -= 2;
-            q.state = paircode(i, j);
-            q.done = true;
-            nfree[k] -= 2;
-        }
 
-        for (int32_t k = 0; k < _ntiles; ++k) tiles[k].removed = false;
-        for (int32_t k = 0; k < nquartets; ++k) {
-            qt[k].done = false;
-            if (qt[k].nmembers == 2) qt[k].state = twomember;
+            // The members that c names among those not gone and free:
+            // c = 0 the first two, c = 1 the first and the last, c = 2 the
+            // last two.
+            const Quartet &q = qt[k];
+            auto usable = [&](int32_t i) { return openbytes.open[b[q.index[i]]]; };
+            const int32_t last = q.nmembers - 1;
+            int32_t i, j;
+            if (c == 2) {
+                for (j = last; !usable(j); --j) {}
+                for (i = j - 1; !usable(i); --i) {}
+            } else {
+                for (i = 0; !usable(i); ++i) {}
+                if (c == 0)
+                    for (j = i + 1; !usable(j); ++j) {}
+                else
+                    for (j = last; !usable(j); --j) {}
+            }
+
+            take(q.index[i]);
+            take(q.index[j]);
+            left -= 2;
+            state[k] = paircode(i, j);
+            done[k] = true;
+            // The pair leaves the count; the group stays forced while its
+            // other pair is free.
+            const int32_t n = nfree[k] -= 2;
+            total -= weight[k] - npairs[n];
+            weight[k] = npairs[n];
+            if (n < 2) forced[k >> 6] &= ~(uint64_t(1) << (k & 63));
         }
         ++counters.playouts;
 
         if (left <= maxleft) {
-            for (int32_t k = 0; k < nquartets; ++k) qt[k].beststate = qt[k].state;
+            for (int32_t g = 0; g < nquartets; ++g)
+                qt[g].beststate = qt[g].nmembers == 2 ? twomember : state[g];
             maxleft = left - 2;
-            if (maxleft < minleft) {
-                for (int32_t k = 0; k < nquartets; ++k)
-                    if (qt[k].nmembers == 4) qt[k].state = open;
-                return true;
-            }
+            if (maxleft < minleft) return true;
         }
         if (exhausted()) break;
     }
-    for (int32_t k = 0; k < nquartets; ++k)
-        if (qt[k].nmembers == 4) qt[k].state = open;
     return false;
 }
 

@@ -137,6 +137,10 @@ bool Solver::group(uint64_t seed)
         count = n + 1;
     }
     nquartets = count;
+    for (int32_t k = 0; k < nquartets; ++k) {
+        startnfree[k] = 0;
+        for (int32_t i = 0; i < qt[k].nmembers; ++i) startnfree[k] += openbytes.open[blocks[qt[k].index[i]]];
+    }
     return true;
 }
 

@@ -69,6 +69,7 @@ struct Solver {
     int32_t maxleft = 0;                     // most tiles an assignment may still leave
     Quartet *reorder[maxquartets];           // scratch of one search level at a time
     int32_t nfree[maxquartets];              // playouts: free members not removed, per group
+    int32_t startnfree[maxquartets];         // nfree in the full layout, where each playout starts
     Random rng;
 
     // --- The removal sequence (replay) --------------------------------------
