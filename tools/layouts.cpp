@@ -115,8 +115,9 @@ bool readgrid(const std::string &text, const std::string &name, Layout &out, std
         if (!line.empty() && line[0] == '#') continue;
         if (v11 && !line.empty() && (line[0] == 'w' || line[0] == 'h' || line[0] == 'd')) {
             int v = 0;
-            if (!readint(trim(line.substr(1)), v) || v <= 0) {
-                error = name + ", line " + std::to_string(lineno) + ": expected a positive number after '" +
+            // A grid of a megabyte at most: no side needs more than a million cells.
+            if (!readint(trim(line.substr(1)), v) || v <= 0 || v > 1000000) {
+                error = name + ", line " + std::to_string(lineno) + ": expected a number from 1 to 1000000 after '" +
                         line[0] + "', got " + shown(line);
                 return false;
             }
@@ -132,7 +133,7 @@ bool readgrid(const std::string &text, const std::string &name, Layout &out, std
                 std::string(hasw ? "" : " w") + (hash ? "" : " h") + (hasd ? "" : " d") + ")";
         return false;
     }
-    const long long want = w * h * d;  // each at most 9 digits: no overflow in 64 bits
+    const long long want = w * h * d;  // each at most 10^6: no overflow in 64 bits
     if (want != (long long)cells.size()) {
         error = name + ": the grid has " + std::to_string(cells.size()) + " cells, but w" + std::to_string(w) +
                 " x h" + std::to_string(h) + " x d" + std::to_string(d) + " needs " + std::to_string(want);
