@@ -9,7 +9,7 @@
  *     diagnostic read through the second export;
  *   - on 32-bit Windows, the stack pointer after a few hundred thousand
  *     calls (a stdcall/cdecl mismatch moves it on every call);
- *   - the recursive search on a hard deal, on a thread with a 1 MiB stack.
+ *   - the recursive search on hard deals, on a thread with a 1 MiB stack.
  *
  *   host.exe TURTLE   (TURTLE: the layout file, "row col lev" a line)
  * Exits 0 when every check passes.
@@ -345,36 +345,37 @@ static void stackbalance(int calls)
 }
 #endif
 
-/* The hard deal: the playouts fail and the recursive search decides it. */
+/* Hard deals for the recursive search.  Turtle deal 1899 cannot be
+ * cleared: every playout fails and only the exhaustive search over the
+ * pairings proves it (tens of thousands of nodes, whatever the seed).  Deal
+ * 60 can be, sometimes only after the search. */
 typedef struct {
-    deal_t deal;
-    int classic_ok, handle_ok;
+    deal_t impossible, solvable;
+    int classic_impossible_ok, classic_solvable_ok;
     tavrend_result_t result;
 } hardcase_t;
 
 static DWORD WINAPI hardsolve(void *arg)
 {
     hardcase_t *c = arg;
-    char *text = tilelist(&c->deal);
     tavrend_solver_t *solver = dll.solver_create();
     tavrend_options_t options;
+    char *text = tilelist(&c->impossible), *copy = tilelist(&c->impossible);
 
-    if (text && dll.solve(text, 0.0, 0.0) == 0.0) c->classic_ok = replay(&c->deal, text) == c->deal.n;
-    free(text);
-
-    text = tilelist(&c->deal);
+    if (text && copy)
+        c->classic_impossible_ok = dll.solve(text, 0.0, 0.0) == 2.0 && strcmp(text, copy) == 0;
     dll.options_init(&options);
-    options.seed = 12345; /* a seed under which the playouts fail */
+    options.seed = 1;
     c->result.size = sizeof c->result;
-    if (solver && text && dll.handle_solve(solver, text, 0, 0, &options, &c->result) == 0 &&
-        c->result.status == TAVREND_SOLVED) {
-        char *answer = malloc((size_t)c->deal.n * TAVREND_LINE_BYTES + 1);
-        if (answer && dll.solution_text(solver, answer, (size_t)c->deal.n * TAVREND_LINE_BYTES + 1) > 0)
-            c->handle_ok = replay(&c->deal, answer) == c->deal.n;
-        free(answer);
-    }
-    free(text);
+    if (!solver || !copy || dll.handle_solve(solver, copy, 0, 0, &options, &c->result) != 0)
+        c->result.status = -1;
     dll.solver_free(solver);
+    free(text);
+    free(copy);
+
+    text = tilelist(&c->solvable);
+    if (text && dll.solve(text, 0.0, 0.0) == 0.0) c->classic_solvable_ok = replay(&c->solvable, text) == c->solvable.n;
+    free(text);
     return 0;
 }
 
@@ -383,8 +384,10 @@ static void hardonthread(const char *layout)
     static hardcase_t c;
     HANDLE thread;
     DWORD code = 1;
-    if (!readlayout(layout, &c.deal)) return;
-    dealgroups(&c.deal, 60);
+    if (!readlayout(layout, &c.impossible) || !readlayout(layout, &c.solvable)) return;
+    dealgroups(&c.impossible, 1899);
+    dealgroups(&c.solvable, 60);
+    /* The stack a game's thread gets by default from an MSVC-built exe. */
     thread = CreateThread(NULL, 1u << 20, hardsolve, &c, STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
     CHECK(thread != NULL, "CreateThread failed, error %lu", GetLastError());
     if (!thread) return;
@@ -392,10 +395,11 @@ static void hardonthread(const char *layout)
     GetExitCodeThread(thread, &code);
     CloseHandle(thread);
     CHECK(code == 0, "the thread ended with %lu", code);
-    CHECK(c.classic_ok, "turtle deal 60 on a 1 MiB stack: no legal clearing answer");
-    CHECK(c.handle_ok, "turtle deal 60 by handle: status %d", (int)c.result.status);
-    CHECK(c.result.nodes > 0, "the recursive search did not run (%llu playouts)",
-          (unsigned long long)c.result.playouts);
+    CHECK(c.classic_impossible_ok, "turtle deal 1899: want 2 (nothing within 0) and the text untouched");
+    CHECK(c.result.status == TAVREND_IMPOSSIBLE, "turtle deal 1899 by handle: status %d", (int)c.result.status);
+    CHECK(c.result.nodes > 1000, "turtle deal 1899: only %llu nodes of the recursive search",
+          (unsigned long long)c.result.nodes);
+    CHECK(c.classic_solvable_ok, "turtle deal 60: no legal clearing answer");
 }
 
 int main(int argc, char **argv)
