@@ -51,11 +51,18 @@ int32_t truncatebound(double x)
 // Clears the grid and reads the list into tiles and lo, one group of four
 // numbers a tile; each group is checked and stored before the next is read,
 // and the layout rule is checked once the whole list is in.
+//
+// The grid starts empty and only the cells of the last list are cleared,
+// not all 16,000.  The layout rule is watched as the tiles go in: a tile
+// breaks it with an earlier one exactly when that one stands in the 3 x 3
+// cells around it on its level.  Only a list that breaks it pays for the
+// scan of the whole grid, which names the block that the check reports.
 bool Solver::read(const char *text)
 {
     failure = Failure{};
-    std::fill_n(&lo[0][0][0], maxheight * maxwidth * maxdepth, nullptr);
+    for (int32_t k = 0; k < _ntiles; ++k) lo[where[k].row][where[k].col][where[k].lev] = nullptr;
     _ntiles = 0;
+    bool crowded = false;
 
     if (text) {
         const auto *p = reinterpret_cast<const unsigned char *>(text);
@@ -76,12 +83,16 @@ bool Solver::read(const char *text)
                 failure = {Check::tile, k, other, row, col, lev, vau};
                 return false;
             }
+            for (int32_t r = std::max(row - 1, 0); r <= std::min(row + 1, maxheight - 1); ++r)
+                for (int32_t c = std::max(col - 1, 0); c <= std::min(col + 1, maxwidth - 1); ++c)
+                    crowded |= lo[r][c][lev] != nullptr;
             lo[row][col][lev] = &tiles[k];
             tiles[k].vau = vau;
             where[k] = {int8_t(row), int8_t(col), int8_t(lev)};
             _ntiles = k + 1;
         }
     }
+    if (!crowded) return true;
 
     for (int32_t lev = 0; lev < maxdepth; ++lev)
         for (int32_t row = 1; row < maxheight; ++row)

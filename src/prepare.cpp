@@ -12,55 +12,45 @@ bool Solver::prepare(uint64_t seed)
     return group(seed);
 }
 
-// Derives left, right, above and below from the grid.  Lists fill from slot
-// 0 in ascending row (then column) order; the layout rule keeps every list
-// within its capacity, null end included.
+// Derives left, right, above and below from the grid, tile by tile.  Lists
+// fill from slot 0 in ascending row (then column) order; the layout rule
+// keeps every list within its capacity, null end included.  Only the
+// records that this or an earlier layout used are cleared.
 void Solver::link()
 {
-    for (Tile &t : tiles) {
+    for (int32_t k = 0; k < std::max(nlinked, _ntiles); ++k) {
+        Tile &t = tiles[k];
         std::fill_n(t.left, sidelinks, nullptr);
         std::fill_n(t.right, sidelinks, nullptr);
         std::fill_n(t.above, stacklinks, nullptr);
         std::fill_n(t.below, stacklinks, nullptr);
         t.removed = false;
     }
+    nlinked = _ntiles;
 
-    for (int32_t r = 0; r < maxheight; ++r) {
+    for (int32_t k = 0; k < _ntiles; ++k) {
+        Tile &t = tiles[k];
+        const int32_t r = where[k].row, c = where[k].col, l = where[k].lev;
         const int32_t r0 = std::max(r - 1, 0), r1 = std::min(r + 1, maxheight - 1);
-        for (int32_t c = 2; c < maxwidth; ++c)
-            for (int32_t l = 0; l < maxdepth; ++l) {
-                if (Tile *t = lo[r][c][l]) {
-                    Tile **out = t->left;
-                    for (int32_t rr = r0; rr <= r1; ++rr)
-                        if (Tile *n = lo[rr][c - 2][l]) *out++ = n;
-                }
-                if (Tile *u = lo[r][c - 2][l]) {
-                    Tile **out = u->right;
-                    for (int32_t rr = r0; rr <= r1; ++rr)
-                        if (Tile *n = lo[rr][c][l]) *out++ = n;
-                }
-            }
-    }
-
-    for (int32_t r = 0; r < maxheight; ++r) {
-        const int32_t r0 = std::max(r - 1, 0), r1 = std::min(r + 1, maxheight - 1);
-        for (int32_t c = 0; c < maxwidth; ++c) {
-            const int32_t c0 = std::max(c - 1, 0), c1 = std::min(c + 1, maxwidth - 1);
-            for (int32_t l = 1; l < maxdepth; ++l) {
-                if (Tile *t = lo[r][c][l - 1]) {
-                    Tile **out = t->above;
-                    for (int32_t rr = r0; rr <= r1; ++rr)
-                        for (int32_t cc = c0; cc <= c1; ++cc)
-                            if (Tile *n = lo[rr][cc][l]) *out++ = n;
-                }
-                if (Tile *u = lo[r][c][l]) {
-                    Tile **out = u->below;
-                    for (int32_t rr = r0; rr <= r1; ++rr)
-                        for (int32_t cc = c0; cc <= c1; ++cc)
-                            if (Tile *n = lo[rr][cc][l - 1]) *out++ = n;
-                }
-            }
-        }
+        const int32_t c0 = std::max(c - 1, 0), c1 = std::min(c + 1, maxwidth - 1);
+        Tile **out = t.left;
+        if (c >= 2)
+            for (int32_t rr = r0; rr <= r1; ++rr)
+                if (Tile *n = lo[rr][c - 2][l]) *out++ = n;
+        out = t.right;
+        if (c + 2 < maxwidth)
+            for (int32_t rr = r0; rr <= r1; ++rr)
+                if (Tile *n = lo[rr][c + 2][l]) *out++ = n;
+        out = t.above;
+        if (l + 1 < maxdepth)
+            for (int32_t rr = r0; rr <= r1; ++rr)
+                for (int32_t cc = c0; cc <= c1; ++cc)
+                    if (Tile *n = lo[rr][cc][l + 1]) *out++ = n;
+        out = t.below;
+        if (l >= 1)
+            for (int32_t rr = r0; rr <= r1; ++rr)
+                for (int32_t cc = c0; cc <= c1; ++cc)
+                    if (Tile *n = lo[rr][cc][l - 1]) *out++ = n;
     }
     compact();
 }

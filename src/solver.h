@@ -44,7 +44,7 @@ enum class Status : uint8_t { solved, impossible, stopped, rejected };
 
 struct Solver {
     // --- The layout (read) --------------------------------------------------
-    Tile *lo[maxheight][maxwidth][maxdepth]; // the grid: null or the tile standing there
+    Tile *lo[maxheight][maxwidth][maxdepth] = {}; // the grid: null or the tile standing there
     Tile tiles[maxtiles];                    // the pool, in input order
     Cell where[maxtiles];                    // the cell of each tile
     int32_t _ntiles = 0;                     // tiles[0.._ntiles-1] are in use
