@@ -190,7 +190,7 @@ const CLI::Validator unsigned64(
         }
         return "";
     },
-    "UINT64");
+    "");
 
 const CLI::Validator nonnegative(
     [](std::string &text) -> std::string {
@@ -199,7 +199,7 @@ const CLI::Validator nonnegative(
         if (text.empty() || *end || !(v >= 0) || v > 1e300) return "expected a number, 0 or more, not " + text;
         return "";
     },
-    "NUMBER >= 0");
+    "");
 
 void printjson(const nlohmann::json &value)
 {

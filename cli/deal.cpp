@@ -110,17 +110,18 @@ void add_deal(CLI::App &app)
     sub->add_option("LAYOUT", o->layout, "Bundled layout name, layout file, or -")->required();
     sub->add_option("--map", o->map, "Map of a GNOME .map file to use (default: the first)");
     sub->add_option("-s,--seed", o->seed, "Seed of the deal (default: a random one)")
-        ->check(unsigned64)
+        ->check(unsigned64)->type_name("N")
         ->each([o](const std::string &) { o->seedgiven = true; });
     sub->add_flag("--solvable", o->solvable,
                   "Redraw with the next seed until the deal is proven clearable; reports the seed used and the draws");
     sub->add_option("--max-draws", o->maxdraws, "With --solvable: give up after this many draws")
         ->capture_default_str()
-        ->check(unsigned64);
+        ->check(unsigned64)->type_name("N");
     sub->add_option("--work-limit", o->worklimit, "With --solvable: work limit of each solve (0: none)")
-        ->check(unsigned64);
+        ->check(unsigned64)->type_name("N");
     sub->add_option("--time-limit", o->timelimit, "With --solvable: seconds for each solve (0: none)")
-        ->check(nonnegative);
+        ->check(nonnegative)
+        ->type_name("SECONDS");
     sub->add_flag("--json", o->json, "Print the deal as one JSON object");
     onrun(sub, [o] { return run(*o); });
 }

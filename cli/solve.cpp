@@ -145,12 +145,14 @@ void add_solve(CLI::App &app)
     sub->add_option("FILE", o->file, "Tile list, or - for standard input")->capture_default_str();
     sub->add_option("-b,--bounds", o->bounds, "The two bounds on tiles left, in either order")
         ->expected(2)
+        ->type_name("A B")
         ->capture_default_str();
-    sub->add_option("-s,--seed", o->seed, "Seed of the random source")->capture_default_str()->check(unsigned64);
+    sub->add_option("-s,--seed", o->seed, "Seed of the random source")->capture_default_str()->check(unsigned64)->type_name("N");
     sub->add_option("--work-limit", o->worklimit, "Stop after this many evaluations + playouts (0: none)")
-        ->check(unsigned64);
+        ->check(unsigned64)->type_name("N");
     sub->add_option("--time-limit", o->timelimit, "Stop after this many seconds (0: none)")
-        ->check(nonnegative);
+        ->check(nonnegative)
+        ->type_name("SECONDS");
     sub->add_flag("--hint", o->hint,
                   "Print only the first pair of a solution (a move that keeps the position winnable), "
                   "or say that the position is lost")
