@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { deal, limits, solve, tileList, version } from '../tavrend.js';
 import { turtle } from '../turtle.js';
-import { layout, tile } from './shared.js';
+import { tile, twoMazes } from './shared.js';
 
 // Four tiles of group 0 in a row and two of group 1 below them (the README's).
 const row = [tile(0, 0, 0, 0), tile(0, 4, 0, 0), tile(0, 8, 0, 0), tile(0, 12, 0, 0), tile(4, 0, 0, 1), tile(4, 8, 0, 1)];
@@ -65,9 +65,11 @@ test('impossible, stopped and rejected come back as statuses', () => {
   assert.equal(within.left, 2);
   assert.deepEqual(within.pairs, []);
 
-  const stopped = solve(deal(layout('kmahjongg_tower'), { seed: 1 }).tiles, { seed: 1, workLimit: 10 });
-  assert.equal(stopped.status, 'stopped');
-  assert.equal(stopped.stop, 'work');
+  const slow = deal(twoMazes(), { seed: 1 }).tiles;
+  const work = solve(slow, { seed: 1, workLimit: 10 });
+  assert.deepEqual([work.status, work.stop, work.evaluations + work.playouts], ['stopped', 'work', 10]);
+  const time = solve(slow, { seed: 1, timeLimitMs: 20 });
+  assert.deepEqual([time.status, time.stop], ['stopped', 'time']);
 
   const rejected = solve([tile(0, 0, 0, 0), tile(1, 1, 0, 0)]);
   assert.equal(rejected.status, 'rejected');

@@ -19,3 +19,10 @@ export function layoutNames() {
 }
 
 export const tile = (row, col, lev, group) => ({ row, col, lev, group });
+
+// Two Mazes, one above the other (388 tiles): a deal whose search runs for
+// minutes, for tests that stop a solve.
+export function twoMazes() {
+  const maze = layout('kmahjongg_maze');
+  return [...maze, ...maze.map((p) => ({ ...p, row: p.row + 20 }))];
+}

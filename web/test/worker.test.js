@@ -5,10 +5,9 @@ import assert from 'node:assert/strict';
 import { deal, solve } from '../tavrend.js';
 import { turtle } from '../turtle.js';
 import { TavrendWorker } from '../worker-client.js';
-import { layout } from './shared.js';
+import { twoMazes } from './shared.js';
 
-// A deal whose proof of impossibility takes the search seconds.
-const slow = () => deal(layout('kmahjongg_tower'), { seed: 1 }).tiles;
+const slow = () => deal(twoMazes(), { seed: 1 }).tiles;
 const timing = ['seconds', 'secondsPlayouts', 'secondsSearch'];
 const untimed = (r) => Object.fromEntries(Object.entries(r).filter(([k]) => !timing.includes(k)));
 
@@ -76,7 +75,7 @@ test('an AbortSignal cancels its own call; the others go on', async () => {
     const aborted = AbortSignal.abort();
     assert.equal((await worker.solve(d.tiles, { signal: aborted })).stop, 'cancel');
     await assert.rejects(worker.deal(turtle, { signal: aborted }), { name: 'AbortError' });
-    const deals = worker.deal(layout('kmahjongg_tower'), { seed: 1, solvable: true });
+    const deals = worker.deal(twoMazes(), { seed: 1, solvable: true });
     setTimeout(() => worker.cancel(), 100);
     await assert.rejects(deals, { name: 'AbortError' });
   } finally {
