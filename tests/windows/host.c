@@ -189,7 +189,8 @@ static HMODULE load(void)
     HMODULE h = LoadLibraryA("tavrend.dll");
     CHECK(h != NULL, "LoadLibrary(\"tavrend.dll\") failed, error %lu", GetLastError());
     if (!h) return NULL;
-    /* FARPROC to a typed pointer: the documented way, via a cast. */
+    /* FARPROC to the typed pointer; the cast through void (*)(void) keeps
+     * -Wcast-function-type quiet. */
     dll.solve = (tavrend_fn)(void (*)(void))GetProcAddress(h, "tavrend");
     dll.last_diagnostic = (diagnostic_fn)(void (*)(void))GetProcAddress(h, "tavrend_last_diagnostic");
     dll.version_number = (version_number_fn)(void (*)(void))GetProcAddress(h, "tavrend_version_number");
