@@ -65,7 +65,8 @@ std::string readinput(const std::string &path, const std::string &what, size_t l
     } else {
         std::error_code ec;
         const fs::file_status st = fs::status(path, ec);
-        if (ec || !fs::exists(st)) throw Error(path + ": no such file");
+        if (!fs::exists(st)) throw Error(path + ": no such file");
+        if (ec) throw Error(path + ": " + ec.message());
         if (fs::is_directory(st)) throw Error(path + ": is a directory, not a " + what + " file");
         if (fs::is_regular_file(st)) {
             const uintmax_t size = fs::file_size(path, ec);
