@@ -72,15 +72,19 @@ function randomSeed() {
   return (BigInt(words[1]) << 32n) | BigInt(words[0]);
 }
 
-// Cell numbers go to the library as text, where a minus sign would only
-// separate digits; so every number is checked here, before it is written.
+// Cell and group numbers go to the library as text, where a minus sign would
+// only separate digits, and as 32-bit integers; so every number is checked
+// here to be one the library reads as it is meant.  Its own checks then say
+// whether the tiles fit its grid and tables.
+function natural(value, what) {
+  if (!Number.isInteger(value) || value < 0 || value > 2 ** 31 - 1) {
+    throw new RangeError(`${what} must be a non-negative integer, not ${String(value)}`);
+  }
+}
+
 function cellOf(item, i, what) {
   if (item === null || typeof item !== 'object') throw new TypeError(`${what} ${i} must be an object`);
-  for (const key of ['row', 'col', 'lev']) {
-    if (!Number.isInteger(item[key]) || item[key] < 0) {
-      throw new RangeError(`${what} ${i}: ${key} must be a non-negative integer, not ${String(item[key])}`);
-    }
-  }
+  for (const key of ['row', 'col', 'lev']) natural(item[key], `${what} ${i}: ${key}`);
   return item;
 }
 
@@ -93,9 +97,7 @@ export function tileList(tiles) {
   let text = '';
   tiles.forEach((t, i) => {
     cellOf(t, i, 'tile');
-    if (!Number.isInteger(t.group) || t.group < 0) {
-      throw new RangeError(`tile ${i}: group must be a non-negative integer, not ${String(t.group)}`);
-    }
+    natural(t.group, `tile ${i}: group`);
     text += `${t.row} ${t.col} ${t.lev} ${t.group}\n`;
   });
   return text;
@@ -116,10 +118,13 @@ export function solve(tiles, options = {}) {
   const maxLeft = checkInteger(options.maxLeft ?? 0, 'maxLeft', -(2 ** 31), 2 ** 31 - 1);
   const minLeft = checkInteger(options.minLeft ?? 0, 'minLeft', -(2 ** 31), 2 ** 31 - 1);
   const seed = toSeed(options.seed ?? 0);
-  const timeLimitMs = options.timeLimitMs ?? 0;
+  // A limit beyond a million seconds is no limit (and would overflow the
+  // library's clock arithmetic).
+  let timeLimitMs = options.timeLimitMs ?? 0;
   if (typeof timeLimitMs !== 'number' || Number.isNaN(timeLimitMs)) {
     throw new RangeError(`timeLimitMs must be a number, not ${String(timeLimitMs)}`);
   }
+  if (timeLimitMs > 1e9) timeLimitMs = 0;
   const workLimit = checkInteger(options.workLimit ?? 0, 'workLimit', 0, Number.MAX_SAFE_INTEGER);
   const [lo, hi] = halves(seed);
 

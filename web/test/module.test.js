@@ -70,6 +70,8 @@ test('impossible, stopped and rejected come back as statuses', () => {
   assert.deepEqual([work.status, work.stop, work.evaluations + work.playouts], ['stopped', 'work', 10]);
   const time = solve(slow, { seed: 1, timeLimitMs: 20 });
   assert.deepEqual([time.status, time.stop], ['stopped', 'time']);
+  const turtleDeal = deal(turtle, { seed: 3 }).tiles;
+  for (const timeLimitMs of [Infinity, 1e300, -Infinity]) assert.equal(solve(turtleDeal, { timeLimitMs }).status, 'solved');
 
   const rejected = solve([tile(0, 0, 0, 0), tile(1, 1, 0, 0)]);
   assert.equal(rejected.status, 'rejected');
@@ -103,6 +105,8 @@ test('arguments the library could misread are refused before it reads them', () 
     [() => solve([tile(-1, 0, 0, 0), tile(0, 2, 0, 0)]), /row must be a non-negative integer/],
     [() => solve([tile(0, 0, 0, 1.5), tile(0, 2, 0, 1)]), /group must be a non-negative integer/],
     [() => solve([{ row: 0, col: 0, lev: 0 }]), /group must be/],
+    [() => solve([tile(2 ** 32, 0, 0, 0), tile(0, 2, 0, 0)]), /row must be a non-negative integer/],
+    [() => deal([{ row: 0, col: 2 ** 32 + 2, lev: 0 }, { row: 0, col: 0, lev: 0 }]), /col must be/],
     [() => solve('0 0 0 0'), /tiles must be an array/],
     [() => solve(row, { seed: -1 }), /seed must be/],
     [() => solve(row, { seed: 2n ** 64n }), /seed must be/],
