@@ -4,12 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
+#include <string_view>
 #include <thread>
 
 #include "commands.h"
@@ -56,11 +57,16 @@ void writeline(std::FILE *out, const Json &j)
 // "I/K" with 0 <= I < K.
 void parseshard(const std::string &text, Study &study)
 {
-    static const std::regex form("([0-9]{1,18})/([0-9]{1,18})");
-    std::smatch m;
-    if (!std::regex_match(text, m, form)) throw Error("--shard wants I/K, e.g. 0/4, not \"" + text + "\"");
-    study.shard = std::stoull(m[1]);
-    study.shards = std::stoull(m[2]);
+    const size_t slash = text.find('/');
+    auto number = [](std::string_view digits, uint64_t &out) {
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        return ec == std::errc() && end == digits.data() + digits.size();
+    };
+    const std::string_view t(text);
+    if (slash == std::string::npos || !number(t.substr(0, slash), study.shard) ||
+        !number(t.substr(slash + 1), study.shards))
+        throw Error("--shard wants I/K, e.g. 0/4, not \"" + text + "\"");
     if (study.shards == 0 || study.shard >= study.shards)
         throw Error("--shard " + text + ": I must be one of 0 .. K-1");
 }
@@ -97,7 +103,8 @@ int fresh(const Options &o)
     st.timelimit = o.timelimit;
     if (o.given("--shard")) parseshard(o.shard, st);
     const bool json = o.json || o.given("--shard");
-    for (uint64_t d = st.shard; d < st.deals; d += st.shards) run.todo.push_back(d);
+    run.count = sharddeals(st);
+    run.deal = [&st](uint64_t k) { return st.shard + k * st.shards; };
     run.jobs = jobsof(o);
     run.progress = isatty(STDERR_FILENO);
 
@@ -180,8 +187,11 @@ int resume(const Options &o)
         done[size_t(r.deal / sh.study.shards)] = true;
         tally.add(r);
     }
+    std::vector<uint64_t> todo;
     for (uint64_t d = sh.study.shard, k = 0; d < sh.study.deals; d += sh.study.shards, ++k)
-        if (!done[size_t(k)]) run.todo.push_back(d);
+        if (!done[size_t(k)]) todo.push_back(d);
+    run.count = todo.size();
+    run.deal = [&todo](uint64_t k) { return todo[size_t(k)]; };
     run.jobs = jobsof(o);
     run.progress = isatty(STDERR_FILENO);
 
@@ -199,7 +209,7 @@ int resume(const Options &o)
         if (in.get() != '\n' && std::fputc('\n', out) == EOF) throw Error("cannot append to " + file);
     }
     std::fprintf(stderr, "tavrend: resuming %s: %zu deals there, %zu to run\n", file.c_str(), sh.records.size(),
-                 run.todo.size());
+                 todo.size());
     run.emit = [&](const Record &r) {
         tally.add(r);
         writeline(out, recordjson(r));
@@ -221,17 +231,23 @@ void add_stats(CLI::App &app)
     sub->add_option("LAYOUT", o->layout, "A bundled layout's name or a layout file (see tavrend layouts)")
         ->type_name("");
     sub->add_option("--map", o->map, "The map of a GNOME .map file that holds several")->type_name("NAME");
-    sub->add_option("--deals,-n", o->deals, "Number of deals N of the whole study")->type_name("N");
-    sub->add_option("--seed,-s", o->seed, "Seed S of the study (default 0)")->type_name("S");
+    sub->add_option("--deals,-n", o->deals, "Number of deals N of the whole study")
+        ->type_name("N")
+        ->check(unsigned64);
+    sub->add_option("--seed,-s", o->seed, "Seed S of the study (default 0)")
+        ->type_name("S")
+        ->check(unsigned64);
     sub->add_option("--jobs,-j", o->jobs, "Threads, each with its own handle (default: all cores)")
         ->type_name("J")
+        ->check(unsigned64)
         ->check(CLI::Range(1u, 4096u));
     sub->add_option("--work-limit", o->worklimit, "Stop a deal after this many evaluations + playouts (0: none)")
-        ->type_name("W");
+        ->type_name("W")
+        ->check(unsigned64);
     sub->add_option("--time-limit", o->timelimit,
                     "Stop a deal after this many seconds (0: none); results then depend on the machine")
         ->type_name("SECONDS")
-        ->check(CLI::NonNegativeNumber);
+        ->check(nonnegative);
     sub->add_flag("--json", o->json, "One JSON line a deal, after a header line and before a summary line");
     sub->add_option("--shard", o->shard, "Run shard I of K: the deals d with d mod K = I (JSON lines)")
         ->type_name("I/K");

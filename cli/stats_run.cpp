@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cinttypes>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -41,7 +42,7 @@ std::string clock(double s)
     return b;
 }
 
-void drawbar(size_t done, size_t total, double elapsed, bool last)
+void drawbar(uint64_t done, uint64_t total, double elapsed, bool last)
 {
     const int width = 30;
     const double f = total ? double(done) / double(total) : 1;
@@ -50,7 +51,7 @@ void drawbar(size_t done, size_t total, double elapsed, bool last)
     if (fill < width) bar += '>', bar.append(size_t(width - fill - 1), ' ');
     const double rate = elapsed > 0 ? double(done) / elapsed : 0;
     const std::string eta = rate > 0 ? clock(double(total - done) / rate) : "?";
-    std::fprintf(stderr, "\r[%s] %zu/%zu deals  %.1f/s  %s %s\x1b[K", bar.c_str(), done, total, rate,
+    std::fprintf(stderr, "\r[%s] %" PRIu64 "/%" PRIu64 " deals  %.1f/s  %s %s\x1b[K", bar.c_str(), done, total, rate,
                  last ? "took" : "ETA", last ? clock(elapsed).c_str() : eta.c_str());
     if (last) std::fputc('\n', stderr);
     std::fflush(stderr);
@@ -60,12 +61,12 @@ void drawbar(size_t done, size_t total, double elapsed, bool last)
 
 void run(const Run &r)
 {
-    const size_t total = r.todo.size();
+    const uint64_t total = r.count;
     std::mutex m;
     std::condition_variable ready;
-    std::map<size_t, Record> pending;  // under m: finished, not yet handed on
-    size_t finished = 0;               // under m
-    std::atomic<size_t> next{0};
+    std::map<uint64_t, Record> pending;  // under m: finished, not yet handed on
+    uint64_t finished = 0;             // under m
+    std::atomic<uint64_t> next{0};
     std::atomic<bool> failed{false};
     std::exception_ptr error;
     auto fail = [&](std::exception_ptr e) {
@@ -75,15 +76,15 @@ void run(const Run &r)
         ready.notify_one();
     };
 
-    const unsigned jobs = unsigned(std::max<size_t>(1, std::min<size_t>(r.jobs, total)));
+    const unsigned jobs = unsigned(std::max<uint64_t>(1, std::min<uint64_t>(r.jobs, total)));
     std::vector<std::thread> threads;
     threads.reserve(jobs);
     for (unsigned t = 0; t < jobs; ++t)
         threads.emplace_back([&] {
             try {
                 Handle h;
-                for (size_t k; !failed && (k = next.fetch_add(1)) < total;) {
-                    Record rec = solvedeal(h.p, r.study, r.layout, r.todo[k]);
+                for (uint64_t k; !failed && (k = next.fetch_add(1)) < total;) {
+                    Record rec = solvedeal(h.p, r.study, r.layout, r.deal(k));
                     std::lock_guard lock(m);
                     pending.emplace(k, rec);
                     ++finished;
@@ -99,7 +100,7 @@ void run(const Run &r)
     const auto start = Clock::now();
     auto lastdraw = start - std::chrono::seconds(1);
     try {
-        size_t emitted = 0;
+        uint64_t emitted = 0;
         std::unique_lock lock(m);
         while (emitted < total && !failed) {
             ready.wait_for(lock, std::chrono::milliseconds(100));
@@ -109,7 +110,7 @@ void run(const Run &r)
                 batch.push_back(it->second);
                 pending.erase(it);
             }
-            const size_t done = finished;
+            const uint64_t done = finished;
             lock.unlock();
             for (const Record &rec : batch)
                 if (r.emit) r.emit(rec);

@@ -14,10 +14,13 @@ namespace tavrendr::cli::stats {
 struct Run {
     Study study;
     tools::Layout layout;
-    std::vector<uint64_t> todo;  // deal numbers, increasing
+    // The deals to run: count of them, the k-th being deal(k), increasing
+    // in k (a function, so that a study of any size costs no list).
+    uint64_t count = 0;
+    std::function<uint64_t(uint64_t)> deal;
     unsigned jobs = 1;
     bool progress = false;       // draw a progress bar on standard error
-    // Called on the calling thread for each record, in the order of todo.
+    // Called on the calling thread for each record, in the order of k.
     std::function<void(const Record &)> emit;
 };
 

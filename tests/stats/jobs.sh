@@ -50,11 +50,11 @@ grep -o '"seconds":[-0-9.e]*}$' one.jsonl | sed -E 's/"seconds":(.*)}/\1/' | sor
 for p in median:50 p90:90 p99:99 max:100; do
     rank=$(( (${p#*:} * 100 + 99) / 100 ))
     want=$(sed -n "${rank}p" times.txt)
-    echo "$summary" | grep -q "\"${p%%:*}\":$want[,}]" || fail "${p%%:*} is not $want: $summary"
+    grep -q "\"${p%%:*}\":$want[,}]" <<<"$summary" || fail "${p%%:*} is not $want: $summary"
 done
 grep '"type":"deal"' one.jsonl |
     sed -E 's/.*"deal":([0-9]+),.*"evaluations":([0-9]+),"playouts":([0-9]+),.*/\1 \2 \3/' |
-    awk '{ print $2 + $3, $1 }' | sort -k1,1nr -k2,2n | head -n 5 | awk '{ print $2 }' >slowest.want
+    awk '{ print $2 + $3, $1 }' | sort -k1,1nr -k2,2n | sed -n '1,5p' | awk '{ print $2 }' >slowest.want
 echo "$summary" | grep -o '{"deal":[0-9]*' | cut -d: -f2 >slowest.got
 diff slowest.want slowest.got || fail "slowest seeds are not those with the most work"
 
@@ -65,7 +65,7 @@ line=$(grep '"deal":42,' one.jsonl)
 "$tavrend" stats turtle --deals 43 --seed 7 --work-limit 2000 --json | grep '"deal":42,' | untimedjson >again.txt
 [ "$(echo "$line" | untimedjson)" = "$(cat again.txt)" ] || fail "deal 42 differs in a study of 43 deals"
 for result in stopped cleared; do
-    line=$(grep "^{\"type\":\"deal\",.*\"result\":\"$result\"" one.jsonl | head -n 1)
+    line=$(grep -m 1 "^{\"type\":\"deal\",.*\"result\":\"$result\"" one.jsonl)
     seed=$(echo "$line" | sed -E 's/.*"seed":([0-9]+),.*/\1/')
     "$tavrend" deal turtle --seed "$seed" 2>/dev/null | "$tavrend" solve --seed "$seed" --work-limit 2000 --json - >solo.json || true
     for key in evaluations playouts nodes; do
