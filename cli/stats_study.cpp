@@ -193,9 +193,8 @@ std::string text(const Summary &s)
     const Study &st = s.study;
     std::string out;
     char b[256];
-    std::snprintf(b, sizeof b, "layout         %s (%d tiles, positions %s)\n", st.layout.c_str(), st.tiles,
-                  st.layouthash.c_str());
-    out += b;
+    const std::string name = st.map.empty() ? st.layout : st.layout + ", map " + st.map;
+    out += "layout         " + name + " (" + std::to_string(st.tiles) + " tiles, positions " + st.layouthash + ")\n";
     std::snprintf(b, sizeof b, "deals          %" PRIu64 " from seed %" PRIu64 ", %s\n", st.deals, st.seed,
                   limits(st).c_str());
     out += b;
