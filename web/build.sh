@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds the WebAssembly module from the library's own sources (src/, through
-# the project's CMake), the shared dealing rule and layout readers
-# (tools/deal.cpp, tools/layouts.cpp) and the bindings, with Debian's emscripten, into build-wasm/; copies the result into
-# web/dist/ for the package and the demo.
+# Builds the WebAssembly modules with Debian's emscripten into build-wasm/,
+# and copies them into web/dist/ for the package and the demo:
+#   tavrend-core.js     the library's own sources (src/, through the project's
+#                       CMake), the shared dealing rule (tools/deal.cpp) and
+#                       the bindings (wasm/bindings.cpp)
+#   tavrend-layouts.js  the tools' layout readers (tools/layouts.cpp) and
+#                       their bindings (wasm/layouts.cpp)
 #
-#   web/build.sh              the module
+#   web/build.sh              the modules
 #   web/build.sh --reference  also the native reference program that the
 #                             same-answers test compares against
 set -euo pipefail
@@ -12,6 +15,12 @@ web=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$web")
 out="$root/build-wasm"
 mkdir -p "$out" "$web/dist"
+
+# Runs a command quietly, showing its output only when it fails.
+quiet() {
+    local log="$out/last-step.log"
+    "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "build.sh: failed: $*" >&2; return 1; }
+}
 
 # Debian's emscripten runs its optimiser under Node, which must find Debian's
 # JavaScript modules.
@@ -21,10 +30,10 @@ warnings=(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Wun
 
 # The library itself comes from the project's own CMake build (the sources
 # and flags of the native library), as a static archive.
-emcmake cmake -S "$root" -B "$out/lib" -G Ninja -DCMAKE_BUILD_TYPE=Release -Wno-dev \
+quiet emcmake cmake -S "$root" -B "$out/lib" -G Ninja -DCMAKE_BUILD_TYPE=Release -Wno-dev \
         -DTAVREND_BUILD_TESTS=OFF -DTAVREND_BUILD_CLI=OFF -DTAVREND_BUILD_BENCH=OFF \
-        -DTAVREND_INSTALL=OFF -DTAVREND_WERROR=ON >/dev/null 2>&1
-cmake --build "$out/lib" --target tavrend -j 3 >/dev/null
+        -DTAVREND_INSTALL=OFF -DTAVREND_WERROR=ON
+quiet cmake --build "$out/lib" --target tavrend -j 3
 
 # Links one ES module: NAME, the factory's name, the exported functions, and
 # the sources.  The wasm is inlined (SINGLE_FILE) so that the loader never
@@ -57,10 +66,10 @@ link tavrend-layouts.js createTavrendLayouts \
 if [ "${1:-}" = "--reference" ]; then
     # The native library as the project builds it, and a small program on it
     # that prints deals and solutions in the same form as the module's test.
-    cmake -S "$root" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    quiet cmake -S "$root" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
           -DTAVREND_BUILD_TESTS=OFF -DTAVREND_BUILD_CLI=OFF -DTAVREND_BUILD_BENCH=OFF \
-          -DTAVREND_INSTALL=OFF >/dev/null
-    cmake --build "$out/native" --target tavrend -j 3 >/dev/null
+          -DTAVREND_INSTALL=OFF -DTAVREND_WERROR=ON
+    quiet cmake --build "$out/native" --target tavrend -j 3
     g++ -std=c++20 -O2 "${warnings[@]}" -I"$root/include" -I"$root/tools" \
         "$web/test/reference.cpp" "$root/tools/deal.cpp" \
         -L"$out/native/src" -ltavrend -Wl,-rpath,"$out/native/src" -o "$out/reference"
