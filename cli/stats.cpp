@@ -1,6 +1,9 @@
 // tavrend stats: deal and solve N deals of a layout on J threads and sum
 // them up; one shard of such a study; or the rest of a shard that was cut
 // short.
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,9 +74,15 @@ void parseshard(const std::string &text, Study &study)
         throw Error("--shard " + text + ": I must be one of 0 .. K-1");
 }
 
+// All cores by default: those this process may run on (a batch system or
+// taskset may give it fewer than the machine has).
 unsigned jobsof(const Options &o)
 {
     if (o.jobs) return o.jobs;
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
+#endif
     const unsigned n = std::thread::hardware_concurrency();
     return n ? n : 1;
 }
