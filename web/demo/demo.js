@@ -203,6 +203,7 @@ function stopAutoplay() {
   if (autoplay !== null) clearInterval(autoplay);
   autoplay = null;
   $('auto').setAttribute('aria-pressed', 'false');
+  $('auto').textContent = 'Play the solution';
 }
 
 function toggleAutoplay() {
@@ -211,6 +212,7 @@ function toggleAutoplay() {
     return;
   }
   $('auto').setAttribute('aria-pressed', 'true');
+  $('auto').textContent = 'Stop playing';
   autoplay = setInterval(() => {
     if (document.body.dataset.state === 'playing') step();
   }, 350);
