@@ -42,14 +42,21 @@ int32_t Solver::evaluate()
         const int16_t *m = q.index;
         const int32_t code = q.state;
         nfreed[g] = 0;
-        if (code == twomember) {
-            mate[m[0]] = m[1];
-            mate[m[1]] = m[0];
-        } else if (code >= pairing1 && code <= pairing3) {
-            for (int32_t i = 0; i < 4; ++i) mate[m[i]] = m[partner(i, code)];
-        } else {
-            const int16_t c = code == open ? opengroup : never;
-            for (int32_t i = 0; i < q.nmembers; ++i) mate[m[i]] = c;
+        if (q.nmembers == 4) {
+            if (code >= pairing1 && code <= pairing3) {
+                const int16_t x = m[code == pairing1 ? 2 : 1], y = m[code == pairing1 ? 3 : code ^ 1];
+                mate[m[0]] = m[code];
+                mate[m[code]] = m[0];
+                mate[x] = y;
+                mate[y] = x;
+            } else {
+                const int16_t c = code == open ? opengroup : never;
+                mate[m[0]] = mate[m[1]] = mate[m[2]] = mate[m[3]] = c;
+            }
+        } else if (q.nmembers == 2) {
+            const bool pair = code == twomember;
+            mate[m[0]] = pair ? m[1] : never;
+            mate[m[1]] = pair ? m[0] : never;
         }
     }
 
@@ -60,11 +67,11 @@ int32_t Solver::evaluate()
 
     auto take = [&](int32_t t) {
         b[t] |= gonebit;
-        for (const uint16_t *e = touch[t], *end = e + ntouch[t]; e != end; ++e) {
-            const int32_t n = *e >> 2, side = *e & 3;
+        for (const Touch *e = touch[t], *end = e + ntouch[t]; e != end; ++e) {
+            const int32_t n = e->tile;
             const uint8_t old = b[n];
-            b[n] = uint8_t(old - blockstep[side]);
-            if (openbytes.opens[side][old]) freed[top++] = int16_t(n);
+            b[n] = uint8_t(old - e->step);
+            if (openbytes.opens[e->side][old]) freed[top++] = int16_t(n);
         }
     };
 

@@ -62,6 +62,14 @@ struct Openbytes {
 };
 inline constexpr Openbytes openbytes{};
 
+// One entry of a tile's touch list: the neighbour whose block byte the
+// tile's removal lowers, by how much, and from which side.
+struct Touch {
+    uint16_t tile;
+    uint8_t step;  // blockstep[side]
+    uint8_t side;  // a Blockside
+};
+
 struct Tile {
     Tile *left[sidelinks];    // same level, two columns to the left
     Tile *right[sidelinks];   // same level, two columns to the right

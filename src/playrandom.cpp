@@ -55,11 +55,11 @@ bool Solver::playrandom(int32_t budget)
         // Tile t goes: each neighbour that this frees counts in its group.
         auto take = [&](int32_t t) {
             b[t] |= gonebit;
-            for (const uint16_t *e = touch[t], *end = e + ntouch[t]; e != end; ++e) {
-                const int32_t n = *e >> 2, side = *e & 3;
+            for (const Touch *e = touch[t], *end = e + ntouch[t]; e != end; ++e) {
+                const int32_t n = e->tile;
                 const uint8_t old = b[n];
-                b[n] = uint8_t(old - blockstep[side]);
-                if (openbytes.opens[side][old]) freeone(groupof[n]);
+                b[n] = uint8_t(old - e->step);
+                if (openbytes.opens[e->side][old]) freeone(groupof[n]);
             }
         };
 

@@ -69,10 +69,13 @@ void Solver::compact()
         const Tile &t = tiles[k];
         blocks[k] = packblocks(count(t.above), count(t.left), count(t.right));
         groupof[k] = uint8_t(t.vau);
-        uint16_t *out = touch[k];
-        for (Tile *const *p = t.left; *p; ++p) *out++ = uint16_t(4 * (*p - tiles) + fromright);
-        for (Tile *const *p = t.right; *p; ++p) *out++ = uint16_t(4 * (*p - tiles) + fromleft);
-        for (Tile *const *p = t.below; *p; ++p) *out++ = uint16_t(4 * (*p - tiles) + fromabove);
+        Touch *out = touch[k];
+        auto add = [&](Tile *const *p, Blockside side) {
+            for (; *p; ++p) *out++ = {uint16_t(*p - tiles), blockstep[side], side};
+        };
+        add(t.left, fromright);
+        add(t.right, fromleft);
+        add(t.below, fromabove);
         ntouch[k] = uint8_t(out - touch[k]);
     }
     nstartfree = 0;

@@ -51,7 +51,7 @@ struct Solver {
 
     // --- Compact links (prepare): the neighbour lists again, for the hot loops
     uint8_t blocks[maxtiles];                // what blocks each tile in the full layout (layout.h)
-    uint16_t touch[maxtiles][touchlinks];    // what a tile's removal unblocks: 4 * tile + blockside
+    Touch touch[maxtiles][touchlinks];       // what a tile's removal unblocks
     uint8_t ntouch[maxtiles];                // entries of touch in use
     uint8_t groupof[maxtiles];               // vau of each tile
     int16_t startfree[maxtiles];             // the tiles free in the full layout, descending
