@@ -360,14 +360,16 @@ bool readmap(const std::string &text, const std::string &name, const std::string
         if (block && !(get("left", c0) && get("right", c1) && get("top", r0) && get("bottom", r1))) return false;
         if (tile || row) r1 = r0;
         if (tile || column) c1 = c0;
+        // Count before stepping: an empty range adds nothing, and a long one
+        // is refused whole, so no element costs more than the tiles it adds.
+        if (r1 < r0 || c1 < c0) continue;
+        const long long count = ((long long)(r1 - r0) / 2 + 1) * ((long long)(c1 - c0) / 2 + 1);
+        if ((long long)out.size() + count > (long long)maxpositions) {
+            error = where + ": more than " + std::to_string(maxpositions) + " tiles; at most 400 fit";
+            return false;
+        }
         for (int r = r0; r <= r1; r += 2)
-            for (int c = c0; c <= c1; c += 2) {
-                if (out.size() >= maxpositions) {
-                    error = where + ": more than " + std::to_string(maxpositions) + " tiles; at most 400 fit";
-                    return false;
-                }
-                out.push_back({r, c, lev});
-            }
+            for (int c = c0; c <= c1; c += 2) out.push_back({r, c, lev});
     }
     if (out.empty()) {
         error = where + ": the map has no tiles";
