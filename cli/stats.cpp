@@ -246,7 +246,8 @@ void add_stats(CLI::App &app)
     sub->add_option("--seed,-s", o->seed, "Seed S of the study (default 0)")
         ->type_name("S")
         ->check(unsigned64);
-    sub->add_option("--jobs,-j", o->jobs, "Threads, each with its own handle (default: every core this process may use)")
+    sub->add_option("--jobs,-j", o->jobs,
+                    "Threads, each with its own handle (default: every core this process may use)")
         ->type_name("J")
         ->check(unsigned64)
         ->check(CLI::Range(1u, 4096u));

@@ -30,7 +30,8 @@ tavrend=${TAVREND:-tavrend}
 i=$SLURM_ARRAY_TASK_ID
 k=$SLURM_ARRAY_TASK_COUNT
 if [ "$SLURM_ARRAY_TASK_MIN" -ne 0 ] || [ "$SLURM_ARRAY_TASK_MAX" -ne $((k - 1)) ]; then
-    echo "study.sbatch: the array must be 0-$((k - 1)) (one task a shard), not $SLURM_ARRAY_TASK_MIN-$SLURM_ARRAY_TASK_MAX" >&2
+    echo "study.sbatch: the array must be 0-$((k - 1)) (one task a shard)," \
+         "not $SLURM_ARRAY_TASK_MIN-$SLURM_ARRAY_TASK_MAX" >&2
     exit 2
 fi
 
