@@ -50,7 +50,7 @@ grep -o '"seconds":[-0-9.e]*}$' one.jsonl | sed -E 's/"seconds":(.*)}/\1/' | sor
 for p in median:50 p90:90 p99:99 max:100; do
     rank=$(( (${p#*:} * 100 + 99) / 100 ))
     want=$(sed -n "${rank}p" times.txt)
-    grep -q "\"${p%%:*}\":$want[,}]" <<<"$summary" || fail "${p%%:*} is not $want: $summary"
+    grep -q "\"${p%%:*}\":${want}[,}]" <<<"$summary" || fail "${p%%:*} is not $want: $summary"
 done
 grep '"type":"deal"' one.jsonl |
     sed -E 's/.*"deal":([0-9]+),.*"evaluations":([0-9]+),"playouts":([0-9]+),.*/\1 \2 \3/' |
