@@ -9,7 +9,7 @@ task() {
         SLURM_CPUS_PER_TASK=2 DEALS=80 SEED=13 WORK_LIMIT=2000 TAVREND=$tavrend bash "$script"
 }
 for i in 0 1 2 3; do task $i; done
-head -c 900 shard-2.jsonl >cut && mv cut shard-2.jsonl   # the task was killed ...
+head -c 900 shard-2.jsonl >cut.jsonl && mv cut.jsonl shard-2.jsonl   # the task was killed ...
 task 2 2>err.txt                                         # ... and requeued
 grep -q "resuming shard-2.jsonl" err.txt || fail "the requeued task did not resume: $(cat err.txt)"
 task 3 2>err.txt                                         # a task run again after it ended
