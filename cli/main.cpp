@@ -40,5 +40,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tavrend: %s\n", e.what());
         return exit_usage;
     }
+    // Data that did not reach standard output (a full disk, a closed pipe)
+    // must not pass for a success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tavrend: cannot write to standard output\n");
+        return exit_usage;
+    }
     return exitstatus();
 }

@@ -114,6 +114,14 @@ TEST_F(Cli, HelpVersionAndUsageErrors)
     }
 }
 
+TEST_F(Cli, OutputThatCannotBeWrittenIsAnError)
+{
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const int wait = std::system("'" TAVREND_CLI "' deal turtle --seed 1 >/dev/full 2>/dev/null");
+    ASSERT_TRUE(WIFEXITED(wait));
+    EXPECT_EQ(WEXITSTATUS(wait), 2);
+}
+
 // ---- solve -----------------------------------------------------------------
 
 TEST_F(Cli, ReadmeCommandDealsAndSolvesATurtle)
