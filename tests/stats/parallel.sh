@@ -21,6 +21,8 @@ diff <(untimed whole.txt) <(untimed merged.txt) || fail "merged text summary dif
 diff <(tail -n 1 whole.jsonl | untimedjson) <(untimedjson merged.json) || fail "merged JSON summary differs"
 cat shard-3-of-4.jsonl shard-1-of-4.jsonl shard-0-of-4.jsonl shard-2-of-4.jsonl | "$tavrend" merge - >stdin.txt
 cmp merged.txt stdin.txt || fail "merge - of the shards in another order differs from merge of the files"
+cat shard-2-of-4.jsonl shard-0-of-4.jsonl shard-3-of-4.jsonl shard-1-of-4.jsonl | "$tavrend" merge --json - >stdin.json
+cmp merged.json stdin.json || fail "the merged JSON summary, timings too, depends on the order of the shards"
 
 # Deal by deal, too: every shard holds the unsharded run's deals.
 diff <(grep '^{"type":"deal"' whole.jsonl | untimedjson) \
