@@ -162,7 +162,8 @@ typedef struct tavrend_options_t {
     uint32_t flags;          /* TAVREND_SEED_CLOCK, or 0 */
     uint64_t seed;           /* seed of the random source, unless TAVREND_SEED_CLOCK */
     uint64_t work_limit;     /* stop after this many evaluations + playouts; 0: none */
-    double time_limit_ms;    /* stop after this much wall time; 0 or less: none */
+    double time_limit_ms;    /* stop after this much wall time; 0 or less, NaN, or
+                                a year or more: none */
     const int32_t *cancel;   /* stop soon after *cancel becomes non-zero; may be NULL.
                                 Another thread sets it with an atomic store. */
 } tavrend_options_t;

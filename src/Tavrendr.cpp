@@ -209,6 +209,9 @@ Status Solver::run(const char *text, int32_t a, int32_t b, uint64_t seed, const 
     counters = Counters{};
     stop = Stop::none;
     nsequence = 0;
+    // A limit beyond a year is no limit; it would overflow the clock.
+    constexpr double longest = 365.0 * 24 * 3600 * 1000;
+    if (!(limits.milliseconds > 0 && limits.milliseconds < longest)) limits.milliseconds = 0;
     if (limits.milliseconds > 0)
         deadline = t0 + std::chrono::duration_cast<clock::duration>(
                             std::chrono::duration<double, std::milli>(limits.milliseconds));

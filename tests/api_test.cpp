@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -206,6 +207,14 @@ TEST(Api, TimeLimitAndCancelStopALongSolve)
     const Outcome t = solve(h.h, endless(), 400, 0, timed);
     EXPECT_EQ(t.result.status, TAVREND_STOPPED);
     EXPECT_EQ(t.result.stop, TAVREND_STOP_TIME);
+
+    // A limit too large for the clock is no limit at all.
+    for (double none : {1e300, HUGE_VAL, NAN}) {
+        tavrend_options_t unlimited = seeded(2);
+        unlimited.time_limit_ms = none;
+        const Outcome u = solve(h.h, support::text(turtle()), 0, 0, unlimited);
+        EXPECT_EQ(u.result.status, TAVREND_SOLVED) << none;
+    }
 
     int32_t cancel = 0;
     tavrend_options_t cancelled = seeded(2);
