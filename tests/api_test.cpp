@@ -209,7 +209,7 @@ TEST(Api, TimeLimitAndCancelStopALongSolve)
     EXPECT_EQ(t.result.stop, TAVREND_STOP_TIME);
 
     // A limit too large for the clock is no limit at all.
-    for (double none : {1e300, HUGE_VAL, NAN}) {
+    for (double none : {1e300, double(HUGE_VAL), double(NAN)}) {
         tavrend_options_t unlimited = seeded(2);
         unlimited.time_limit_ms = none;
         const Outcome u = solve(h.h, support::text(turtle()), 0, 0, unlimited);
