@@ -90,7 +90,7 @@ int run(DealOptions o)
                          "seed %" PRIu64 ": proven clearable after %" PRIu64 " draw%s from seed %" PRIu64
                          " (%" PRIu64 " proven not clearable, %" PRIu64 " stopped at a limit)\n",
                          seed, draws, draws == 1 ? "" : "s", o.seed, notclearable, stopped);
-        else
+        else if (!o.seedgiven)  // a chosen seed needs no echo
             std::fprintf(stderr, "seed %" PRIu64 "\n", seed);
     }
     return exit_solved;
@@ -105,8 +105,8 @@ void add_deal(CLI::App &app)
     sub->footer(
         "LAYOUT is a bundled name (tavrend layouts), - for standard input, or a file: plain\n"
         "\"row col lev\" lines, a KMahjongg .layout (v1.0, v1.1) or a GNOME .map (--map NAME).\n"
-        "Groups of four, and one of two when the count is 2 modulo 4. The seed used is\n"
-        "printed on stderr; the same seed gives the same deal everywhere.");
+        "Groups of four, and one of two when the count is 2 modulo 4. A seed drawn at\n"
+        "random is printed on stderr; the same seed gives the same deal everywhere.");
     sub->add_option("LAYOUT", o->layout, "Bundled layout name, layout file, or -")->required();
     sub->add_option("--map", o->map, "Map of a GNOME .map file to use (default: the first)");
     sub->add_option("-s,--seed", o->seed, "Seed of the deal (default: a random one)")

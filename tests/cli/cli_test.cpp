@@ -344,7 +344,7 @@ TEST_F(Cli, DealFollowsTheSharedRule)
 {
     const Output o = run("deal turtle --seed 9");
     ASSERT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, "seed 9\n");
+    EXPECT_EQ(o.err, "");  // a chosen seed is not echoed
     tavrendr::tools::Layout turtle;
     std::istringstream in(slurp(layouts + "/kmahjongg_default.txt"));
     for (tavrendr::tools::Position p; in >> p.row >> p.col >> p.lev;) turtle.push_back(p);
