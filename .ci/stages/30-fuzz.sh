@@ -23,7 +23,7 @@ targets="entry solve"
 
 # 1. Regressions: every saved input once, and the hand-made corpus.
 for t in $targets; do
-  files=$(find "fuzz/regressions/$t" "fuzz/corpus/$t" -type f ! -name '*.md' 2>/dev/null | sort)
+  files=$({ find "fuzz/regressions/$t" "fuzz/corpus/$t" -type f ! -name '*.md' 2>/dev/null || true; } | sort)
   [ -n "$files" ] || continue
   echo "fuzz: replaying $(echo "$files" | wc -l) inputs of $t"
   # shellcheck disable=SC2086
@@ -32,7 +32,7 @@ for t in $targets; do
 done
 # Open findings: cases that still fail under the strict checks or take more
 # than 10 s.  Reported, not fatal; one that passes belongs with the others.
-for f in $(find fuzz/regressions/open -type f 2>/dev/null | sort); do
+for f in $({ find fuzz/regressions/open -type f 2>/dev/null || true; } | sort); do
   t=$(basename "$(dirname "$f")")
   if TAVREND_FUZZ_WORK_SLACK=0 timeout 10 "$bin/fuzz_$t" "$f" >"$dir/open.log" 2>&1; then
     echo "fuzz: open case $f now passes; move it to fuzz/regressions/$t/"
@@ -40,7 +40,7 @@ for f in $(find fuzz/regressions/open -type f 2>/dev/null | sort); do
     echo "fuzz: open case $f still fails: $(grep -m1 'check failed' "$dir/open.log" || tail -n 1 "$dir/open.log")"
   fi
 done
-cases=$(find fuzz/regressions/differential -name '*.txt' 2>/dev/null | sort)
+cases=$({ find fuzz/regressions/differential -name '*.txt' 2>/dev/null || true; } | sort)
 if [ -n "$cases" ]; then
   # shellcheck disable=SC2086
   "$bin/fuzz_differential" $cases
