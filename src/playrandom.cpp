@@ -40,6 +40,7 @@ bool Solver::playrandom(int32_t budget)
         int32_t state[maxquartets];
         bool done[maxquartets];
         uint64_t forced[maskwords] = {};    // npairs[nfree] + 4 * done > 4
+        int32_t nfree[maxquartets];         // free members not gone, per group
         int32_t weight[maxquartets];        // npairs[nfree]
         int32_t total = 0;  // sum of npairs[nfree[k]]: what a draw chooses from when nothing is forced
 

@@ -68,7 +68,6 @@ struct Solver {
     int32_t minleft = 0;                     // content once maxleft falls below this
     int32_t maxleft = 0;                     // most tiles an assignment may still leave
     Quartet *reorder[maxquartets];           // scratch of one search level at a time
-    int32_t nfree[maxquartets];              // playouts: free members not removed, per group
     int32_t startnfree[maxquartets];         // nfree in the full layout, where each playout starts
     Random rng;
 
