@@ -4,8 +4,10 @@
 // tests' own checker; a fresh handle with the same seed must give the same
 // result and the same text.  The first solve runs on a handle kept across
 // inputs, so that state left by one input would show in the next.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "harness.h"
@@ -37,6 +39,77 @@ int32_t pickbound(FuzzedDataProvider &in)
     case 3: return 400;
     default: return in.ConsumeIntegral<int32_t>();
     }
+}
+
+double picktime(FuzzedDataProvider &in)
+{
+    static const double special[] = {
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), 0.0, -1.0, 1e-300, 0.001, 0.5, 1.0, 50.0,
+        9.3e15, 9.3e18, 1e300, std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()};
+    const uint8_t m = in.ConsumeIntegral<uint8_t>();
+    if (m < sizeof special / sizeof special[0]) return special[m];
+    const uint64_t bits = in.ConsumeIntegral<uint64_t>();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+// A solve with the fields that make answers differ from run to run (a time
+// limit, the clock seed, any flags) and with struct sizes of other versions:
+// only the invariants hold here, and the result must be written no further
+// than its size field says.
+struct Odd {
+    double time;
+    uint32_t flags;
+    bool cancel;
+    size_t osize, rsize;
+};
+
+Odd pickodd(FuzzedDataProvider &in)
+{
+    Odd odd;
+    odd.time = picktime(in);
+    odd.flags = in.ConsumeIntegral<uint32_t>();
+    odd.cancel = in.ConsumeBool();
+    // Sizes that keep the work limit, and two that are refused.
+    const size_t osizes[] = {sizeof(tavrend_options_t), offsetof(tavrend_options_t, cancel),
+                             offsetof(tavrend_options_t, time_limit_ms), 0, sizeof(tavrend_options_t) + 1};
+    odd.osize = osizes[in.ConsumeIntegralInRange<size_t>(0, 4)];
+    const size_t rsizes[] = {sizeof(tavrend_result_t), offsetof(tavrend_result_t, diagnostic),
+                             offsetof(tavrend_result_t, left), sizeof(size_t), 0,
+                             sizeof(tavrend_result_t) + 1};
+    odd.rsize = rsizes[in.ConsumeIntegralInRange<size_t>(0, 5)];
+    return odd;
+}
+
+void odd(tavrend_solver_t *h, const std::string &list, int32_t a, int32_t b, tavrend_options_t o,
+         const Odd &odd)
+{
+    o.time_limit_ms = odd.time;
+    o.flags = odd.flags;
+    static const int32_t zero = 0;
+    o.cancel = odd.cancel ? &zero : nullptr;
+    o.size = odd.osize;
+    const size_t rsize = odd.rsize;
+
+    alignas(tavrend_result_t) unsigned char buffer[sizeof(tavrend_result_t) + 64];
+    std::memset(buffer, 0xA5, sizeof buffer);
+    std::memcpy(buffer, &rsize, sizeof rsize);
+    auto *r = reinterpret_cast<tavrend_result_t *>(buffer);
+    const int rc = tavrend_solve(h, list.c_str(), a, b, &o, r);
+    const bool refused = o.size == 0 || o.size > sizeof o || rsize == 0 || rsize > sizeof(tavrend_result_t);
+    FUZZ_CHECK(rc == (refused ? TAVREND_ERROR_VERSION : 0), std::to_string(rc));
+    const size_t written = refused ? sizeof rsize : rsize;
+    size_t size;
+    std::memcpy(&size, buffer, sizeof size);
+    FUZZ_CHECK(size == rsize, "the size field changed");
+    for (size_t i = written; i < sizeof buffer; ++i)
+        FUZZ_CHECK(buffer[i] == 0xA5, "result written past its size: byte " + std::to_string(i));
+    if (refused || rsize < offsetof(tavrend_result_t, left)) return;
+    FUZZ_CHECK(r->status >= TAVREND_SOLVED && r->status <= TAVREND_REJECTED, "");
+    FUZZ_CHECK((r->status == TAVREND_STOPPED) == (r->stop != TAVREND_STOP_NONE), "");
+    FUZZ_CHECK(r->stop >= TAVREND_STOP_NONE && r->stop <= TAVREND_STOP_TIME, std::to_string(r->stop));
 }
 
 struct Outcome {
@@ -93,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     tavrend_options_init(&o);
     o.seed = in.ConsumeIntegral<uint16_t>();
     o.work_limit = in.ConsumeIntegralInRange<uint64_t>(1, 2000);
+    const Odd oddly = pickodd(in);
     const std::string list =
         in.ConsumeIntegral<uint8_t>() & 0x80 ? fuzz::structured(in) : in.ConsumeRemainingBytesAsString();
     const fuzz::List parsed = fuzz::readlist(list.c_str());
@@ -170,5 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     tavrend_solver_free(fresh);
     FUZZ_CHECK(same(r, two.result), what + " / fresh handle: " + describe(two.result));
     FUZZ_CHECK(one.text == two.text, "the fresh handle wrote another sequence");
+
+    odd(kept, list, a, b, o, oddly);
     return 0;
 }
