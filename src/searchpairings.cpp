@@ -40,9 +40,11 @@ bool Solver::searchpairings(int32_t start)
 {
     ++counters.nodes;
 
-    // Step 1. Entry test.
-    if (evaluate() > maxleft) return false;
+    // Step 1. Entry test.  The limits are polled after every evaluation,
+    // this one too, so that a work limit is never overrun.
+    const int32_t entry = evaluate();
     if (exhausted()) return true;
+    if (entry > maxleft) return false;
 
     // Step 2. Forward pass: pairing 1 everywhere, as far as the bound allows.
     int32_t i = start;

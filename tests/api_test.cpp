@@ -197,6 +197,16 @@ TEST(Api, AWorkLimitStopsAtTheSamePlaceEveryTime)
     EXPECT_GE(first.result.left, 0);  // the best playout so far, with its sequence
     EXPECT_EQ(second.result.left, first.result.left);
     EXPECT_EQ(second.text, first.text);
+
+    // In the recursive search too, wherever the limit falls: a Turtle that
+    // cannot be cleared, 708 playouts and then thousands of evaluations.
+    const std::string hard = support::text(support::deal(support::layout("kmahjongg_default"), 135));
+    for (uint64_t limit = 709; limit < 800; ++limit) {
+        o.work_limit = limit;
+        const Outcome r = solve(h.h, hard, 0, 0, o);
+        ASSERT_EQ(r.result.status, TAVREND_STOPPED) << limit;
+        EXPECT_EQ(r.result.evaluations + r.result.playouts, limit);
+    }
 }
 
 TEST(Api, TimeLimitAndCancelStopALongSolve)
