@@ -336,20 +336,34 @@ std::string rejection(const std::string &where, const tavrend_diagnostic_t &d, c
     return message;
 }
 
+Solver newsolver()
+{
+    Solver solver(tavrend_solver_create(), tavrend_solver_free);
+    if (!solver) throw std::runtime_error("out of memory for a solver handle");
+    return solver;
+}
+
+tavrend_result_t solvelist(tavrend_solver_t *solver, const std::string &list, int first, int second,
+                           uint64_t seed, uint64_t worklimit, double timelimit)
+{
+    tavrend_options_t options;
+    tavrend_options_init(&options);
+    options.seed = seed;
+    options.work_limit = worklimit;
+    options.time_limit_ms = timelimit * 1000;
+    tavrend_result_t r{};
+    r.size = sizeof r;
+    const int rc = tavrend_solve(solver, list.c_str(), first, second, &options, &r);
+    if (rc != 0) throw std::runtime_error(std::string("the library refused the call: ") + tavrend_status_name(rc));
+    return r;
+}
+
 tools::Tiles readtilelist(const std::string &path)
 {
     const std::string text = readinput(path, "tile list");
     const tools::Tiles tiles = tools::readtiles(text);
-    tavrend_solver_t *solver = tavrend_solver_create();
-    if (!solver) throw std::runtime_error("out of memory for a solver handle");
-    tavrend_options_t options;
-    tavrend_options_init(&options);
-    options.work_limit = 1;  // the checks come before any search
-    tavrend_result_t r{};
-    r.size = sizeof r;
-    const int rc = tavrend_solve(solver, text.c_str(), 0, 0, &options, &r);
-    tavrend_solver_free(solver);
-    if (rc != 0) throw std::runtime_error(std::string("the library refused the call: ") + tavrend_status_name(rc));
+    // A work limit of 1: the checks come before any search.
+    const tavrend_result_t r = solvelist(newsolver().get(), text, 0, 0, 0, 1);
     if (r.status == TAVREND_REJECTED)
         throw Error(rejection(path == "-" ? std::string("standard input") : path, r.diagnostic, tiles, text));
     return tiles;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -59,6 +60,16 @@ void writeatomic(const std::string &path, const std::string &data);
 // Throws Error with the reader's message.  A bundled name wins over a file of
 // the same name in the current directory; write ./NAME for the file.
 tools::Layout loadlayout(const std::string &arg, const std::string &map = "");
+
+// A solver handle that frees itself; one that memory cannot hold is an error.
+using Solver = std::unique_ptr<tavrend_solver_t, decltype(&tavrend_solver_free)>;
+Solver newsolver();
+
+// One solve of a tile list on a handle, with a seed and the limits of the
+// handle API (work in evaluations + playouts, time in seconds; 0: none).  A
+// call the library refuses outright (a bad argument) is an error.
+tavrend_result_t solvelist(tavrend_solver_t *solver, const std::string &list, int first, int second,
+                           uint64_t seed, uint64_t worklimit = 0, double timelimit = 0);
 
 // Reads a tile list (a file or "-") and has the library check it (ranges,
 // cells, the layout rule, group sizes) without solving it.  Throws Error

@@ -44,20 +44,12 @@ int run(DealOptions o)
     uint64_t seed = o.seed, draws = 1, notclearable = 0, stopped = 0;
     tools::Tiles tiles = tools::deal(layout, seed);
     if (o.solvable) {
-        std::unique_ptr<tavrend_solver_t, decltype(&tavrend_solver_free)> solver(tavrend_solver_create(),
-                                                                                tavrend_solver_free);
-        if (!solver) throw std::runtime_error("out of memory for a solver handle");
-        tavrend_options_t options;
-        tavrend_options_init(&options);
-        options.work_limit = o.worklimit;
-        options.time_limit_ms = o.timelimit * 1000;
+        const Solver solver = newsolver();
         for (;;) {
             // Each draw is solved with its own seed, as `tavrend stats` does.
-            options.seed = seed;
-            const std::string text = tools::tilelist(tiles);
-            tavrend_result_t r{};
-            r.size = sizeof r;
-            if (tavrend_solve(solver.get(), text.c_str(), 0, 0, &options, &r) != 0 || r.status == TAVREND_REJECTED)
+            const tavrend_result_t r =
+                solvelist(solver.get(), tools::tilelist(tiles), 0, 0, seed, o.worklimit, o.timelimit);
+            if (r.status == TAVREND_REJECTED)
                 throw std::runtime_error("the library refused a dealt tile list: " +
                                          diagnostictext(r.diagnostic));
             if (r.status == TAVREND_SOLVED) break;

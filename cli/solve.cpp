@@ -68,18 +68,8 @@ int run(const SolveOptions &o)
     const int first = o.hint ? 0 : o.bounds[0], second = o.hint ? 0 : o.bounds[1];
     const int larger = first > second ? first : second;
 
-    std::unique_ptr<tavrend_solver_t, decltype(&tavrend_solver_free)> solver(tavrend_solver_create(),
-                                                                            tavrend_solver_free);
-    if (!solver) throw std::runtime_error("out of memory for a solver handle");
-    tavrend_options_t options;
-    tavrend_options_init(&options);
-    options.seed = o.seed;
-    options.work_limit = o.worklimit;
-    options.time_limit_ms = o.timelimit * 1000;
-    tavrend_result_t r{};
-    r.size = sizeof r;
-    const int rc = tavrend_solve(solver.get(), text.c_str(), first, second, &options, &r);
-    if (rc != 0) throw std::runtime_error(std::string("the library refused the call: ") + tavrend_status_name(rc));
+    const Solver solver = newsolver();
+    const tavrend_result_t r = solvelist(solver.get(), text, first, second, o.seed, o.worklimit, o.timelimit);
 
     const std::string where = o.file == "-" ? "standard input" : o.file;
     if (r.status == TAVREND_REJECTED) {

@@ -14,22 +14,13 @@
 #include <string>
 #include <thread>
 
+#include "common.h"
+
 namespace tavrendr::cli::stats {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Handle {
-    tavrend_solver_t *p;
-    Handle() : p(tavrend_solver_create())
-    {
-        if (!p) throw std::runtime_error("cannot create a solver handle: out of memory");
-    }
-    ~Handle() { tavrend_solver_free(p); }
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-};
 
 std::string clock(double s)
 {
@@ -82,9 +73,9 @@ void run(const Run &r)
     for (unsigned t = 0; t < jobs; ++t)
         threads.emplace_back([&] {
             try {
-                Handle h;
+                const Solver h = newsolver();
                 for (uint64_t k; !failed && (k = next.fetch_add(1)) < total;) {
-                    Record rec = solvedeal(h.p, r.study, r.layout, r.deal(k));
+                    Record rec = solvedeal(h.get(), r.study, r.layout, r.deal(k));
                     std::lock_guard lock(m);
                     pending.emplace(k, rec);
                     ++finished;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "common.h"
+
 namespace tavrendr::cli::stats {
 
 uint64_t dealseed(uint64_t S, uint64_t d)
@@ -39,15 +41,7 @@ Record solvedeal(tavrend_solver_t *solver, const Study &study, const tools::Layo
     r.deal = d;
     r.seed = dealseed(study.seed, d);
     const std::string list = tools::tilelist(tools::deal(layout, r.seed));
-    tavrend_options_t options;
-    tavrend_options_init(&options);
-    options.seed = r.seed;
-    options.work_limit = study.worklimit;
-    options.time_limit_ms = study.timelimit * 1000;
-    tavrend_result_t result{};
-    result.size = sizeof result;
-    const int rc = tavrend_solve(solver, list.c_str(), 0, 0, &options, &result);
-    if (rc != 0) throw std::runtime_error(std::string("the library refused the solve: ") + tavrend_status_name(rc));
+    const tavrend_result_t result = solvelist(solver, list, 0, 0, r.seed, study.worklimit, study.timelimit);
     if (result.status == TAVREND_REJECTED)
         throw std::runtime_error("deal " + std::to_string(d) + " was rejected: " +
                                  (result.diagnostic.condition ? result.diagnostic.condition : "?"));
