@@ -15,15 +15,13 @@
 
 namespace {
 
-// Work a solve may spend past its limit.  The search now runs a few
-// evaluations past it (its entry test returns on the bound before it polls
-// the limit; fuzz/FINDINGS.md), so the default allows that much;
-// TAVREND_FUZZ_WORK_SLACK=0 holds it to the letter.
+// Work a solve may spend past its limit: none.  TAVREND_FUZZ_WORK_SLACK
+// relaxes it while a library with an overrun is studied.
 uint64_t workslack()
 {
     static const uint64_t slack = [] {
         const char *env = std::getenv("TAVREND_FUZZ_WORK_SLACK");
-        return env ? std::strtoull(env, nullptr, 10) : uint64_t(16);
+        return env ? std::strtoull(env, nullptr, 10) : uint64_t(0);
     }();
     return slack;
 }
