@@ -28,35 +28,53 @@ namespace tavrendr {
 // So each removal costs only its few neighbours.  The working state is
 // local: the records' removed and done flags are not touched, and nothing
 // else changes.
+namespace {
+
+constexpr int16_t opengroup = -1, never = -2;  // mate codes beside tile indices
+
+}  // namespace
+
+// The mates of q's members under its state: the partner's index for a
+// fixed pair, opengroup for an undecided group, never for a member that
+// cannot go (a two-member group whose pair is not played).
+void Solver::setmates(const Quartet &q)
+{
+    const int16_t *m = q.index;
+    const int32_t code = q.state;
+    if (q.nmembers == 4) {
+        if (code >= pairing1 && code <= pairing3) {
+            const int16_t x = m[code == pairing1 ? 2 : 1], y = m[code == pairing1 ? 3 : code ^ 1];
+            mate[m[0]] = m[code];
+            mate[m[code]] = m[0];
+            mate[x] = y;
+            mate[y] = x;
+        } else {
+            const int16_t c = code == open ? opengroup : never;
+            mate[m[0]] = mate[m[1]] = mate[m[2]] = mate[m[3]] = c;
+        }
+    } else if (q.nmembers == 2) {
+        const bool pair = code == twomember;
+        mate[m[0]] = pair ? m[1] : never;
+        mate[m[1]] = pair ? m[0] : never;
+    }
+}
+
 int32_t Solver::evaluate()
 {
     ++counters.evaluations;
-    constexpr int16_t opengroup = -1, never = -2;  // mate codes beside tile indices
 
     uint8_t b[maxtiles];
     std::memcpy(b, blocks, size_t(_ntiles));
-    int16_t mate[maxtiles];
     uint8_t nfreed[maxquartets];  // open groups: free members seen, or ngone + 4 once started
+    std::memset(nfreed, 0, size_t(nquartets));
+    // Between two evaluations the search changes the state of a group or
+    // two; the mates of the others are still right.
     for (int32_t g = 0; g < nquartets; ++g) {
         const Quartet &q = qt[g];
-        const int16_t *m = q.index;
-        const int32_t code = q.state;
-        nfreed[g] = 0;
-        if (q.nmembers == 4) {
-            if (code >= pairing1 && code <= pairing3) {
-                const int16_t x = m[code == pairing1 ? 2 : 1], y = m[code == pairing1 ? 3 : code ^ 1];
-                mate[m[0]] = m[code];
-                mate[m[code]] = m[0];
-                mate[x] = y;
-                mate[y] = x;
-            } else {
-                const int16_t c = code == open ? opengroup : never;
-                mate[m[0]] = mate[m[1]] = mate[m[2]] = mate[m[3]] = c;
-            }
-        } else if (q.nmembers == 2) {
-            const bool pair = code == twomember;
-            mate[m[0]] = pair ? m[1] : never;
-            mate[m[1]] = pair ? m[0] : never;
+        const int8_t key = int8_t(3 * (q.state + 2) + q.rotation);
+        if (key != matekey[g]) {
+            matekey[g] = key;
+            setmates(q);
         }
     }
 

@@ -69,6 +69,10 @@ struct Solver {
     int32_t maxleft = 0;                     // most tiles an assignment may still leave
     Quartet *reorder[maxquartets];           // scratch of one search level at a time
     int32_t startnfree[maxquartets];         // nfree in the full layout, where each playout starts
+
+    // --- The evaluator's mates, kept across calls -----------------------------
+    int16_t mate[maxtiles];                  // per tile: its partner's index, or a code (evaluate.cpp)
+    int8_t matekey[maxquartets];             // the state and rotation mate was set for; 0: not set
     Random rng;
 
     // --- The removal sequence (replay) --------------------------------------
@@ -106,6 +110,7 @@ struct Solver {
 private:
     void link();
     void compact();
+    void setmates(const Quartet &q);
     bool group(uint64_t seed);
 };
 
