@@ -130,7 +130,7 @@ bool Solver::group(uint64_t seed)
         count = n + 1;
     }
     nquartets = count;
-    std::fill_n(matekey, maxquartets, int8_t(0));
+    std::fill_n(counterkey, maxquartets, int8_t(0));
     for (int32_t k = 0; k < nquartets; ++k) {
         startnfree[k] = 0;
         for (int32_t i = 0; i < qt[k].nmembers; ++i) startnfree[k] += openbytes.open[blocks[qt[k].index[i]]];

@@ -70,9 +70,9 @@ struct Solver {
     Quartet *reorder[maxquartets];           // scratch of one search level at a time
     int32_t startnfree[maxquartets];         // nfree in the full layout, where each playout starts
 
-    // --- The evaluator's mates, kept across calls -----------------------------
-    int16_t mate[maxtiles];                  // per tile: its partner's index, or a code (evaluate.cpp)
-    int8_t matekey[maxquartets];             // the state and rotation mate was set for; 0: not set
+    // --- The evaluator's counters, kept across calls ------------------------
+    uint8_t counter[maxtiles];                  // per tile: what it goes with (evaluate.cpp)
+    int8_t counterkey[maxquartets];             // the state and rotation counter was set for; 0: not set
     Random rng;
 
     // --- The removal sequence (replay) --------------------------------------
@@ -110,7 +110,7 @@ struct Solver {
 private:
     void link();
     void compact();
-    void setmates(const Quartet &q);
+    void setcounters(const Quartet &q);
     bool group(uint64_t seed);
 };
 
