@@ -27,6 +27,7 @@ struct Record {
     double seconds = 0, playouts = 0, search = 0;
     int32_t status = 0;
     bool searched = false;
+    double evaluations = 0;
 };
 
 double quantile(const std::vector<double> &sorted, double q)
@@ -89,7 +90,8 @@ int main(int argc, char **argv)
             tavrend_solution_text(h, text.data(), text.size());
             const double s = std::chrono::duration<double>(clock::now() - t0).count();
             if (rc != 0 || (r.status != TAVREND_SOLVED && r.status != TAVREND_IMPOSSIBLE)) failed = true;
-            records[size_t(i)] = {s, r.seconds_playouts, r.seconds_search, r.status, r.nodes > 0};
+            records[size_t(i)] = {s, r.seconds_playouts, r.seconds_search, r.status, r.nodes > 0,
+                                  double(r.evaluations)};
         }
         tavrend_solver_free(h);
     };
@@ -103,7 +105,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::vector<double> times;
+    std::vector<double> times, evaluations, searchedtimes, searchedevaluations;
     double total = 0, playouts = 0, search = 0, searchedtime = 0, settledtime = 0;
     int cleared = 0, impossible = 0, searched = 0;
     for (const Record &r : records) {
@@ -113,10 +115,17 @@ int main(int argc, char **argv)
         search += r.search;
         cleared += r.status == TAVREND_SOLVED;
         impossible += r.status == TAVREND_IMPOSSIBLE;
-        if (r.searched) { ++searched; searchedtime += r.seconds; }
-        else settledtime += r.seconds;
+        evaluations.push_back(r.evaluations);
+        if (r.searched) {
+            ++searched;
+            searchedtime += r.seconds;
+            searchedtimes.push_back(r.seconds);
+            searchedevaluations.push_back(r.evaluations);
+        } else {
+            settledtime += r.seconds;
+        }
     }
-    std::sort(times.begin(), times.end());
+    for (auto *v : {&times, &evaluations, &searchedtimes, &searchedevaluations}) std::sort(v->begin(), v->end());
     const double ms = 1e3, n = double(deals);
     std::printf("layout %s (%zu tiles), deals 1..%d, seed = deal number, bounds 0 0, %u thread%s\n", name.c_str(),
                 layout.size(), deals, threads, threads == 1 ? "" : "s");
@@ -125,6 +134,14 @@ int main(int argc, char **argv)
     std::printf("time per deal (ms): mean %.3f  median %.3f  p90 %.3f  p99 %.3f  max %.1f\n", total / n * ms,
                 quantile(times, 0.5) * ms, quantile(times, 0.9) * ms, quantile(times, 0.99) * ms,
                 times.back() * ms);
+    std::printf("evaluations per deal: median %.0f  p90 %.0f  max %.0f\n", quantile(evaluations, 0.5),
+                quantile(evaluations, 0.9), evaluations.back());
+    if (searched)
+        std::printf("deals that needed the search: time (ms) median %.3f  p90 %.3f  max %.1f; "
+                    "evaluations median %.0f  p90 %.0f  max %.0f\n",
+                    quantile(searchedtimes, 0.5) * ms, quantile(searchedtimes, 0.9) * ms, searchedtimes.back() * ms,
+                    quantile(searchedevaluations, 0.5), quantile(searchedevaluations, 0.9),
+                    searchedevaluations.back());
     std::printf("mean (ms): settled without the search %.3f, with the search %.3f\n",
                 settledtime / std::max(1, deals - searched) * ms, searchedtime / std::max(1, searched) * ms);
     std::printf("split: playouts %.1f%%, search %.1f%%, the rest (read, prepare, first evaluation, replay, text) %.1f%%\n",
