@@ -79,16 +79,18 @@ int32_t Solver::evaluate()
     std::memset(nfreed, 0, sizeof nfreed[0] * size_t(2 * nquartets));
     nfreed[sinkcounter] = -maxtiles - 1;
 
-    // Tiles to take, each pushed once.
+    // Tiles to take, each pushed once, first in first out: the tile handled
+    // next was pushed a while ago, so its touch list does not wait on the
+    // push that was just made.
     int16_t todo[maxtiles];
-    int32_t top = 0, left = _ntiles;
+    int32_t tail = 0, left = _ntiles;
 
     auto count = [&](int32_t n) {
         const int32_t s = counter[n];
         const int32_t c = ++nfreed[s];
         if (c >= 2) {
-            todo[top++] = int16_t(n);
-            if (c == 2) todo[top++] = lastfreed[s];
+            todo[tail++] = int16_t(n);
+            if (c == 2) todo[tail++] = lastfreed[s];
             if (c == 2 || c == 4) left -= 2;
         } else {
             lastfreed[s] = int16_t(n);
@@ -96,8 +98,8 @@ int32_t Solver::evaluate()
     };
     for (int32_t i = 0; i < nstartfree; ++i) count(startfree[i]);
 
-    while (top) {
-        const int32_t t = todo[--top];
+    for (int32_t head = 0; head < tail;) {
+        const int32_t t = todo[head++];
         for (const Touch *e = touch[t], *end = e + ntouch[t]; e != end; ++e) {
             const int32_t n = e->tile;
             const uint8_t old = b[n];
