@@ -28,7 +28,8 @@ namespace tavrendr {
 // counts in a counter that never gets there.  A tile goes at most once, since
 // it becomes free at most once.  So each removal costs only its few
 // neighbours.  The working state is local: the records' removed and done
-// flags are not touched, and nothing else changes.
+// flags are not touched, and nothing else changes but the counter of each
+// tile, kept in the solver between calls (it follows the groups' states).
 namespace {
 
 constexpr int32_t sinkcounter = 2 * maxquartets;  // the counter of tiles that never go
