@@ -150,16 +150,21 @@ typedef enum tavrend_stop_t {
 #define TAVREND_ERROR_BUFFER (-3)   /* the output buffer is too small; nothing written */
 #define TAVREND_ERROR_RANGE (-4)    /* a pair index outside 0..npairs-1 */
 #define TAVREND_ERROR_MEMORY (-5)   /* the handle could not be allocated */
+#define TAVREND_ERROR_LAYOUT (-6)   /* positions that cannot be dealt (tavrend_deal) */
 
 /* tavrend_options_t.flags */
 #define TAVREND_SEED_CLOCK 1u /* seed from the calendar time in seconds, as tavrend() does */
+#define TAVREND_SEARCH_STRONG 2u /* the stronger exhaustive search: the same status and
+                                    tiles left as the classic search on every input, much
+                                    faster on large layouts; the removal sequence may
+                                    differ.  tavrend() always uses the classic search. */
 
 /* Options of one solve.  Set size to sizeof(tavrend_options_t); fields that a
  * later version adds past size take their zero defaults.  An all-zero struct
  * (with size set) means: seed 0, no limits, no cancel. */
 typedef struct tavrend_options_t {
     size_t size;
-    uint32_t flags;          /* TAVREND_SEED_CLOCK, or 0 */
+    uint32_t flags;          /* TAVREND_SEED_CLOCK, TAVREND_SEARCH_STRONG, or 0 */
     uint64_t seed;           /* seed of the random source, unless TAVREND_SEED_CLOCK */
     uint64_t work_limit;     /* stop after this many evaluations + playouts; 0: none */
     double time_limit_ms;    /* stop after this much wall time; 0 or less, NaN, or
@@ -233,6 +238,28 @@ TAVREND_API int TAVREND_CALL tavrend_solution_text(const tavrend_solver_t *solve
  * TAVREND_ERROR_RANGE when index is not below result.npairs. */
 TAVREND_API int TAVREND_CALL tavrend_solution_pair(const tavrend_solver_t *solver, int32_t index,
                                                    tavrend_tile_t pair[2]);
+
+/* ------------------------------------------------------------------------
+ * Dealing.
+ * ---------------------------------------------------------------------- */
+
+/* One position of a layout: the cell where a tile stands. */
+typedef struct tavrend_position_t {
+    int32_t row, col, lev;
+} tavrend_position_t;
+
+/* Deals groups onto the n positions of a layout from a seed, the one dealing
+ * rule of the library and its tools: n/4 groups of four numbered 0, 1, ...,
+ * and one group of two (the last number) when n is 2 modulo 4, shuffled by
+ * Fisher-Yates from the last position down with SplitMix64 seeded with seed.
+ * groups[i] receives the group of position i.
+ *
+ * Returns 0, TAVREND_ERROR_ARGUMENT for a NULL positions or groups with n > 0
+ * or a negative n, or TAVREND_ERROR_LAYOUT when n is odd or above
+ * TAVREND_MAX_TILES, a position lies outside the grid, or two positions on one
+ * level share a 2 x 2 block; groups is then not written. */
+TAVREND_API int TAVREND_CALL tavrend_deal(const tavrend_position_t *positions, int32_t n,
+                                          uint64_t seed, int32_t *groups);
 
 /* A short English text for a status (0..3) or an error (negative value):
  * "solved", "impossible", "stopped", "rejected", "bad argument", ...

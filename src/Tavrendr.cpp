@@ -177,7 +177,7 @@ void Solver::writelines(char *out) const
 // The solve sequence on two truncated bounds: prepare, the first evaluation
 // (which may prove the bound out of reach), the playouts and, when they fail,
 // the exhaustive search.  Returns maxleft + 2.
-int64_t Solver::solve(int32_t a, int32_t b, uint64_t seed)
+int64_t Solver::solve(int32_t a, int32_t b, uint64_t seed, Search search)
 {
     const int32_t larger = std::max(a, b);
     if (!prepare(seed)) return int64_t(larger) + 2;
@@ -194,14 +194,16 @@ int64_t Solver::solve(int32_t a, int32_t b, uint64_t seed)
     auto t1 = clock::now();
     counters.seconds_playouts = std::chrono::duration<double>(t1 - t0).count();
     if (!settled && stop == Stop::none) {
-        searchpairings(nfixed);
+        if (search == Search::strong) searchstrong();
+        else searchpairings(nfixed);
         restoremembers();
         counters.seconds_search = std::chrono::duration<double>(clock::now() - t1).count();
     }
     return int64_t(maxleft) + 2;
 }
 
-Status Solver::run(const char *text, int32_t a, int32_t b, uint64_t seed, const Limits &lim)
+Status Solver::run(const char *text, int32_t a, int32_t b, uint64_t seed, const Limits &lim,
+                   Search search)
 {
     using clock = std::chrono::steady_clock;
     const auto t0 = clock::now();
@@ -218,7 +220,7 @@ Status Solver::run(const char *text, int32_t a, int32_t b, uint64_t seed, const 
 
     Status status = Status::rejected;
     if (read(text)) {
-        const int64_t result = solve(a, b, seed);
+        const int64_t result = solve(a, b, seed, search);
         if (failure.check == Check::none) {
             const bool found = result <= std::max(a, b);
             if (found) replay();

@@ -149,7 +149,8 @@ int TAVREND_CALL tavrend_solve(tavrend_solver_t *solver, const char *tiles, int3
         (o.flags & TAVREND_SEED_CLOCK) ? static_cast<uint64_t>(std::time(nullptr)) : o.seed;
 
     Solver &s = solver->solver;
-    const Status status = s.run(tiles, first, second, seed, limits);
+    const Search search = (o.flags & TAVREND_SEARCH_STRONG) ? Search::strong : Search::classic;
+    const Status status = s.run(tiles, first, second, seed, limits, search);
     tavrend_result_t r{};
     report(s, status, first, second, seed, r);
     const size_t size = result->size;
@@ -193,6 +194,7 @@ const char *TAVREND_CALL tavrend_status_name(int code)
     case TAVREND_ERROR_BUFFER: return "buffer too small";
     case TAVREND_ERROR_RANGE: return "index out of range";
     case TAVREND_ERROR_MEMORY: return "out of memory";
+    case TAVREND_ERROR_LAYOUT: return "positions that cannot be dealt";
     default: return "unknown";
     }
 }

@@ -13,14 +13,18 @@ class Random {
 public:
     void seed(uint64_t s) { state = s; }
 
-    // A draw in 0..2^32-1; callers reduce it modulo the number of choices.
-    uint32_t next()
+    // A full 64-bit draw (the dealing rule reduces these).
+    uint64_t next64()
     {
         uint64_t z = (state += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
+        return z ^ (z >> 31);
     }
+
+    // A draw in 0..2^32-1, the high half of next64(); the solver reduces it
+    // modulo the number of choices.
+    uint32_t next() { return static_cast<uint32_t>(next64() >> 32); }
 
 private:
     uint64_t state = 0;

@@ -33,6 +33,11 @@ struct Limits {
 
 enum class Stop : uint8_t { none, work, time, cancel };
 
+// Which exhaustive search runs when the playouts fail: the classic one of
+// tavrend(), or the stronger one (searchstrong.cpp).  Both give the same
+// status and tiles left.
+enum class Search : uint8_t { classic, strong };
+
 struct Counters {
     uint64_t evaluations = 0;
     uint64_t playouts = 0;
@@ -92,12 +97,14 @@ struct Solver {
     int32_t evaluate();                      // tiles left under the current states
     bool playrandom(int32_t budget);         // random playouts; true once maxleft < minleft
     bool searchpairings(int32_t start);      // exhaustive pairing search; true once maxleft < minleft
+    bool searchstrong();                     // the stronger exhaustive search, same contract from nfixed
     void restoremembers();                   // undo the member rotations of the search
     void replay();                           // play beststate, filling sequence
-    int64_t solve(int32_t a, int32_t b, uint64_t seed); // the solve sequence: maxleft + 2
+    int64_t solve(int32_t a, int32_t b, uint64_t seed, Search search); // the solve sequence: maxleft + 2
 
     // Runs a whole solve of text (read, solve, replay) and says how it ended.
-    Status run(const char *text, int32_t a, int32_t b, uint64_t seed, const Limits &lim);
+    Status run(const char *text, int32_t a, int32_t b, uint64_t seed, const Limits &lim,
+               Search search = Search::classic);
 
     // Writes the lines of the removal sequence into out, which has room for
     // 12 * 2 * nsequence bytes and a NUL.

@@ -1,6 +1,7 @@
 #include "deal.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <utility>
 
 #include "tavrend.h"
@@ -8,17 +9,6 @@
 namespace tavrendr::tools {
 
 namespace {
-
-struct SplitMix64 {
-    uint64_t state;
-    uint64_t next()
-    {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-};
 
 std::string where(const Position &p)
 {
@@ -61,10 +51,11 @@ std::string dealable(const Layout &layout)
 Tiles deal(const Layout &layout, uint64_t seed)
 {
     const size_t n = layout.size();
-    std::vector<int> groups(n);
-    for (size_t i = 0; i < n; ++i) groups[i] = int(i / 4);
-    SplitMix64 rng{seed};
-    for (size_t i = n; i-- > 1;) std::swap(groups[i], groups[size_t(rng.next() % (i + 1))]);
+    std::vector<tavrend_position_t> positions(n);
+    for (size_t i = 0; i < n; ++i) positions[i] = {layout[i].row, layout[i].col, layout[i].lev};
+    std::vector<int32_t> groups(n);
+    if (tavrend_deal(positions.data(), int32_t(n), seed, groups.data()) != 0)
+        throw std::invalid_argument("the layout cannot be dealt: " + dealable(layout));
     Tiles tiles(n);
     for (size_t i = 0; i < n; ++i) tiles[i] = {layout[i].row, layout[i].col, layout[i].lev, groups[i]};
     return tiles;
