@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "deal.h"
+#include "explain.h"
 #include "tavrend.h"
 
 namespace tavrendr::cli {
@@ -97,21 +98,15 @@ nlohmann::json resultjson(const tavrend_result_t &result, const tools::Tiles &ti
 // Why a solve stopped, in words: "the work limit", "the time limit", "cancel".
 const char *stopname(int stop);
 
-// A rejected tile list explained in words a person can act on, from the
-// diagnostic's line and its context fields, with the cells looked up in
-// `tiles` (the list as tools::readtiles reads it).  Tiles are numbered from
-// 1, in list order, e.g. "tiles 3 at (0, 4, 0) and 7 at (1, 5, 0) overlap on
-// level 0".  The diagnostic itself is not part of the text: print
-// diagnostictext() beside it.
-std::string explain(const tavrend_diagnostic_t &d, const tools::Tiles &tiles);
+// explain() and diagnostictext() live in tools/explain.h, shared with the
+// web module.
+using tools::diagnostictext;
+using tools::explain;
 
 // The whole message for a rejected tile list read from `where`: the
 // explanation, the diagnostic on a line of its own, and a word of advice
 // when the text reads as a layout (three numbers a line) rather than a list.
 std::string rejection(const std::string &where, const tavrend_diagnostic_t &d, const tools::Tiles &tiles,
                       const std::string &text);
-
-// The diagnostic as the library gives it: "condition (Tavrendr, line N)".
-std::string diagnostictext(const tavrend_diagnostic_t &d);
 
 }  // namespace tavrendr::cli

@@ -1,0 +1,24 @@
+// Rejected tile lists explained in words, shared by the command-line tool
+// and the web module so that both say the same.
+#pragma once
+
+#include <string>
+
+#include "deal.h"
+#include "tavrend.h"
+
+namespace tavrendr::tools {
+
+// A rejected tile list explained in words a person can act on, from the
+// diagnostic's line and its context fields, with the cells looked up in
+// `tiles` (the list as readtiles reads it; it may be empty, and the text then
+// names tiles by number only).  Tiles are numbered from 1, in list order,
+// e.g. "tile 3 (row 0, column 4, level 0, group 2) and tile 7 (...) overlap
+// on level 0".  The diagnostic itself is not part of the text: print
+// diagnostictext() beside it.
+std::string explain(const tavrend_diagnostic_t &d, const Tiles &tiles);
+
+// The diagnostic as the library gives it: "condition (Tavrendr, line N)".
+std::string diagnostictext(const tavrend_diagnostic_t &d);
+
+}  // namespace tavrendr::tools
