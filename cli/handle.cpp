@@ -1,0 +1,29 @@
+#include "handle.h"
+
+#include <stdexcept>
+
+namespace tavrendr::cli {
+
+Solver newsolver()
+{
+    Solver solver(tavrend_solver_create(), tavrend_solver_free);
+    if (!solver) throw std::runtime_error("out of memory for a solver handle");
+    return solver;
+}
+
+tavrend_result_t solvelist(tavrend_solver_t *solver, const std::string &list, int first, int second,
+                           uint64_t seed, uint64_t worklimit, double timelimit)
+{
+    tavrend_options_t options;
+    tavrend_options_init(&options);
+    options.seed = seed;
+    options.work_limit = worklimit;
+    options.time_limit_ms = timelimit * 1000;
+    tavrend_result_t r{};
+    r.size = sizeof r;
+    const int rc = tavrend_solve(solver, list.c_str(), first, second, &options, &r);
+    if (rc != 0) throw std::runtime_error(std::string("the library refused the call: ") + tavrend_status_name(rc));
+    return r;
+}
+
+}  // namespace tavrendr::cli

@@ -1,0 +1,22 @@
+// A solver handle for the tool, and one solve of a tile list on it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tavrend.h"
+
+namespace tavrendr::cli {
+
+// A solver handle that frees itself; one that memory cannot hold is an error.
+using Solver = std::unique_ptr<tavrend_solver_t, decltype(&tavrend_solver_free)>;
+Solver newsolver();
+
+// One solve of a tile list on a handle, with a seed and the limits of the
+// handle API (work in evaluations + playouts, time in seconds; 0: none).  A
+// call the library refuses outright (a bad argument) is an error.
+tavrend_result_t solvelist(tavrend_solver_t *solver, const std::string &list, int first, int second,
+                           uint64_t seed, uint64_t worklimit = 0, double timelimit = 0);
+
+}  // namespace tavrendr::cli

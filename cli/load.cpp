@@ -1,0 +1,53 @@
+#include "load.h"
+
+#include <filesystem>
+
+#include "check.h"
+#include "command.h"
+#include "files.h"
+#include "handle.h"
+#include "layouts.h"
+#include "rejection.h"
+
+namespace tavrendr::cli {
+
+tools::Layout loadlayout(const std::string &arg, const std::string &map)
+{
+    tools::Layout layout;
+    std::string error;
+    if (tools::bundledlayout(arg, layout)) return layout;
+    if (arg == "-") {
+        const std::string text = readinput(arg, "layout", tools::layoutfile_limit);
+        if (!tools::parselayout(text, "standard input", map, layout, error)) throw Error(error);
+        return layout;
+    }
+    if (!tools::loadlayout(arg, map, layout, error)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(arg, ec) && arg.find_first_of("/\\.") == std::string::npos) {
+            std::string names;
+            for (const std::string &n : tools::bundledlayouts()) names += (names.empty() ? "" : ", ") + n;
+            throw Error("no bundled layout or file called " + arg + " (bundled: " + names + ")");
+        }
+        throw Error(error);
+    }
+    return layout;
+}
+
+void requiredealable(const tools::Layout &layout, const std::string &arg)
+{
+    const std::string why = tools::dealable(layout);
+    if (!why.empty()) throw Error(arg + ": cannot deal this layout: " + why);
+}
+
+tools::Tiles readtilelist(const std::string &path)
+{
+    const std::string text = readinput(path, "tile list");
+    const tools::Tiles tiles = tools::readtiles(text);
+    // A work limit of 1: the checks come before any search.
+    const tavrend_result_t r = solvelist(newsolver().get(), text, 0, 0, 0, 1);
+    if (r.status == TAVREND_REJECTED)
+        throw Error(rejection(path == "-" ? std::string("standard input") : path, r.diagnostic, tiles, text));
+    return tiles;
+}
+
+}  // namespace tavrendr::cli

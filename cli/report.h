@@ -1,0 +1,23 @@
+// Results in words and as JSON: why a solve stopped, one JSON value a line
+// on standard output, and the result of a solve as JSON.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "deal.h"
+#include "tavrend.h"
+
+namespace tavrendr::cli {
+
+// Why a solve stopped, in words: "the work limit", "the time limit", "cancel".
+const char *stopname(int stop);
+
+// Prints one JSON value as one line on standard output.
+void printjson(const nlohmann::json &value);
+
+// The result of a solve as JSON: status, stop, left, ntiles, npairs, seed,
+// evaluations, playouts, nodes, seconds and, when rejected, the diagnostic
+// with its explanation.
+nlohmann::json resultjson(const tavrend_result_t &result, const tools::Tiles &tiles);
+
+}  // namespace tavrendr::cli
