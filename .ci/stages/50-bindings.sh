@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The C# and Python bindings against the release build's libtavrend.so: the
+# C# test program under Debian's mono, then the Python package installed by
+# pip (offline, into a venv of Debian's python3) and its tests under Debian's
+# pytest.  Both compare their answers with the tool's.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+export DEBIAN_FRONTEND=noninteractive
+
+if declare -F install_packages >/dev/null; then
+  install_packages bindings/packages
+else
+  scripts/install-deps bindings/packages
+fi
+# Debian's pytest is installed for Debian's Python, whatever python3 comes first on PATH.
+python=/usr/bin/python3
+for need in /usr/bin/mcs /usr/bin/mono; do
+  [ -x "$need" ] || { echo "bindings: $need is missing after the install" >&2; exit 1; }
+done
+"$python" -c "import pytest, setuptools, wheel, venv" ||
+  { echo "bindings: $python lacks pytest, setuptools, wheel or venv" >&2; exit 1; }
+
+build=${TAVREND_BINDINGS_BUILD:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVREND_WERROR=ON >/dev/null
+cmake --build "$build" -j "${TAVREND_BINDINGS_JOBS:-$(nproc)}" --target tavrend tavrend_exe
+root=$PWD
+library=$root/$build/src/libtavrend.so
+tool=$root/$build/cli/tavrend
+out=$root/$build/bindings
+rm -rf "$out"
+mkdir -p "$out/csharp"
+
+echo "bindings: C# under $(mono --version | head -n 1)"
+/usr/bin/mcs -langversion:6 -warnaserror -target:library -out:"$out/csharp/Tavrend.dll" bindings/csharp/src/*.cs
+/usr/bin/mcs -langversion:6 -warnaserror -r:"$out/csharp/Tavrend.dll" -out:"$out/csharp/Tests.exe" bindings/csharp/tests/Tests.cs
+LD_LIBRARY_PATH="$(dirname "$library")" /usr/bin/mono "$out/csharp/Tests.exe" "$tool" "$root/include/tavrend.h"
+
+echo "bindings: Python $("$python" --version | cut -d' ' -f2)"
+"$python" -m venv --system-site-packages "$out/venv"
+# pip builds in the folder it is given: a copy keeps the source tree clean.
+cp -r bindings/python "$out/python"
+"$out/venv/bin/python" -m pip install --quiet --no-index --no-build-isolation "$out/python"
+cd "$out"
+installed=$("$out/venv/bin/python" -c 'import tavrend; print(tavrend.__file__)')
+case $installed in
+  "$out/venv/"*) ;;
+  *) echo "bindings: the tests would import $installed, not the installed package" >&2; exit 1 ;;
+esac
+TAVREND_LIBRARY=$library TAVREND_CLI=$tool "$out/venv/bin/python" -m pytest -q -p no:cacheprovider "$root/bindings/python/tests"
+echo "bindings: passed"

@@ -1,0 +1,101 @@
+// The C API as P/Invoke declarations: cdecl, the library named "tavrend"
+// on every platform (tavrend.dll, libtavrend.so, libtavrend.dylib).  The
+// structs mirror include/tavrend.h field for field; their size fields let a
+// newer library accept them.
+using System;
+using System.Runtime.InteropServices;
+
+namespace Tavrend
+{
+    internal static class Native
+    {
+        internal const string Library = "tavrend";
+
+        internal const uint SeedClock = 1;
+        internal const uint SearchStrong = 2;
+        internal const int ErrorLayout = -6;
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct Diagnostic
+        {
+            public IntPtr condition;
+            public IntPtr source;
+            public int line, tile, other, row, col, lev, group;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct Options
+        {
+            public UIntPtr size;
+            public uint flags;
+            public ulong seed;
+            public ulong work_limit;
+            public double time_limit_ms;
+            public IntPtr cancel;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct Result
+        {
+            public UIntPtr size;
+            public int status, stop, left, ntiles, npairs;
+            public double value;
+            public ulong seed, evaluations, playouts, nodes;
+            public double seconds, seconds_playouts, seconds_search;
+            public Diagnostic diagnostic;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct TileC
+        {
+            public int row, col, lev, group, index;
+        }
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern uint tavrend_version_number();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern IntPtr tavrend_version_string();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void tavrend_options_init(ref Options options);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern SolverHandle tavrend_solver_create();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void tavrend_solver_free(IntPtr solver);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_solve(SolverHandle solver, byte[] tiles, int first, int second,
+                                                 ref Options options, ref Result result);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_solution_pair(SolverHandle solver, int index, [Out] TileC[] pair);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern IntPtr tavrend_status_name(int code);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_deal([In] int[] positions, int n, ulong seed, [Out] int[] groups);
+
+        internal static string Text(IntPtr p)
+        {
+            return p == IntPtr.Zero ? "" : Marshal.PtrToStringAnsi(p);
+        }
+    }
+
+    /// <summary>The solver handle; freed once, by the runtime if not by Dispose.</summary>
+    internal sealed class SolverHandle : SafeHandle
+    {
+        private SolverHandle() : base(IntPtr.Zero, true) { }
+
+        public override bool IsInvalid { get { return handle == IntPtr.Zero; } }
+
+        protected override bool ReleaseHandle()
+        {
+            Native.tavrend_solver_free(handle);
+            return true;
+        }
+    }
+}

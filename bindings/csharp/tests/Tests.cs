@@ -1,0 +1,279 @@
+// The C# bindings against the built library, with the tool as the C API's
+// voice: the same deals and answers on Turtles, a rejection in words, cancel
+// and limits, threads, Dispose twice.  Exit status 0 when every check holds.
+//   mono Tests.exe TAVREND_TOOL TAVREND_HEADER
+using System;
+using System.Collections.Generic;
+using System.Diagnostics;
+using System.IO;
+using System.Linq;
+using System.Text.RegularExpressions;
+using System.Threading;
+using Tavrend;
+
+internal static class Tests
+{
+    private static int failures;
+    private static string tool, header;
+
+    private static void Expect(bool ok, string what)
+    {
+        if (ok) return;
+        ++failures;
+        Console.Error.WriteLine("FAILED: " + what);
+    }
+
+    private static void Equal<T>(T want, T got, string what)
+    {
+        Expect(EqualityComparer<T>.Default.Equals(want, got), what + ": want " + want + ", got " + got);
+    }
+
+    // Runs the tool; its standard output and error.
+    private static string Run(string args, string input, out string stderr)
+    {
+        var info = new ProcessStartInfo(tool, args)
+        {
+            UseShellExecute = false,
+            RedirectStandardInput = true,
+            RedirectStandardOutput = true,
+            RedirectStandardError = true
+        };
+        using (Process p = Process.Start(info))
+        {
+            p.StandardInput.Write(input);
+            p.StandardInput.Close();
+            string err = null;
+            var reader = new Thread(() => err = p.StandardError.ReadToEnd());
+            reader.Start();
+            string output = p.StandardOutput.ReadToEnd();
+            p.WaitForExit();
+            reader.Join();
+            stderr = err;
+            return output;
+        }
+    }
+
+    private static List<Tile> Lines(string text)
+    {
+        var tiles = new List<Tile>();
+        foreach (string line in text.Split(new[] { '\n' }, StringSplitOptions.RemoveEmptyEntries))
+        {
+            int[] v = line.Split(new[] { ' ' }, StringSplitOptions.RemoveEmptyEntries).Select(int.Parse).ToArray();
+            tiles.Add(new Tile(v[0], v[1], v[2], v[3]));
+        }
+        return tiles;
+    }
+
+    private static string Text(IEnumerable<Tile> tiles)
+    {
+        return string.Concat(tiles.Select(t => t.Row + " " + t.Col + " " + t.Lev + " " + t.Group + "\n").ToArray());
+    }
+
+    private static Tile[] Turtle(ulong seed)
+    {
+        string ignored;
+        return Lines(Run("deal turtle --seed " + seed, "", out ignored)).ToArray();
+    }
+
+    // Seeds and bounds that take each path: cleared by the playouts, by the
+    // search, proven impossible, bounds that leave tiles.
+    private static void SameAnswersAsTheCApi()
+    {
+        var cases = new[] { new[] { 3, 0, 0 }, new[] { 6, 0, 0 }, new[] { 42, 0, 0 }, new[] { 42, 12, 2 }, new[] { 7, 4, 2 } };
+        using (var solver = new Solver())
+        {
+            foreach (int[] c in cases)
+            {
+                ulong seed = (ulong)c[0];
+                string name = "Turtle " + seed + " bounds " + c[1] + " " + c[2];
+                Tile[] tiles = Turtle(seed);
+                Tile[] dealt = Dealer.Deal(tiles.Select(t => new Position(t.Row, t.Col, t.Lev)).ToArray(), seed);
+                Expect(dealt.SequenceEqual(tiles), name + ": Dealer.Deal deals as the tool does");
+
+                string summary;
+                string sequence = Run("solve - --seed " + seed + " --bounds " + c[1] + " " + c[2],
+                                      Text(tiles), out summary);
+                // The tool solves with the classic search; the strong one may
+                // play another sequence but leaves the same.
+                Result r = solver.Solve(tiles, c[1], c[2], new SolveOptions { Seed = seed, Search = Search.Classic });
+                Match head = Regex.Match(summary, @"^(\w+)(: (\d+) of)?");
+                Equal(head.Groups[1].Value, r.Status.ToString().ToLowerInvariant(), name + " status");
+                Equal(head.Groups[3].Success ? int.Parse(head.Groups[3].Value) : -1, r.Left, name + " left");
+                Match work = Regex.Match(summary, @"evaluations (\d+), playouts (\d+), nodes (\d+)");
+                Equal(work.Groups[1].Value + " " + work.Groups[2].Value + " " + work.Groups[3].Value,
+                      r.Evaluations + " " + r.Playouts + " " + r.Nodes, name + " work");
+                List<Tile> want = Lines(sequence);
+                Expect(r.Pairs.SelectMany(p => new[] { p.A, p.B }).SequenceEqual(want), name + " pairs");
+
+                Result strong = solver.Solve(tiles, c[1], c[2], new SolveOptions { Seed = seed });
+                Equal(r.Status, strong.Status, name + " strong status");
+                Equal(r.Left, strong.Left, name + " strong left");
+                string text = string.Join(";", tiles.Select(t => t.Row + "," + t.Col + "," + t.Lev + "," + t.Group).ToArray());
+                Result fromText = solver.Solve(text, c[1], c[2], new SolveOptions { Seed = seed });
+                Expect(fromText.Pairs.SequenceEqual(strong.Pairs), name + " a text list solves as the tiles do");
+            }
+            Result clock = solver.Solve(Turtle(3));
+            Result again = solver.Solve(Turtle(3), 0, 0, new SolveOptions { Seed = clock.Seed });
+            Expect(clock.Pairs.SequenceEqual(again.Pairs), "Result.Seed repeats a solve seeded from the clock");
+        }
+    }
+
+    private static void ARejectionInWords()
+    {
+        var cases = new[]
+        {
+            new[] { "0 0 0 1\n0 1 0 1\n", "tile 1 and tile 2 overlap on level 0", "1065" },
+            new[] { "0 0 0 1\n0 2 0 1\n0 4 0 1\n", "group 1 has an odd number of tiles", "242" },
+            new[] { "0 0 0 1\n0 2 0", "the list ends in the middle of tile 2: its group is missing", "1041" }
+        };
+        using (var solver = new Solver())
+        {
+            foreach (string[] c in cases)
+            {
+                Result r = solver.Solve(c[0]);
+                Equal(Status.Rejected, r.Status, c[1]);
+                Expect(r.Diagnostic.Contains(c[1]), "words: want \"" + c[1] + "\", got \"" + r.Diagnostic + "\"");
+                Expect(r.Check.EndsWith("(Tavrendr, line " + c[2] + ")"), "the check: " + r.Check);
+                Equal(0, r.Pairs.Length, "no pairs when rejected");
+            }
+            Result fine = solver.Solve("0 0 0 1 0 2 0 1");
+            Expect(fine.Status == Status.Solved && fine.Diagnostic == "" && fine.Check == "", "no words when solved");
+        }
+    }
+
+    // 400 tiles in rows on one level: only the ends of a row are free, and with
+    // a larger bound of 400 the classic search's playouts run for minutes.
+    private static string Endless()
+    {
+        var tiles = new List<Tile>();
+        for (int k = 0; k < 400; ++k) tiles.Add(new Tile(2 * (k / 20), 2 * (k % 20), 0, (k * 37) % 400 / 4));
+        return Text(tiles);
+    }
+
+    private static void CancelAndLimits()
+    {
+        using (var solver = new Solver())
+        using (var source = new CancellationTokenSource())
+        {
+            var canceller = new Thread(() => { Thread.Sleep(50); source.Cancel(); });
+            canceller.Start();
+            var watch = Stopwatch.StartNew();
+            Result r = solver.Solve(Endless(), 400, 0, new SolveOptions { Seed = 2, Search = Search.Classic, CancellationToken = source.Token });
+            canceller.Join();
+            Equal(Status.Stopped, r.Status, "cancelled: status");
+            Equal(StopReason.Cancelled, r.Stop, "cancelled: stop");
+            Expect(watch.Elapsed.TotalSeconds < 60, "the cancel stopped the solve");
+
+            Result before = solver.Solve(Endless(), 400, 0, new SolveOptions { Seed = 2, Search = Search.Classic, CancellationToken = source.Token });
+            Equal(StopReason.Cancelled, before.Stop, "a token cancelled before the solve");
+
+            Result timed = solver.Solve(Endless(), 400, 0, new SolveOptions { Seed = 2, Search = Search.Classic, TimeLimitMs = 30 });
+            Equal(StopReason.TimeLimit, timed.Stop, "time limit");
+            foreach (ulong limit in new ulong[] { 1, 500, 1000 })
+            {
+                Result w = solver.Solve(Turtle(42), 0, 0, new SolveOptions { Seed = 42, WorkLimit = limit });
+                Equal(StopReason.WorkLimit, w.Stop, "work limit " + limit);
+                Equal(limit, w.Evaluations + w.Playouts, "work spent at limit " + limit);
+            }
+        }
+    }
+
+    private static void Threads()
+    {
+        Tile[][] deals = Enumerable.Range(0, 16).Select(s => Turtle((ulong)s)).ToArray();
+        var alone = new Result[deals.Length];
+        using (var solver = new Solver())
+            for (int i = 0; i < deals.Length; ++i) alone[i] = solver.Solve(deals[i], 0, 0, new SolveOptions { Seed = (ulong)i });
+        var together = new Result[deals.Length];
+        var threads = Enumerable.Range(0, 4).Select(t => new Thread(() =>
+        {
+            using (var solver = new Solver())
+                for (int i = t; i < deals.Length; i += 4) together[i] = solver.Solve(deals[i], 0, 0, new SolveOptions { Seed = (ulong)i });
+        })).ToArray();
+        foreach (Thread t in threads) t.Start();
+        foreach (Thread t in threads) t.Join();
+        for (int i = 0; i < deals.Length; ++i)
+            Expect(alone[i].Status == together[i].Status && alone[i].Pairs.SequenceEqual(together[i].Pairs) &&
+                   alone[i].Evaluations == together[i].Evaluations, "deal " + i + " on four threads");
+    }
+
+    private static void Throws<T>(Action action, string what) where T : Exception
+    {
+        try
+        {
+            action();
+            Expect(false, what + ": no exception");
+        }
+        catch (T)
+        {
+        }
+        catch (Exception e)
+        {
+            Expect(false, what + ": " + e.GetType().Name + " " + e.Message);
+        }
+    }
+
+    private static void Misuse()
+    {
+        var solver = new Solver();
+        solver.Dispose();
+        solver.Dispose();
+        Throws<ObjectDisposedException>(() => solver.Solve("0 0 0 1 0 2 0 1"), "a disposed solver");
+        using (var s = new Solver())
+        {
+            Throws<ArgumentNullException>(() => s.Solve((string)null), "a null list");
+            Throws<ArgumentOutOfRangeException>(() => s.Solve(new[] { new Tile(0, 0, 0, -1), new Tile(0, 2, 0, 1) }), "a negative group");
+            Throws<ArgumentException>(() => s.Solve("0 0 0 1\0 0 2 0 1"), "a NUL in the list");
+        }
+        Throws<ArgumentException>(() => Dealer.Deal(new[] { new Position(0, 0, 0), new Position(0, 1, 0) }, 1), "positions that overlap");
+        Throws<ArgumentException>(() => Dealer.Deal(new[] { new Position(0, 0, 0) }, 1), "an odd count");
+        Equal(0, Dealer.Deal(new Position[0], 1).Length, "no positions");
+    }
+
+    private static void Versions()
+    {
+        string text = File.ReadAllText(header);
+        string[] parts = new[] { "MAJOR", "MINOR", "PATCH" }
+            .Select(p => Regex.Match(text, "#define TAVREND_VERSION_" + p + " (\\d+)").Groups[1].Value).ToArray();
+        Equal(string.Join(".", parts), Library.BindingVersion, "the bindings' version is the header's");
+        Equal(Library.BindingVersion, Library.Version, "the library's version");
+        string project = File.ReadAllText(Path.Combine(Path.GetDirectoryName(header), "../bindings/csharp/Tavrend.csproj"));
+        Equal(Library.BindingVersion, Regex.Match(project, "<Version>([^<]+)</Version>").Groups[1].Value, "Tavrend.csproj's version");
+    }
+
+    private static int Main(string[] args)
+    {
+        if (args.Length != 2)
+        {
+            Console.Error.WriteLine("usage: mono Tests.exe TAVREND_TOOL TAVREND_HEADER");
+            return 2;
+        }
+        tool = args[0];
+        header = args[1];
+        var tests = new List<KeyValuePair<string, Action>>
+        {
+            new KeyValuePair<string, Action>("versions", Versions),
+            new KeyValuePair<string, Action>("same answers as the C API", SameAnswersAsTheCApi),
+            new KeyValuePair<string, Action>("a rejection in words", ARejectionInWords),
+            new KeyValuePair<string, Action>("cancel and limits", CancelAndLimits),
+            new KeyValuePair<string, Action>("threads", Threads),
+            new KeyValuePair<string, Action>("misuse", Misuse)
+        };
+        foreach (var t in tests)
+        {
+            int before = failures;
+            try
+            {
+                t.Value();
+            }
+            catch (Exception e)
+            {
+                ++failures;
+                Console.Error.WriteLine("FAILED: " + t.Key + " threw " + e);
+            }
+            Console.WriteLine((failures == before ? "ok      " : "FAILED  ") + t.Key);
+        }
+        Console.WriteLine(failures == 0 ? "csharp: all tests passed" : "csharp: " + failures + " checks failed");
+        return failures == 0 ? 0 : 1;
+    }
+}

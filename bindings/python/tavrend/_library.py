@@ -1,0 +1,182 @@
+"""The shared library: finding it, loading it once, and its C types.
+
+Every call goes through ctypes.CDLL, which releases the GIL for the length of
+the call, so solves on different threads run at the same time.
+"""
+
+from __future__ import annotations
+
+import ctypes
+import ctypes.util
+import os
+import sys
+import threading
+from typing import Optional
+
+# The library version these bindings were written against; the library
+# loaded must have the same major version and be at least this new.
+VERSION = "1.0.0"
+_MAJOR, _MINOR, _PATCH = (int(p) for p in VERSION.split("."))
+VERSION_NUMBER = _MAJOR * 10000 + _MINOR * 100 + _PATCH
+
+SEED_CLOCK = 1
+SEARCH_STRONG = 2
+
+STATUS_NAMES = ("solved", "impossible", "stopped", "rejected")
+STOP_NAMES = ("none", "work", "time", "cancel")
+
+
+class TavrendError(Exception):
+    """The library could not be loaded or refused a call."""
+
+
+class Diagnostic(ctypes.Structure):
+    _fields_ = [
+        ("condition", ctypes.c_char_p),
+        ("source", ctypes.c_char_p),
+        ("line", ctypes.c_int32),
+        ("tile", ctypes.c_int32),
+        ("other", ctypes.c_int32),
+        ("row", ctypes.c_int32),
+        ("col", ctypes.c_int32),
+        ("lev", ctypes.c_int32),
+        ("group", ctypes.c_int32),
+    ]
+
+
+class Options(ctypes.Structure):
+    _fields_ = [
+        ("size", ctypes.c_size_t),
+        ("flags", ctypes.c_uint32),
+        ("seed", ctypes.c_uint64),
+        ("work_limit", ctypes.c_uint64),
+        ("time_limit_ms", ctypes.c_double),
+        ("cancel", ctypes.POINTER(ctypes.c_int32)),
+    ]
+
+
+class Result(ctypes.Structure):
+    _fields_ = [
+        ("size", ctypes.c_size_t),
+        ("status", ctypes.c_int32),
+        ("stop", ctypes.c_int32),
+        ("left", ctypes.c_int32),
+        ("ntiles", ctypes.c_int32),
+        ("npairs", ctypes.c_int32),
+        ("value", ctypes.c_double),
+        ("seed", ctypes.c_uint64),
+        ("evaluations", ctypes.c_uint64),
+        ("playouts", ctypes.c_uint64),
+        ("nodes", ctypes.c_uint64),
+        ("seconds", ctypes.c_double),
+        ("seconds_playouts", ctypes.c_double),
+        ("seconds_search", ctypes.c_double),
+        ("diagnostic", Diagnostic),
+    ]
+
+
+class TileC(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_int32) for name in ("row", "col", "lev", "group", "index")]
+
+
+class PositionC(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_int32) for name in ("row", "col", "lev")]
+
+
+def _names() -> list:
+    if sys.platform == "win32":
+        return ["tavrend.dll"]
+    if sys.platform == "darwin":
+        return ["libtavrend.dylib", "libtavrend.1.dylib"]
+    return ["libtavrend.so", "libtavrend.so.1"]
+
+
+def _candidates() -> list:
+    """Where to look, in order: TAVREND_LIBRARY (only there when set),
+    beside the package, then the system's search path."""
+    explicit = os.environ.get("TAVREND_LIBRARY")
+    if explicit:
+        return [explicit]
+    here = os.path.dirname(os.path.abspath(__file__))
+    found = [os.path.join(here, n) for n in _names() if os.path.exists(os.path.join(here, n))]
+    system = ctypes.util.find_library("tavrend")
+    return found + ([system] if system else []) + _names()
+
+
+def _declare(lib: ctypes.CDLL) -> None:
+    c = ctypes
+    lib.tavrend_version_number.restype = c.c_uint
+    lib.tavrend_version_number.argtypes = []
+    lib.tavrend_version_string.restype = c.c_char_p
+    lib.tavrend_version_string.argtypes = []
+    lib.tavrend_options_init.restype = None
+    lib.tavrend_options_init.argtypes = [c.POINTER(Options)]
+    lib.tavrend_solver_create.restype = c.c_void_p
+    lib.tavrend_solver_create.argtypes = []
+    lib.tavrend_solver_free.restype = None
+    lib.tavrend_solver_free.argtypes = [c.c_void_p]
+    lib.tavrend_solve.restype = c.c_int
+    lib.tavrend_solve.argtypes = [c.c_void_p, c.c_char_p, c.c_int32, c.c_int32,
+                                  c.POINTER(Options), c.POINTER(Result)]
+    lib.tavrend_solution_pair.restype = c.c_int
+    lib.tavrend_solution_pair.argtypes = [c.c_void_p, c.c_int32, c.POINTER(TileC)]
+    lib.tavrend_status_name.restype = c.c_char_p
+    lib.tavrend_status_name.argtypes = [c.c_int]
+    lib.tavrend_deal.restype = c.c_int
+    lib.tavrend_deal.argtypes = [c.POINTER(PositionC), c.c_int32, c.c_uint64, c.POINTER(c.c_int32)]
+    # Added during 1.0: declared when present, so that an older build still
+    # solves and deals.
+    if hasattr(lib, "tavrend_deal_seed"):
+        lib.tavrend_deal_seed.restype = c.c_uint64
+        lib.tavrend_deal_seed.argtypes = [c.c_uint64, c.c_uint64]
+
+
+_lock = threading.Lock()
+_lib: Optional[ctypes.CDLL] = None
+_path: Optional[str] = None
+
+
+def library() -> ctypes.CDLL:
+    """The loaded library, loading and checking it on first use."""
+    global _lib, _path
+    if _lib is not None:
+        return _lib
+    with _lock:
+        if _lib is not None:
+            return _lib
+        errors = []
+        for candidate in _candidates():
+            try:
+                lib = ctypes.CDLL(candidate)
+            except OSError as e:
+                errors.append(f"{candidate}: {e}")
+                continue
+            if not hasattr(lib, "tavrend_solve"):
+                errors.append(f"{candidate}: not the tavrend library")
+                continue
+            _declare(lib)
+            have = lib.tavrend_version_number()
+            if have // 10000 != _MAJOR or have < VERSION_NUMBER:
+                raise TavrendError(
+                    f"{candidate} is tavrend {lib.tavrend_version_string().decode()}; these bindings "
+                    f"need {_MAJOR}.x at {VERSION} or later")
+            _lib, _path = lib, candidate
+            return lib
+        raise TavrendError(
+            "cannot load the tavrend library (set TAVREND_LIBRARY to the path of libtavrend.so, "
+            "or put it beside the package or on the system's library path): " + "; ".join(errors))
+
+
+def library_path() -> str:
+    """The path (or name) the library was loaded from."""
+    library()
+    assert _path is not None
+    return _path
+
+
+def require(name: str) -> ctypes._CFuncPtr:  # type: ignore[name-defined]
+    """A function that a newer library has, or a clear error when this one lacks it."""
+    lib = library()
+    if not hasattr(lib, name):
+        raise TavrendError(f"the loaded library ({_path}) has no {name}; it is older than these bindings")
+    return getattr(lib, name)

@@ -1,0 +1,92 @@
+"""The same answers as the tool (and so the C API) on dealt Turtles, and
+layouts read as the tool reads them."""
+
+import json
+import os
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+import tavrend
+from conftest import LIBRARY, ROOT
+
+
+def cli_tiles(cli, seed):
+    return [tuple(t) for t in json.loads(cli("deal", "turtle", "--seed", str(seed), "--json"))["tiles"]]
+
+
+# Seeds and bounds that take each path: cleared by the playouts, by the
+# search, proven impossible, and a bound that leaves tiles.
+CASES = [(3, 0, 0), (6, 0, 0), (42, 0, 0), (42, 12, 2), (7, 4, 2), (11, 0, 8)]
+
+
+@pytest.mark.parametrize("seed,first,second", CASES)
+def test_same_answers_as_the_tool(cli, seed, first, second):
+    tiles = tavrend.deal("turtle", seed=seed)
+    assert [tuple(t) for t in tiles] == cli_tiles(cli, seed)
+    assert tiles.seed == seed
+    want = json.loads(cli("solve", "--seed", str(seed), "--bounds", str(first), str(second), "--json", "-",
+                          input="".join("%d %d %d %d\n" % t for t in tiles), ok=(0, 1)))
+    # The tool solves with the classic search; the strong one may play
+    # another sequence, but leaves the same.
+    got = tavrend.solve(tiles, first, second, seed=seed, search="classic")
+    assert (got.status, got.left, got.tiles, got.evaluations, got.playouts, got.nodes) == (
+        want["status"], want["left"], want["tiles"], want["evaluations"], want["playouts"], want["nodes"])
+    assert got.pairs == [tuple(tavrend.Tile(t["row"], t["col"], t["lev"], t["group"]) for t in p)
+                         for p in want["solution"]]
+    strong = tavrend.solve(tiles, first, second, seed=seed)
+    assert (strong.status, strong.left) == (got.status, got.left)
+    assert len(strong.pairs) == ((len(tiles) - strong.left) // 2 if strong.status == "solved" else 0)
+
+
+def test_a_text_list_and_tuples_solve_alike():
+    tiles = tavrend.deal("turtle", seed=3)
+    text = " ".join("%d,%d,%d,%d;" % t for t in tiles)
+    untimed = lambda r: r._replace(seconds=0)
+    assert untimed(tavrend.solve(text, seed=3)) == untimed(tavrend.solve(tiles, seed=3))
+    assert tavrend.solve([], seed=1).status == "solved"
+    clock = tavrend.solve(tiles)
+    assert clock.status == "solved" and untimed(clock) == untimed(tavrend.solve(tiles, seed=clock.seed))
+
+
+def test_layouts_as_the_tool_reads_them(tmp_path):
+    turtle = tavrend.read_layout("turtle")
+    assert len(turtle) == 144 and turtle == [(t.row, t.col, t.lev) for t in tavrend.deal("turtle", seed=9)]
+    plain = tmp_path / "four.txt"
+    plain.write_text("# four in a row\n0 0 0\n0 2 0\n0 4 0\n0 6 0\n")
+    assert tavrend.read_layout(plain) == [(0, 0, 0), (0, 2, 0), (0, 4, 0), (0, 6, 0)]
+    assert tavrend.read_layout(str(plain)) == tavrend.read_layout(plain)
+    dealt = tavrend.deal(plain, seed=5)
+    assert sorted(t.group for t in dealt) == [0, 0, 0, 0]
+    assert tavrend.deal([(0, 0, 0), (0, 2, 0)], seed=5) == [(0, 0, 0, 0), (0, 2, 0, 0)]
+    assert tavrend.solve(dealt).left == 0
+
+
+def test_versions_agree():
+    header = (ROOT / "include" / "tavrend.h").read_text()
+    parts = [re.search(r"#define TAVREND_VERSION_%s (\d+)" % p, header).group(1) for p in ("MAJOR", "MINOR", "PATCH")]
+    assert tavrend.__version__ == ".".join(parts) == tavrend.library_version()
+    pyproject = (ROOT / "bindings" / "python" / "pyproject.toml").read_text()
+    assert re.search(r'^version = "([^"]+)"', pyproject, re.M).group(1) == tavrend.__version__
+
+
+def test_the_library_beside_the_package(tmp_path):
+    package = Path(tavrend.__file__).resolve().parent
+    copy = tmp_path / "tavrend"
+    copy.mkdir()
+    for f in package.glob("*.py"):
+        (copy / f.name).write_bytes(f.read_bytes())
+    (copy / "libtavrend.so").write_bytes(Path(LIBRARY).read_bytes())
+    env = {k: v for k, v in os.environ.items() if k != "TAVREND_LIBRARY"}
+    env["PYTHONPATH"] = str(tmp_path)
+    out = subprocess.run([sys.executable, "-c", "import tavrend; print(tavrend.library_path()); "
+                          "print(tavrend.solve([(0, 0, 0, 1), (0, 2, 0, 1)], seed=0).status)"],
+                         env=env, capture_output=True, text=True, cwd=tmp_path, check=True).stdout.split()
+    assert out == [str(copy / "libtavrend.so"), "solved"]
+    env["TAVREND_LIBRARY"] = str(tmp_path / "nothing.so")
+    failed = subprocess.run([sys.executable, "-c", "import tavrend; tavrend.solve('')"], env=env,
+                            capture_output=True, text=True, cwd=tmp_path)
+    assert failed.returncode != 0 and "TAVREND_LIBRARY" in failed.stderr and "nothing.so" in failed.stderr

@@ -1,0 +1,47 @@
+"""Solves release the GIL: threads solve at once, and a cancel or a limit
+from another thread stops a long solve."""
+
+import concurrent.futures
+import threading
+
+import tavrend
+
+# 400 tiles in rows on one level: only the ends of a row are free, and with a
+# larger bound of 400 the classic search's playouts alone run for minutes.
+ENDLESS = "".join("%d %d 0 %d\n" % (2 * (k // 20), 2 * (k % 20), (k * 37) % 400 // 4) for k in range(400))
+
+
+def untimed(r):
+    return r._replace(seconds=0)
+
+
+def test_threads_give_the_answers_of_one():
+    deals = [tavrend.deal("turtle", seed=s) for s in range(24)]
+    alone = [untimed(tavrend.solve(d, seed=d.seed)) for d in deals]
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        together = list(pool.map(lambda d: untimed(tavrend.solve(d, seed=d.seed)), deals))
+    assert together == alone
+
+
+def test_cancel_from_another_thread():
+    cancel = tavrend.Cancel()
+    out = []
+    solver = threading.Thread(target=lambda: out.append(
+        tavrend.solve(ENDLESS, 400, 0, seed=2, search="classic", cancel=cancel)))
+    solver.start()
+    # This thread runs while the other solves only if the solve let go of the GIL.
+    solver.join(0.05)
+    assert solver.is_alive()
+    cancel.set()
+    solver.join(60)
+    assert not solver.is_alive()
+    assert (out[0].status, out[0].stop) == ("stopped", "cancel") and cancel.is_set()
+
+
+def test_limits():
+    timed = tavrend.solve(ENDLESS, 400, 0, seed=2, search="classic", time_limit=0.03)
+    assert (timed.status, timed.stop) == ("stopped", "time")
+    hard = tavrend.deal("turtle", seed=42)
+    for limit in (1, 500, 1000):
+        r = tavrend.solve(hard, seed=42, work_limit=limit)
+        assert (r.status, r.stop, r.evaluations + r.playouts) == ("stopped", "work", limit)
