@@ -261,6 +261,181 @@ typedef struct tavrend_position_t {
 TAVREND_API int TAVREND_CALL tavrend_deal(const tavrend_position_t *positions, int32_t n,
                                           uint64_t seed, int32_t *groups);
 
+/* ------------------------------------------------------------------------
+ * Move analysis, difficulty and rescue.
+ *
+ * A position is a tile list in the format of tavrend_solve: the tiles still
+ * on the table with their groups, each group of four or of two tiles.  Its
+ * moves are the unordered pairs of free tiles of one group.  Every function
+ * here solves many positions; the options' limits and cancel hold for the
+ * whole call, not for each solve in it, and the flags choose the search as
+ * for tavrend_solve (TAVREND_SEARCH_STRONG recommended).  options may be NULL
+ * (seed from the clock, no limits).  Each call replaces the handle's last
+ * solution, analysis and rescue.  Nothing here allocates.
+ * ---------------------------------------------------------------------- */
+
+#define TAVREND_MAX_MOVES 600 /* at most 6 moves in each of 100 groups */
+
+/* Verdicts: of a move (SAFE, LOSING, UNKNOWN) and of a position (WINNABLE,
+ * LOST, UNKNOWN).  UNKNOWN: a limit or the cancel came first. */
+typedef enum tavrend_verdict_t {
+    TAVREND_VERDICT_UNKNOWN = 0,
+    TAVREND_VERDICT_SAFE = 1,     /* the position after the move can still be cleared */
+    TAVREND_VERDICT_LOSING = 2,   /* proven: the position after it cannot */
+    TAVREND_VERDICT_WINNABLE = 3, /* the position can be cleared */
+    TAVREND_VERDICT_LOST = 4      /* proven: it cannot */
+} tavrend_verdict_t;
+
+/* Outcome of an analysis.  Set size to sizeof(tavrend_analysis_t). */
+typedef struct tavrend_analysis_t {
+    size_t size;
+    int32_t status;      /* TAVREND_SOLVED: every verdict known; TAVREND_STOPPED: a
+                            limit or the cancel came first (see stop); TAVREND_REJECTED:
+                            the tile list failed a check (see diagnostic) */
+    int32_t stop;        /* tavrend_stop_t */
+    int32_t verdict;     /* the position: WINNABLE, LOST or UNKNOWN */
+    int32_t ntiles;      /* tiles in the list */
+    int32_t nmoves;      /* moves offered; read them with tavrend_analysis_move */
+    int32_t nsafe, nlosing, nunknown; /* moves by verdict */
+    int32_t solves;      /* positions solved: this one and its children, as needed */
+    uint64_t seed;       /* the seed used */
+    uint64_t evaluations;/* evaluator runs, all solves together */
+    uint64_t playouts;   /* random playouts, all solves together */
+    double seconds;      /* wall time of the call */
+    tavrend_diagnostic_t diagnostic; /* the failed check when status is REJECTED */
+} tavrend_analysis_t;
+
+/* One move of an analysed position. */
+typedef struct tavrend_move_t {
+    tavrend_tile_t tiles[2]; /* in line order; index: position in the tile list */
+    int32_t group;
+    int32_t verdict;         /* SAFE, LOSING or UNKNOWN */
+} tavrend_move_t;
+
+/* Analyses the position in tiles: the verdict of the position and of each
+ * of its moves.  A solution proves every move of its assignment that is
+ * free now safe, and a lost position makes every move losing, so far fewer
+ * solves than moves run; the cheap proofs come first, so that a limit leaves
+ * as few verdicts unknown as it can.
+ *
+ * Returns 0 and fills *out (moves in order of group, then of list position);
+ * TAVREND_ERROR_ARGUMENT for a NULL solver or out, TAVREND_ERROR_VERSION for
+ * a bad size field, and *out is then not written.  Afterwards the handle's
+ * solution (tavrend_solution_text, tavrend_solution_pair) is one that clears
+ * the position, when one was found, else empty. */
+TAVREND_API int TAVREND_CALL tavrend_analyze(tavrend_solver_t *solver, const char *tiles,
+                                             const tavrend_options_t *options,
+                                             tavrend_analysis_t *out);
+
+/* Reads move number index of the last analysis.  Returns 0,
+ * TAVREND_ERROR_ARGUMENT for NULL arguments, or TAVREND_ERROR_RANGE when
+ * index is not below nmoves. */
+TAVREND_API int TAVREND_CALL tavrend_analysis_move(const tavrend_solver_t *solver, int32_t index,
+                                                   tavrend_move_t *move);
+
+/* Difficulty classes, from the random player's win rate (tavrend_grade). */
+typedef enum tavrend_difficulty_t {
+    TAVREND_DIFFICULTY_NONE = 0, /* the deal is lost, or its verdict unknown */
+    TAVREND_DIFFICULTY_EASY = 1,
+    TAVREND_DIFFICULTY_MEDIUM = 2,
+    TAVREND_DIFFICULTY_HARD = 3,
+    TAVREND_DIFFICULTY_EXPERT = 4
+} tavrend_difficulty_t;
+
+/* The grade of a deal.  Set size to sizeof(tavrend_grade_t). */
+typedef struct tavrend_grade_t {
+    size_t size;
+    int32_t status;      /* TAVREND_SOLVED: every figure complete; TAVREND_STOPPED: a
+                            limit or the cancel came first, the figures cover what was
+                            played; TAVREND_REJECTED: see diagnostic */
+    int32_t stop;        /* tavrend_stop_t */
+    int32_t verdict;     /* the deal: WINNABLE, LOST or UNKNOWN */
+    int32_t difficulty;  /* tavrend_difficulty_t */
+    int32_t ntiles;
+    /* The random player: each step takes one of the moves offered, all
+     * equally likely, until none is left; it wins when the table is clear. */
+    int32_t games;       /* games played */
+    int32_t wins;        /* ... that cleared the table */
+    double random_win_rate;      /* wins / games (0 when no game was played) */
+    double random_win_rate_low;  /* its 95% Wilson interval */
+    double random_win_rate_high;
+    /* Crossroads, along games of a player who takes a random safe move. */
+    int32_t walks;       /* such games played to the end (0 unless WINNABLE) */
+    int32_t positions;   /* positions met along them, the last (empty) one aside */
+    int32_t crossroads;  /* ... offering both safe and losing moves */
+    int32_t moves;       /* moves offered in those positions */
+    int32_t losing;      /* ... of them losing */
+    double crossroads_per_walk;  /* crossroads / walks */
+    double losing_share;         /* losing / moves */
+    uint64_t seed;
+    uint64_t evaluations, playouts; /* all solves together */
+    double seconds;
+    tavrend_diagnostic_t diagnostic;
+} tavrend_grade_t;
+
+/* Grades the deal in tiles: its verdict, the random player's win rate over
+ * games games (0: 1000), the crossroads along walks games of the safe player
+ * (0: 1), and the difficulty class.  Draws come from the options' seed.
+ * Returns 0 and fills *out, or TAVREND_ERROR_ARGUMENT (NULL solver or out, a
+ * negative count) or TAVREND_ERROR_VERSION; *out is then not written. */
+TAVREND_API int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int32_t games,
+                                           int32_t walks, const tavrend_options_t *options,
+                                           tavrend_grade_t *out);
+
+/* "easy", "medium", "hard", "expert", "none"; "unknown" for other values. */
+TAVREND_API const char *TAVREND_CALL tavrend_difficulty_name(int difficulty);
+
+/* "unknown", "safe", "losing", "winnable", "lost"; "unknown" for other values. */
+TAVREND_API const char *TAVREND_CALL tavrend_verdict_name(int verdict);
+
+/* The rescue of a game.  Set size to sizeof(tavrend_rescue_t). */
+typedef struct tavrend_rescue_t {
+    size_t size;
+    int32_t status;      /* TAVREND_SOLVED: every figure final; TAVREND_STOPPED: a limit
+                            or the cancel came first; TAVREND_REJECTED: the deal failed a
+                            check (diagnostic) or a move is not legal (illegal) */
+    int32_t stop;        /* tavrend_stop_t */
+    int32_t illegal;     /* the first move that is not legal at its turn, or -1 */
+    int32_t verdict;     /* the position now, after every move: WINNABLE, LOST or UNKNOWN */
+    int32_t winnable;    /* the last position of the history proven winnable, as the
+                            number of moves played to reach it (0: the deal itself), or
+                            -1 when none is (the deal is lost, or a limit came first) */
+    int32_t undo;        /* moves to undo to get back to it, or -1 */
+    int32_t nleft;       /* tiles on the table now */
+    int32_t shuffled;    /* 1 when a winnable reshuffle of them was found:
+                            tavrend_rescue_tile reads it */
+    int32_t uniform;     /* 1 when it was drawn uniformly among the winnable ones */
+    int32_t draws;       /* reshuffles drawn and solved */
+    uint64_t seed;
+    uint64_t evaluations, playouts;
+    double seconds;
+    tavrend_diagnostic_t diagnostic;
+} tavrend_rescue_t;
+
+/* Rescues a game: tiles is the start deal, moves the 2 * nmoves cells of the
+ * moves played, two a move.  Finds the last position of the history that
+ * can still be cleared (winnability only ever gets lost along a game, so a
+ * bisection finds it), and a winnable reshuffle of the tiles now on the
+ * table: new groups for the same cells, the same multiset of groups.  The
+ * reshuffle is redrawn uniformly at random until one is proven winnable, so
+ * that it is uniform among the winnable ones that a short solve proves; when
+ * a few hundred draws find none, one is built from a random order of play
+ * (uniform 0).  A position that no grouping can clear has no reshuffle.
+ *
+ * Returns 0 and fills *out, or TAVREND_ERROR_ARGUMENT (NULL solver or out,
+ * NULL moves with nmoves > 0, a negative nmoves) or TAVREND_ERROR_VERSION;
+ * *out is then not written. */
+TAVREND_API int TAVREND_CALL tavrend_rescue(tavrend_solver_t *solver, const char *tiles,
+                                            const tavrend_position_t *moves, int32_t nmoves,
+                                            const tavrend_options_t *options, tavrend_rescue_t *out);
+
+/* Reads tile number index (0..nleft-1, in list order) of the last rescue's
+ * reshuffle: its cell, its new group and its index in the start deal.
+ * Returns 0, TAVREND_ERROR_ARGUMENT for NULL arguments, or
+ * TAVREND_ERROR_RANGE when there is no reshuffle or index is out of range. */
+TAVREND_API int TAVREND_CALL tavrend_rescue_tile(const tavrend_solver_t *solver, int32_t index,
+                                                 tavrend_tile_t *tile);
+
 /* A short English text for a status (0..3) or an error (negative value):
  * "solved", "impossible", "stopped", "rejected", "bad argument", ...
  * Returns "unknown" for other values; never NULL. */

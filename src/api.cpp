@@ -4,17 +4,14 @@
 #include <ctime>
 #include <new>
 
-#include "solver.h"
-#include "tavrend.h"
-
-struct tavrend_solver_s {
-    tavrendr::Solver solver;
-};
+#include "handle.h"
 
 namespace tavrendr {
 namespace {
 
 tavrend_solver_s classic;  // the tables of tavrend(): one call at a time
+
+}  // namespace
 
 void describe(const Failure &f, tavrend_diagnostic_t *out)
 {
@@ -30,14 +27,17 @@ void describe(const Failure &f, tavrend_diagnostic_t *out)
     out->group = f.group;
 }
 
-// Copies a caller's struct of a possibly older or newer layout: the first
-// `size` bytes count, the rest keeps its defaults.
-template <typename T>
-bool versioned(const T *in, T &out)
+bool readoptions(const tavrend_options_t *options, Limits &limits, uint64_t &seed, Search &search)
 {
-    if (in->size == 0 || in->size > sizeof(T)) return false;
-    std::memcpy(&out, in, in->size);
-    out.size = sizeof(T);
+    tavrend_options_t o{};
+    o.flags = TAVREND_SEED_CLOCK;
+    if (options && !versioned(options, o)) return false;
+    limits = Limits{};
+    limits.work = o.work_limit;
+    limits.milliseconds = o.time_limit_ms;
+    limits.cancel = o.cancel;
+    seed = (o.flags & TAVREND_SEED_CLOCK) ? static_cast<uint64_t>(std::time(nullptr)) : o.seed;
+    search = (o.flags & TAVREND_SEARCH_STRONG) ? Search::strong : Search::classic;
     return true;
 }
 
@@ -51,6 +51,8 @@ int32_t stopcode(Stop s)
     }
     return TAVREND_STOP_NONE;
 }
+
+namespace {
 
 // The outcome of the last run on s, as the C result.
 void report(const Solver &s, Status status, int32_t a, int32_t b, uint64_t seed, tavrend_result_t &r)
@@ -136,26 +138,17 @@ int TAVREND_CALL tavrend_solve(tavrend_solver_t *solver, const char *tiles, int3
                                tavrend_result_t *result)
 {
     if (!solver || !result) return TAVREND_ERROR_ARGUMENT;
-    if (result->size == 0 || result->size > sizeof(tavrend_result_t)) return TAVREND_ERROR_VERSION;
-    tavrend_options_t o{};
-    o.flags = TAVREND_SEED_CLOCK;
-    if (options && !versioned(options, o)) return TAVREND_ERROR_VERSION;
-
+    if (!sized(result)) return TAVREND_ERROR_VERSION;
     Limits limits;
-    limits.work = o.work_limit;
-    limits.milliseconds = o.time_limit_ms;
-    limits.cancel = o.cancel;
-    const uint64_t seed =
-        (o.flags & TAVREND_SEED_CLOCK) ? static_cast<uint64_t>(std::time(nullptr)) : o.seed;
+    uint64_t seed;
+    Search search;
+    if (!readoptions(options, limits, seed, search)) return TAVREND_ERROR_VERSION;
 
     Solver &s = solver->solver;
-    const Search search = (o.flags & TAVREND_SEARCH_STRONG) ? Search::strong : Search::classic;
     const Status status = s.run(tiles, first, second, seed, limits, search);
     tavrend_result_t r{};
     report(s, status, first, second, seed, r);
-    const size_t size = result->size;
-    std::memcpy(result, &r, size);
-    result->size = size;
+    deliver(r, result);
     return 0;
 }
 

@@ -193,6 +193,17 @@ Replay replay(const Tiles &tiles, const char *lines)
     return r;
 }
 
+std::vector<std::pair<int, int>> moves(const Tiles &tiles)
+{
+    const Board board{tiles, std::vector<bool>(tiles.size(), false)};
+    std::vector<std::pair<int, int>> out;
+    for (size_t i = 0; i < tiles.size(); ++i)
+        for (size_t j = i + 1; j < tiles.size(); ++j)
+            if (tiles[i].group == tiles[j].group && board.free(i) && board.free(j))
+                out.emplace_back(int(i), int(j));
+    return out;
+}
+
 int bruteforce(const Tiles &tiles)
 {
     const size_t n = tiles.size();

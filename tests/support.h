@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace support {
@@ -42,6 +43,10 @@ struct Replay {
     bool stuck = true;  // no pair of matching free tiles remains at the end
 };
 Replay replay(const Tiles &tiles, const char *lines);
+
+// The moves of a position, by the replay's own free-tile test: every pair
+// (a, b), a < b, of free tiles of one group, as indices into tiles.
+std::vector<std::pair<int, int>> moves(const Tiles &tiles);
 
 // Fewest tiles any order of play can leave (any two free tiles of one group
 // may go).  For up to 32 tiles.

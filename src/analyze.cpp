@@ -1,0 +1,405 @@
+// Move analysis: which moves of a position keep it winnable.
+//
+// A move's verdict is the solve of the position after it, but most of those
+// solves never need to run:
+//   - a lost position makes every move losing;
+//   - an assignment that clears the position proves every one of its pairs
+//     that is free now safe: taking such a pair first leaves the rest of the
+//     assignment playable (removals never make a tile less free);
+//   - a child's solution, with the move that led to it, is such an
+//     assignment of the position again, and proves its own free pairs too.
+// So the position is solved first, then the children left open in two
+// rounds: a cheap one (the first evaluation and a few playouts settle most
+// children, losing or safe), then the rest with what is left of the budget.
+#include <algorithm>
+
+#include "handle.h"
+
+namespace tavrendr {
+
+namespace {
+
+using clock = std::chrono::steady_clock;
+
+// Work a child gets in the cheap round: the entry evaluation and a few
+// dozen playouts.
+constexpr uint64_t cheapwork = 48;
+
+bool linebefore(const Cell &a, const Cell &b)
+{
+    if (a.row != b.row) return a.row < b.row;
+    if (a.col != b.col) return a.col < b.col;
+    return a.lev < b.lev;
+}
+
+// The tiles of p not in gone as a tile list, "RR CC LL GG\n" each; map[i]
+// is the index in p of the list's tile i.  Returns the number of tiles.
+int32_t writelist(const Position &p, const bool *gone, char *out, int16_t *map)
+{
+    auto two = [](char *s, int32_t v) { s[0] = char('0' + v / 10); s[1] = char('0' + v % 10); };
+    int32_t n = 0;
+    for (int32_t k = 0; k < p.ntiles; ++k) {
+        if (gone && gone[k]) continue;
+        const Cell c = p.cell[k];
+        two(out, c.row);
+        two(out + 3, c.col);
+        two(out + 6, c.lev);
+        two(out + 9, p.group[k]);
+        out[2] = out[5] = out[8] = ' ';
+        out[11] = '\n';
+        out += 12;
+        map[n++] = int16_t(k);
+    }
+    *out = '\0';
+    return n;
+}
+
+// The partners of the solution on s (tiles mapped into p by map), with the
+// pair (x, y) that led to it when x >= 0, into a.partner.
+void partners(const Solver &s, const Position &p, const int16_t *map, int32_t x, int32_t y, Analysis &a)
+{
+    std::fill_n(a.partner, p.ntiles, int16_t(-1));
+    for (int32_t i = 0; i < s.nsequence; ++i) {
+        const int16_t u = map[s.sequence[i][0]], v = map[s.sequence[i][1]];
+        a.partner[u] = v;
+        a.partner[v] = u;
+    }
+    if (x >= 0) {
+        a.partner[x] = int16_t(y);
+        a.partner[y] = int16_t(x);
+    }
+}
+
+// Marks safe every move still unknown whose two tiles are partners in
+// a.partner, an assignment that clears the position; keeps the assignment
+// as their proof while there is room.  Returns how many it marked.
+int32_t prove(Analysis &a, int32_t ntiles)
+{
+    const int8_t id = a.nproofs < maxproofs ? int8_t(a.nproofs) : int8_t(-1);
+    int32_t marked = 0;
+    for (int32_t i = 0; i < a.nmoves; ++i) {
+        Move &m = a.moves[i];
+        if (m.verdict == Verdict::unknown && a.partner[m.a] == m.b) {
+            m.verdict = Verdict::safe;
+            m.proof = id;
+            ++marked;
+        }
+    }
+    if (marked && id >= 0) {
+        std::copy_n(a.partner, ntiles, a.proofs[id]);
+        ++a.nproofs;
+    }
+    return marked;
+}
+
+// Proves more moves safe from the clearing assignment in a.partner, one
+// evaluation each: a move (x, y) of a group that the assignment pairs as
+// (x, x') and (y, y') is safe when the assignment with (x, y) and (x', y')
+// instead still clears the position.  s holds the position's links, or those
+// of a child (map gives its tiles' indices in p): moves whose group is not
+// all on s are left alone.
+void tryswaps(Solver &s, const Position &p, const int16_t *map, Budget &b, Analysis &a)
+{
+    int16_t inv[maxtiles];
+    std::fill_n(inv, p.ntiles, int16_t(-1));
+    for (int32_t k = 0; k < s._ntiles; ++k) inv[map[k]] = int16_t(k);
+    // The assignment as pairing codes: member 0 pairs with member code.
+    auto codeof = [&](const Quartet &q) {
+        const int16_t mate = a.partner[map[q.index[0]]];
+        for (int32_t j = 1; j < 4; ++j)
+            if (map[q.index[j]] == mate) return j;
+        return int32_t(open);
+    };
+    for (int32_t g = 0; g < s.nquartets; ++g) {
+        Quartet &q = s.qt[g];
+        q.state = q.nmembers == 4 ? codeof(q) : q.nmembers == 2 ? twomember : unused;
+    }
+    for (int32_t i = 0; i < a.nmoves && b.stop == Stop::none; ++i) {
+        const Move &m = a.moves[i];
+        if (m.verdict != Verdict::unknown) continue;
+        const int16_t x2 = a.partner[m.a], y2 = a.partner[m.b];
+        if (inv[m.a] < 0 || inv[m.b] < 0 || x2 < 0 || y2 < 0 || inv[x2] < 0 || inv[y2] < 0) continue;
+        Quartet &q = s.qt[p.group[m.a]];
+        const int32_t code = q.state;
+        a.partner[m.a] = m.b, a.partner[m.b] = m.a, a.partner[x2] = y2, a.partner[y2] = x2;
+        q.state = codeof(q);
+        const int32_t left = s.evaluate();
+        ++b.evaluations;
+        ++b.work;
+        if (left == 0) prove(a, p.ntiles);
+        q.state = code;
+        a.partner[m.a] = x2, a.partner[x2] = m.a, a.partner[m.b] = y2, a.partner[y2] = m.b;
+        if (b.limits.work && b.work >= b.limits.work) b.stop = Stop::work;
+    }
+}
+
+// Keeps the solution on s, after the pair (x, y) when x >= 0, as the
+// position's solution.
+void keep(const Solver &s, const Position &p, const int16_t *map, int32_t x, int32_t y, Analysis &a)
+{
+    a.nsequence = 0;
+    if (x >= 0) {
+        const bool first = linebefore(p.cell[x], p.cell[y]);
+        a.sequence[0][0] = int16_t(first ? x : y);
+        a.sequence[0][1] = int16_t(first ? y : x);
+        a.nsequence = 1;
+    }
+    for (int32_t i = 0; i < s.nsequence; ++i, ++a.nsequence) {
+        a.sequence[a.nsequence][0] = map[s.sequence[i][0]];
+        a.sequence[a.nsequence][1] = map[s.sequence[i][1]];
+    }
+}
+
+}  // namespace
+
+void Budget::start(const Limits &lim, uint64_t s, Search how)
+{
+    limits = lim;
+    seed = s;
+    search = how;
+    t0 = clock::now();
+    work = evaluations = playouts = 0;
+    solves = 0;
+    stop = Stop::none;
+    // A limit beyond a year is no limit; it would overflow the clock.
+    constexpr double longest = 365.0 * 24 * 3600 * 1000;
+    if (!(limits.milliseconds > 0 && limits.milliseconds < longest)) limits.milliseconds = 0;
+    if (limits.milliseconds > 0)
+        deadline = t0 + std::chrono::duration_cast<clock::duration>(
+                            std::chrono::duration<double, std::milli>(limits.milliseconds));
+}
+
+double Budget::seconds() const { return std::chrono::duration<double>(clock::now() - t0).count(); }
+
+bool readposition(Solver &s, const char *text, Position &out)
+{
+    if (!s.read(text)) return false;
+    out.ntiles = s._ntiles;
+    for (int32_t k = 0; k < s._ntiles; ++k) {
+        out.cell[k] = s.where[k];
+        out.group[k] = uint8_t(s.tiles[k].vau);
+    }
+    return true;
+}
+
+Status solveposition(Solver &s, const Position &p, const bool *gone, Budget &b, uint64_t cap,
+                     int16_t *map)
+{
+    char text[maxtiles * 12 + 1];
+    writelist(p, gone, text, map);
+
+    Limits lim;
+    lim.cancel = b.limits.cancel;
+    if (b.stop == Stop::none && lim.cancel && __atomic_load_n(lim.cancel, __ATOMIC_RELAXED))
+        b.stop = Stop::cancel;
+    uint64_t room = 0;  // work the caller's limit leaves; 0: no limit
+    if (b.stop == Stop::none && b.limits.work) {
+        if (b.work >= b.limits.work) b.stop = Stop::work;
+        else room = b.limits.work - b.work;
+    }
+    if (b.stop == Stop::none && b.limits.milliseconds > 0) {
+        const double ms = std::chrono::duration<double, std::milli>(b.deadline - clock::now()).count();
+        if (ms <= 0) b.stop = Stop::time;
+        else lim.milliseconds = ms;
+    }
+    if (b.stop != Stop::none) {
+        // Nothing left to solve with; the links are still wanted.
+        s.read(text);
+        s.prepare(b.seed);
+        s.nsequence = 0;
+        return Status::stopped;
+    }
+    const bool capped = cap && (!room || cap < room);
+    lim.work = capped ? cap : room;
+
+    const Status status = s.run(text, 0, 0, b.seed, lim, b.search);
+    b.evaluations += s.counters.evaluations;
+    b.playouts += s.counters.playouts;
+    b.work += s.counters.evaluations + s.counters.playouts;
+    ++b.solves;
+    if (status == Status::stopped && !(capped && s.stop == Stop::work)) b.stop = s.stop;
+    return status;
+}
+
+void listmoves(const Solver &s, const int16_t *map, const Position &p, Analysis &a)
+{
+    int16_t freeof[maxquartets][4];
+    int32_t nfree[maxquartets] = {};
+    for (int32_t k = 0; k < s._ntiles; ++k)
+        if (openbytes.open[s.blocks[k]]) {
+            const int32_t g = p.group[map[k]];
+            freeof[g][nfree[g]++] = map[k];
+        }
+    a.nmoves = 0;
+    for (int32_t g = 0; g < maxquartets; ++g)
+        for (int32_t i = 0; i < nfree[g]; ++i)
+            for (int32_t j = i + 1; j < nfree[g]; ++j) {
+                int16_t x = freeof[g][i], y = freeof[g][j];
+                if (linebefore(p.cell[y], p.cell[x])) std::swap(x, y);
+                a.moves[a.nmoves++] = {x, y, Verdict::unknown, -1};
+            }
+}
+
+Verdict analyse(Solver &s, const Position &p, const bool *gone, Budget &b, Analysis &a, const Hints &hints)
+{
+    int16_t map[maxtiles];
+    a.nmoves = 0;
+    a.nsequence = 0;
+    a.nproofs = 0;
+    // Step 1. The position itself, unless an assignment is known to clear
+    // it (then only its links are wanted: one evaluation).
+    const Status root = solveposition(s, p, gone, b, hints.npartners ? 1 : 0, map);
+
+    if (root == Status::rejected) return Verdict::unknown;
+    listmoves(s, map, p, a);
+    for (int32_t i = 0; i < a.nmoves; ++i)
+        for (int32_t j = 0; j < hints.nlosing; ++j)
+            if (a.moves[i].a == hints.losing[j].a && a.moves[i].b == hints.losing[j].b)
+                a.moves[i].verdict = Verdict::losing;
+
+    Verdict verdict = root == Status::solved       ? Verdict::winnable
+                      : root == Status::impossible ? Verdict::lost
+                                                   : Verdict::unknown;
+    if (verdict == Verdict::lost) {
+        for (int32_t i = 0; i < a.nmoves; ++i) a.moves[i].verdict = Verdict::losing;
+        return verdict;
+    }
+    if (verdict == Verdict::winnable) {
+        keep(s, p, map, -1, -1, a);
+        partners(s, p, map, -1, -1, a);
+        prove(a, p.ntiles);
+        tryswaps(s, p, map, b, a);
+    }
+    for (int32_t h = 0; h < hints.npartners; ++h) {
+        verdict = Verdict::winnable;
+        std::copy_n(hints.partners[h], p.ntiles, a.partner);
+        prove(a, p.ntiles);
+        tryswaps(s, p, map, b, a);
+    }
+
+    // Step 2. The children left open: a cheap round first, then the rest.
+    bool childgone[maxtiles];
+    for (int32_t k = 0; k < p.ntiles; ++k) childgone[k] = gone && gone[k];
+    for (const uint64_t cap : {cheapwork, uint64_t(0)}) {
+        for (int32_t i = 0; i < a.nmoves && b.stop == Stop::none; ++i) {
+            Move &m = a.moves[i];
+            if (m.verdict != Verdict::unknown) continue;
+            childgone[m.a] = childgone[m.b] = true;
+            const Status st = solveposition(s, p, childgone, b, cap, map);
+            childgone[m.a] = childgone[m.b] = false;
+            if (st == Status::solved) {
+                if (verdict != Verdict::winnable) keep(s, p, map, m.a, m.b, a);
+                verdict = Verdict::winnable;
+                partners(s, p, map, m.a, m.b, a);
+                prove(a, p.ntiles);
+                tryswaps(s, p, map, b, a);
+            } else if (st == Status::impossible) {
+                m.verdict = Verdict::losing;
+            }
+        }
+    }
+    // Every move losing, and a move to make: nothing clears the position.
+    if (verdict == Verdict::unknown && a.nmoves > 0 &&
+        std::all_of(a.moves, a.moves + a.nmoves, [](const Move &m) { return m.verdict == Verdict::losing; }))
+        verdict = Verdict::lost;
+    return verdict;
+}
+
+}  // namespace tavrendr
+
+using namespace tavrendr;
+
+namespace {
+
+int32_t verdictcode(Verdict v) { return static_cast<int32_t>(v); }
+
+// The position's solution back into the solver, for the solution accessors:
+// the position's own tiles, read again, and its pairs.
+void restoresolution(Solver &s, const Analysis &a)
+{
+    char text[maxtiles * 12 + 1];
+    int16_t map[maxtiles];
+    writelist(a.position, nullptr, text, map);
+    s.read(text);
+    s.nsequence = a.nsequence;
+    for (int32_t i = 0; i < a.nsequence; ++i) {
+        s.sequence[i][0] = a.sequence[i][0];
+        s.sequence[i][1] = a.sequence[i][1];
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+int TAVREND_CALL tavrend_analyze(tavrend_solver_t *solver, const char *tiles, const tavrend_options_t *options,
+                                 tavrend_analysis_t *out)
+{
+    Budget b;
+    tavrend_analysis_t r;
+    if (const int e = startcall(solver, out, options, b, r)) return e;
+    Solver &s = solver->solver;
+    Analysis &a = solver->analysis;
+    a.nmoves = 0;
+    a.nsequence = 0;
+
+    Verdict verdict = Verdict::unknown;
+    bool rejected = !readposition(s, tiles, a.position);
+    if (!rejected) {
+        verdict = analyse(s, a.position, nullptr, b, a);
+        rejected = s.failure.check != Check::none;
+    }
+    if (rejected) {
+        a.position.ntiles = s._ntiles;
+        a.nmoves = a.nsequence = 0;
+        r.status = TAVREND_REJECTED;
+        r.verdict = TAVREND_VERDICT_UNKNOWN;
+        describe(s.failure, &r.diagnostic);
+        s.nsequence = 0;
+    } else {
+        restoresolution(s, a);
+        describe(Failure{}, &r.diagnostic);
+        r.verdict = verdictcode(verdict);
+        for (int32_t i = 0; i < a.nmoves; ++i) {
+            const Verdict v = a.moves[i].verdict;
+            r.nsafe += v == Verdict::safe;
+            r.nlosing += v == Verdict::losing;
+            r.nunknown += v == Verdict::unknown;
+        }
+        r.status = r.nunknown || verdict == Verdict::unknown ? TAVREND_STOPPED : TAVREND_SOLVED;
+        r.stop = r.status == TAVREND_STOPPED ? stopcode(b.stop) : TAVREND_STOP_NONE;
+    }
+    r.ntiles = a.position.ntiles;
+    r.nmoves = a.nmoves;
+    r.solves = b.solves;
+    return finishcall(b, r, out);
+}
+
+int TAVREND_CALL tavrend_analysis_move(const tavrend_solver_t *solver, int32_t index, tavrend_move_t *move)
+{
+    if (!solver || !move) return TAVREND_ERROR_ARGUMENT;
+    const Analysis &a = solver->analysis;
+    if (index < 0 || index >= a.nmoves) return TAVREND_ERROR_RANGE;
+    const Move &m = a.moves[index];
+    const Position &p = a.position;
+    for (int i = 0; i < 2; ++i) {
+        const int16_t k = i ? m.b : m.a;
+        move->tiles[i] = {p.cell[k].row, p.cell[k].col, p.cell[k].lev, p.group[k], k};
+    }
+    move->group = p.group[m.a];
+    move->verdict = verdictcode(m.verdict);
+    return 0;
+}
+
+const char *TAVREND_CALL tavrend_verdict_name(int verdict)
+{
+    switch (verdict) {
+    case TAVREND_VERDICT_SAFE: return "safe";
+    case TAVREND_VERDICT_LOSING: return "losing";
+    case TAVREND_VERDICT_WINNABLE: return "winnable";
+    case TAVREND_VERDICT_LOST: return "lost";
+    default: return "unknown";
+    }
+}
+
+}  // extern "C"

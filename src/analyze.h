@@ -1,0 +1,121 @@
+// Analysis of positions: the verdict of every move, the random player and
+// the crossroads of a deal, and the rescue of a game.  Everything works on
+// one Solver, solving one position after another, with the caller's limits
+// spread over the whole call.  No heap: fixed records, kept in the handle.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+
+#include "solver.h"
+
+namespace tavrendr {
+
+constexpr int32_t maxmoves = 6 * maxquartets;  // 6 pairs among 4 free members
+
+enum class Verdict : int8_t { unknown, safe, losing, winnable, lost };
+
+// The tiles of a position, in list order.
+struct Position {
+    Cell cell[maxtiles];
+    uint8_t group[maxtiles];
+    int32_t ntiles = 0;
+};
+
+struct Move {
+    int16_t a, b;        // tile indices in the position, a first in line order
+    Verdict verdict;
+    int8_t proof;        // safe: the assignment in Analysis::proofs that proved it, or -1
+};
+
+constexpr int32_t maxproofs = 32;
+
+// The tiles of a prepared layout as play goes: what still blocks each, in
+// the block bytes of the solver's compact links.
+struct Table {
+    uint8_t b[maxtiles];
+
+    void start(const Solver &s) { std::memcpy(b, s.blocks, size_t(s._ntiles)); }
+    bool free(int32_t t) const { return openbytes.open[b[t]]; }
+
+    // Takes tile t away and calls freed(n) for each tile that this frees.
+    template <typename F>
+    void take(const Solver &s, int32_t t, F &&freed)
+    {
+        b[t] |= gonebit;
+        for (const Touch *e = s.touch[t], *end = e + s.ntouch[t]; e != end; ++e) {
+            const uint8_t old = b[e->tile];
+            b[e->tile] = uint8_t(old - e->step);
+            if (openbytes.opens[e->side][old]) freed(int32_t(e->tile));
+        }
+    }
+};
+
+// The caller's limits, spread over the solves of one call: each solve gets
+// what is left of the work and of the time.
+struct Budget {
+    Limits limits;
+    uint64_t seed = 0;
+    Search search = Search::classic;
+    std::chrono::steady_clock::time_point t0, deadline;
+    uint64_t work = 0;                      // evaluations + playouts spent
+    uint64_t evaluations = 0, playouts = 0;
+    int32_t solves = 0;
+    Stop stop = Stop::none;                 // set once the call's limits are hit
+
+    void start(const Limits &lim, uint64_t seed, Search search);
+    double seconds() const;
+};
+
+// What one call found, kept in the handle for the accessors.
+struct Analysis {
+    Position position;                      // the position analysed (or the rescue's now)
+    Move moves[maxmoves];
+    int32_t nmoves = 0;
+    int16_t partner[maxtiles];              // scratch: a tile's partner in an assignment
+    int16_t proofs[maxproofs][maxtiles];    // assignments that proved moves safe (partners)
+    int32_t nproofs = 0;
+    int16_t sequence[maxpairs][2];          // a solution of the position, in its indices
+    int32_t nsequence = 0;
+    // The walks of grade() and the reshuffle of rescue().
+    bool gone[maxtiles];
+    uint8_t shuffle[maxtiles];              // reshuffled groups of position's tiles
+    bool shuffled = false;
+    int16_t origin[maxtiles];               // index of position's tile in the start deal
+};
+
+// Reads a tile list into a position (as the solver reads it: every check).
+// False with s.failure set when it is rejected.
+bool readposition(Solver &s, const char *text, Position &out);
+
+// Solves the tiles of p not marked in gone (null: all), bounds 0 and 0, with
+// what is left of the budget and at most cap units of work (0: no cap).
+// map receives, for each tile of the solve, its index in p.  The call's stop
+// is set only when the caller's limits, not the cap, ended the solve.
+Status solveposition(Solver &s, const Position &p, const bool *gone, Budget &budget, uint64_t cap,
+                     int16_t *map);
+
+// The moves of the tiles of p not in gone, into a.moves (verdicts unknown).
+// s must hold the links of exactly those tiles, map their indices in p.
+void listmoves(const Solver &s, const int16_t *map, const Position &p, Analysis &a);
+
+// What a caller may know of a position already: assignments that clear it
+// (partners, in the position's indices), and moves known to lose.
+struct Hints {
+    const int16_t (*partners)[maxtiles] = nullptr;
+    int32_t npartners = 0;
+    const Move *losing = nullptr;
+    int32_t nlosing = 0;
+};
+
+// Analyses the tiles of p not in gone: their moves into a.moves with their
+// verdicts (the proofs of the safe ones into a.proofs), a solution into
+// a.sequence unless hints gave an assignment; returns the position's verdict.
+Verdict analyse(Solver &s, const Position &p, const bool *gone, Budget &budget, Analysis &a,
+                const Hints &hints = {});
+
+// The 95% Wilson interval of wins out of n: [0, 1] when n is 0.
+void wilson(int64_t wins, int64_t n, double &low, double &high);
+
+}  // namespace tavrendr

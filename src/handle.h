@@ -1,0 +1,82 @@
+// The handle of the C interface, and what its functions share: reading the
+// caller's versioned structs and options, and reporting in C terms.
+#pragma once
+
+#include <cstring>
+
+#include "analyze.h"
+#include "solver.h"
+#include "tavrend.h"
+
+struct tavrend_solver_s {
+    tavrendr::Solver solver;
+    tavrendr::Analysis analysis;  // the last analysis, grade or rescue
+};
+
+namespace tavrendr {
+
+// Copies a caller's struct of a possibly older or newer layout: the first
+// `size` bytes count, the rest keeps its defaults.
+template <typename T>
+bool versioned(const T *in, T &out)
+{
+    if (in->size == 0 || in->size > sizeof(T)) return false;
+    std::memcpy(&out, in, in->size);
+    out.size = sizeof(T);
+    return true;
+}
+
+// A result struct whose size field the caller set: a known size.
+template <typename T>
+bool sized(const T *out)
+{
+    return out->size != 0 && out->size <= sizeof(T);
+}
+
+// Writes r into the caller's struct, as far as its size field reaches.
+template <typename T>
+void deliver(const T &r, T *out)
+{
+    const size_t size = out->size;
+    std::memcpy(out, &r, size);
+    out->size = size;
+}
+
+// The options of a call (NULL: seed from the clock, no limits, the classic
+// search).  False for a bad size field.
+bool readoptions(const tavrend_options_t *options, Limits &limits, uint64_t &seed, Search &search);
+
+// The start of an analysis, grade or rescue: the handle, the caller's
+// struct and the options checked, the budget started, *r cleared with the
+// seed.  Returns 0 or the error to return.
+template <typename T>
+int startcall(const tavrend_solver_t *solver, const T *out, const tavrend_options_t *options, Budget &b, T &r)
+{
+    if (!solver || !out) return TAVREND_ERROR_ARGUMENT;
+    if (!sized(out)) return TAVREND_ERROR_VERSION;
+    Limits limits;
+    uint64_t seed;
+    Search search;
+    if (!readoptions(options, limits, seed, search)) return TAVREND_ERROR_VERSION;
+    b.start(limits, seed, search);
+    r = T{};
+    r.seed = seed;
+    return 0;
+}
+
+// The end of one: the budget's counters and time into r, and r to the caller.
+template <typename T>
+int finishcall(const Budget &b, T &r, T *out)
+{
+    r.evaluations = b.evaluations;
+    r.playouts = b.playouts;
+    r.seconds = b.seconds();
+    deliver(r, out);
+    return 0;
+}
+
+int32_t stopcode(Stop s);
+
+void describe(const Failure &f, tavrend_diagnostic_t *out);
+
+}  // namespace tavrendr

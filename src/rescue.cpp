@@ -1,0 +1,199 @@
+// Rescue after a mistake: how far back a game can still be won, and a
+// winnable reshuffle of the tiles left.
+#include <algorithm>
+
+#include "handle.h"
+
+namespace tavrendr {
+
+namespace {
+
+constexpr int32_t maxdraws = 200;      // reshuffles redrawn before one is built
+constexpr uint64_t drawwork = 2000;    // work a redrawn reshuffle's solve may take
+constexpr int32_t maxbuilds = 64;      // random orders of play tried to build one
+
+// Builds a winnable grouping of the tiles prepared in s: a random order of
+// play that pairs any two free tiles, then the groups' pairs dealt onto its
+// pairs at random.  False when no order tried clears the table (some cells
+// cannot be cleared whatever their groups).
+bool build(const Solver &s, const uint8_t *groups, Random &rng, uint8_t *out)
+{
+    const int32_t n = s._ntiles;
+    // The groups' pairs: each group's label once for every two of its tiles.
+    uint8_t labels[maxpairs];
+    int32_t nlabels = 0;
+    {
+        uint8_t sorted[maxtiles];
+        std::copy_n(groups, n, sorted);
+        std::sort(sorted, sorted + n);
+        for (int32_t i = 0; i < n; i += 2) labels[nlabels++] = sorted[i];
+    }
+    for (int32_t attempt = 0; attempt < maxbuilds; ++attempt) {
+        Table t;
+        t.start(s);
+        int16_t open[maxtiles];
+        int32_t nopen = 0, npaired = 0;
+        int16_t pairs[maxpairs][2];
+        auto add = [&](int32_t k) { open[nopen++] = int16_t(k); };
+        for (int32_t i = 0; i < s.nstartfree; ++i) add(s.startfree[i]);
+        while (nopen >= 2) {
+            int16_t two[2];
+            for (int16_t &x : two) {
+                const int32_t i = int32_t(rng.next64() % uint64_t(nopen));
+                x = open[i];
+                open[i] = open[--nopen];
+            }
+            for (int16_t x : two) t.take(s, x, add);
+            pairs[npaired][0] = two[0];
+            pairs[npaired][1] = two[1];
+            ++npaired;
+        }
+        if (2 * npaired != n) continue;
+        for (int32_t i = nlabels; i-- > 1;) std::swap(labels[i], labels[rng.next64() % uint64_t(i + 1)]);
+        for (int32_t i = 0; i < npaired; ++i) out[pairs[i][0]] = out[pairs[i][1]] = labels[i];
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+}  // namespace tavrendr
+
+using namespace tavrendr;
+
+extern "C" {
+
+int TAVREND_CALL tavrend_rescue(tavrend_solver_t *solver, const char *tiles, const tavrend_position_t *moves,
+                                int32_t nmoves, const tavrend_options_t *options, tavrend_rescue_t *out)
+{
+    if (nmoves < 0 || (nmoves > 0 && !moves)) return TAVREND_ERROR_ARGUMENT;
+    Budget b;
+    tavrend_rescue_t r;
+    if (const int e = startcall(solver, out, options, b, r)) return e;
+    const uint64_t seed = r.seed;
+    Solver &s = solver->solver;
+    Analysis &a = solver->analysis;
+    r.illegal = r.winnable = r.undo = -1;
+    a.nmoves = a.nsequence = 0;
+    a.shuffled = false;
+    describe(Failure{}, &r.diagnostic);
+
+    auto finish = [&] {
+        s.nsequence = 0;
+        return finishcall(b, r, out);
+    };
+    Position &deal = a.position;
+    if (!readposition(s, tiles, deal) || !s.prepare(seed)) {
+        r.status = TAVREND_REJECTED;
+        deal.ntiles = 0;
+        describe(s.failure, &r.diagnostic);
+        return finish();
+    }
+
+    // Step 1. Replay the history on the deal's links: each move two free
+    // tiles of one group, still on the table.
+    int16_t played[maxpairs][2];
+    std::fill_n(a.gone, deal.ntiles, false);
+    {
+        Table t;
+        t.start(s);
+        for (int32_t i = 0; i < nmoves; ++i) {
+            int16_t k[2] = {-1, -1};
+            for (int j = 0; j < 2 && i < maxpairs; ++j) {
+                const tavrend_position_t c = moves[2 * i + j];
+                if (c.row >= 0 && c.row < maxheight && c.col >= 0 && c.col < maxwidth && c.lev >= 0 &&
+                    c.lev < maxdepth && s.lo[c.row][c.col][c.lev])
+                    k[j] = int16_t(s.lo[c.row][c.col][c.lev] - s.tiles);
+            }
+            if (k[0] < 0 || k[1] < 0 || k[0] == k[1] || deal.group[k[0]] != deal.group[k[1]] || !t.free(k[0]) ||
+                !t.free(k[1])) {
+                r.illegal = i;
+                r.status = TAVREND_REJECTED;
+                return finish();
+            }
+            for (int16_t x : k) {
+                t.take(s, x, [](int32_t) {});
+                a.gone[x] = true;
+            }
+            played[i][0] = k[0];
+            played[i][1] = k[1];
+        }
+    }
+    r.nleft = deal.ntiles - 2 * nmoves;
+
+    // Step 2. The last winnable position: lost positions only lead to lost
+    // ones, so bisect between a winnable and a lost one.
+    int16_t map[maxtiles];
+    bool gone[maxtiles];
+    auto verdict = [&](int32_t k) {  // of the position after k moves
+        std::fill_n(gone, deal.ntiles, false);
+        for (int32_t i = 0; i < k; ++i) gone[played[i][0]] = gone[played[i][1]] = true;
+        const Status st = solveposition(s, deal, gone, b, 0, map);
+        return st == Status::solved ? Verdict::winnable : st == Status::impossible ? Verdict::lost : Verdict::unknown;
+    };
+    const Verdict now = verdict(nmoves);
+    r.verdict = static_cast<int32_t>(now);
+    if (now == Verdict::winnable) {
+        r.winnable = nmoves;
+    } else if (now == Verdict::lost) {
+        int32_t won = -1, lost = nmoves;  // won: proven winnable; lost: proven lost
+        const Verdict start = nmoves > 0 ? verdict(0) : Verdict::lost;
+        if (start == Verdict::winnable) won = 0;
+        else if (start == Verdict::lost) lost = 0;
+        while (won >= 0 && lost - won > 1 && b.stop == Stop::none) {
+            const int32_t mid = won + (lost - won) / 2;
+            const Verdict v = verdict(mid);
+            if (v == Verdict::winnable) won = mid;
+            else if (v == Verdict::lost) lost = mid;
+        }
+        if (won >= 0 && lost - won == 1) r.winnable = won;
+    }
+    r.undo = r.winnable >= 0 ? nmoves - r.winnable : -1;
+
+    // Step 3. A winnable reshuffle of the tiles now on the table: redrawn
+    // until a solve proves one, else built from a random order of play.
+    Position now_tiles;
+    now_tiles.ntiles = 0;
+    for (int32_t k = 0; k < deal.ntiles; ++k)
+        if (!a.gone[k]) {
+            a.origin[now_tiles.ntiles] = int16_t(k);
+            now_tiles.cell[now_tiles.ntiles] = deal.cell[k];
+            now_tiles.group[now_tiles.ntiles++] = deal.group[k];
+        }
+    Random rng;
+    rng.seed(seed);
+    if (now_tiles.ntiles > 0) {
+        Position draw = now_tiles;
+        for (; r.draws < maxdraws && b.stop == Stop::none && !a.shuffled; ++r.draws) {
+            for (int32_t i = draw.ntiles; i-- > 1;)
+                std::swap(draw.group[i], draw.group[rng.next64() % uint64_t(i + 1)]);
+            if (solveposition(s, draw, nullptr, b, drawwork, map) == Status::solved) {
+                a.shuffled = true;
+                r.uniform = 1;
+            }
+        }
+        if (!a.shuffled) {
+            solveposition(s, now_tiles, nullptr, b, 1, map);  // its links, at the least
+            a.shuffled = build(s, now_tiles.group, rng, draw.group);
+        }
+        if (a.shuffled) std::copy_n(draw.group, draw.ntiles, a.shuffle);
+    }
+    a.position = now_tiles;
+    r.shuffled = a.shuffled;
+    r.status = b.stop == Stop::none ? TAVREND_SOLVED : TAVREND_STOPPED;
+    r.stop = r.status == TAVREND_STOPPED ? stopcode(b.stop) : TAVREND_STOP_NONE;
+    return finish();
+}
+
+int TAVREND_CALL tavrend_rescue_tile(const tavrend_solver_t *solver, int32_t index, tavrend_tile_t *tile)
+{
+    if (!solver || !tile) return TAVREND_ERROR_ARGUMENT;
+    const Analysis &a = solver->analysis;
+    if (!a.shuffled || index < 0 || index >= a.position.ntiles) return TAVREND_ERROR_RANGE;
+    const Cell c = a.position.cell[index];
+    *tile = {c.row, c.col, c.lev, a.shuffle[index], a.origin[index]};
+    return 0;
+}
+
+}  // extern "C"
