@@ -18,8 +18,14 @@ export interface SolvedTile extends Tile {
   index: number;
 }
 
-/** A seed of the random source: a safe integer or a bigint, 0 to 2^64 - 1. */
-export type Seed = number | bigint;
+/** A seed of the random source, 0 to 2^64 - 1: a safe integer, a bigint, or
+ * a decimal string (as results give seeds back, so that they survive JSON). */
+export type Seed = number | bigint | string;
+
+/** The exhaustive search: 'strong' (the default) or 'classic', the original
+ * one of tavrend().  Both give the same status and tiles left; the removal
+ * sequence may differ. */
+export type Search = 'strong' | 'classic';
 
 export interface SolveOptions {
   /** The most tiles an answer may leave (default 0: clear the table). */
@@ -32,10 +38,14 @@ export interface SolveOptions {
   timeLimitMs?: number;
   /** Stop after this many evaluations and playouts; 0: no limit (default). */
   workLimit?: number;
+  /** The search to use (default 'strong'). */
+  search?: Search;
 }
 
 /** The check that a rejected tile list failed. */
 export interface Diagnostic {
+  /** What is wrong, in words, as the command-line tool says it. */
+  explanation: string;
   /** The condition that does not hold, as the library states it. */
   condition: string;
   source: 'Tavrendr';
@@ -67,8 +77,8 @@ export interface SolveResult {
   pairs: [SolvedTile, SolvedTile][];
   /** The same sequence as the library writes it: "RR CC LL GG\n" a tile. */
   text: string;
-  /** The seed used. */
-  seed: bigint;
+  /** The seed used, in decimal. */
+  seed: string;
   evaluations: number;
   playouts: number;
   nodes: number;
@@ -86,13 +96,16 @@ export interface DealOptions {
   solvable?: boolean;
   /** With solvable: give up (a RangeError) after this many deals (default 1000). */
   maxTries?: number;
+  /** With solvable: the search that proves a deal clearable (default 'strong'). */
+  search?: Search;
 }
 
 export interface Deal {
   /** Tile i stands on position i of the layout. */
   tiles: Tile[];
-  /** The seed of this deal (with solvable, the first that could be cleared). */
-  seed: bigint;
+  /** The seed of this deal in decimal (with solvable, the first that could
+   * be cleared); deal accepts it back. */
+  seed: string;
   /** Deals drawn, this one included. */
   tries: number;
 }
@@ -117,6 +130,13 @@ export function solve(tiles: readonly Tile[], options?: SolveOptions): SolveResu
  * RangeError for a layout that cannot be dealt, saying why.
  */
 export function deal(layout: readonly Position[], options?: DealOptions): Deal;
+
+/**
+ * Which tiles are free, every one of them on the table: nothing lies on the
+ * tile, and its left or its right side is open (the rule that checks
+ * solutions).  Pass the tiles still on the table.
+ */
+export function freeTiles(tiles: readonly Tile[]): boolean[];
 
 /** The tile list in the library's text form, "row col lev group" a line. */
 export function tileList(tiles: readonly Tile[]): string;

@@ -2,18 +2,21 @@
 import type { Deal, DealOptions, Position, SolveOptions, SolveResult, Tile } from './tavrend.js';
 
 export interface WorkerCallOptions {
-  /** Cancels this call: a solve then resolves as stopped/cancel, a deal
-   * rejects with an AbortError. */
+  /** Cancels this call: a solve then resolves as stopped/cancel, the other
+   * calls reject with an AbortError. */
   signal?: AbortSignal;
 }
 
 export class TavrendWorker {
-  /** url: where worker.js is served from (default: beside worker-client.js). */
+  /** url: where worker.js is served from, for pages that host the files
+   * themselves (default: beside worker-client.js, which bundlers follow). */
   constructor(options?: { url?: string | URL });
   /** tavrend.solve in the worker; calls run one at a time, in order. */
   solve(tiles: readonly Tile[], options?: SolveOptions & WorkerCallOptions): Promise<SolveResult>;
   /** tavrend.deal in the worker. */
   deal(layout: readonly Position[], options?: DealOptions & WorkerCallOptions): Promise<Deal>;
+  /** tavrend.freeTiles in the worker. */
+  freeTiles(tiles: readonly Tile[], options?: WorkerCallOptions): Promise<boolean[]>;
   /** Cancels every call, running or waiting; the next call starts a fresh worker. */
   cancel(): void;
   /** Ends the worker; calls in flight are cancelled. */

@@ -1,9 +1,9 @@
-// Solves and deals in a worker, so that a long solve never blocks the page.
+// The module's calls in a worker, so that a long solve never blocks the page.
 //
 //   const worker = new TavrendWorker();
 //   const result = await worker.solve(tiles, { seed: 1 });
 //   worker.cancel();      // stops every call: a solve's promise resolves with
-//                         // status "stopped", stop "cancel"; a deal's rejects
+//                         // status "stopped", stop "cancel"; the other calls reject
 //                         // with an AbortError
 //
 // A solve runs in one stretch inside the worker, which reads no message until
@@ -15,28 +15,35 @@ const errorTypes = { TypeError, RangeError, SyntaxError };
 
 function cancelledSolve() {
   return {
-    status: 'stopped', stop: 'cancel', left: -1, tileCount: 0, pairs: [], text: '', seed: 0n,
+    status: 'stopped', stop: 'cancel', left: -1, tileCount: 0, pairs: [], text: '', seed: '0',
     evaluations: 0, playouts: 0, nodes: 0, seconds: 0, secondsPlayouts: 0, secondsSearch: 0,
     diagnostic: null,
   };
 }
 
 function abortError() {
-  const error = new Error('the deal was cancelled');
+  const error = new Error('the call was cancelled');
   error.name = 'AbortError';
   return error;
 }
 
+const rejectCancelled = (entry) => entry.reject(abortError());
+
 // A browser Worker, or a Node worker thread, behind the same small surface.
+// The default worker is created in the one form that bundlers (Vite,
+// webpack, esbuild's plugins) detect and bundle: new Worker(new URL(literal,
+// import.meta.url), { type: 'module' }).
 async function spawn(url, onmessage, onerror) {
   if (typeof Worker === 'function') {
-    const w = new Worker(url, { type: 'module' });
+    const w = url === undefined
+      ? new Worker(new URL('./worker.js', import.meta.url), { type: 'module' })
+      : new Worker(url, { type: 'module' });
     w.onmessage = (event) => onmessage(event.data);
     w.onerror = (event) => onerror(new Error(event.message || 'the worker failed to start'));
     return { post: (m) => w.postMessage(m), end: () => w.terminate(), hold() {} };
   }
   const { Worker: NodeWorker } = await import(/* webpackIgnore: true */ /* @vite-ignore */ 'node:worker_threads');
-  const w = new NodeWorker(url);
+  const w = new NodeWorker(url ?? new URL('./worker.js', import.meta.url));
   w.on('message', onmessage);
   w.on('error', onerror);
   // An idle worker must not keep Node running; a busy one must.
@@ -48,6 +55,22 @@ async function spawn(url, onmessage, onerror) {
   };
 }
 
+// What a call sends to the worker: only the fields the module reads, so that
+// a game's own tile objects (with methods, DOM nodes, getters) can be passed
+// as they are.  Anything else is left as it is, for the worker to refuse with
+// the module's own message.
+const pick = (item, keys) =>
+  (item !== null && typeof item === 'object' ? Object.fromEntries(keys.map((k) => [k, item[k]])) : item);
+const tileKeys = ['row', 'col', 'lev', 'group'];
+const positionKeys = ['row', 'col', 'lev'];
+const optionKeys = ['maxLeft', 'minLeft', 'seed', 'timeLimitMs', 'workLimit', 'search', 'solvable', 'maxTries'];
+const list = (items, keys) => (Array.isArray(items) ? items.map((item) => pick(item, keys)) : items);
+const settings = (options) => {
+  const picked = pick(options ?? {}, optionKeys);
+  for (const k of optionKeys) if (picked[k] === undefined) delete picked[k];
+  return picked;
+};
+
 export class TavrendWorker {
   #url;
   #worker = null; // a promise of the surface above, or null before the first call
@@ -55,21 +78,26 @@ export class TavrendWorker {
   #running = null;
   #next = 1;
 
-  /** @param {{url?: string | URL}} [options] where worker.js is served from */
+  /** @param {{url?: string | URL}} [options] where worker.js is served
+   * from, for pages that host the files themselves (default: beside this file) */
   constructor(options = {}) {
-    this.#url = options.url ?? new URL('./worker.js', import.meta.url);
+    this.#url = options.url;
   }
 
   /** tavrend.solve in the worker.  options.signal cancels this call alone. */
   solve(tiles, options = {}) {
-    const { signal, ...rest } = options;
-    return this.#call('solve', [tiles, rest], (entry) => entry.resolve(cancelledSolve()), signal);
+    return this.#call('solve', () => [list(tiles, tileKeys), settings(options)],
+      (entry) => entry.resolve(cancelledSolve()), options?.signal);
   }
 
   /** tavrend.deal in the worker.  Cancelled, it rejects with an AbortError. */
   deal(layout, options = {}) {
-    const { signal, ...rest } = options;
-    return this.#call('deal', [layout, rest], (entry) => entry.reject(abortError()), signal);
+    return this.#call('deal', () => [list(layout, positionKeys), settings(options)], rejectCancelled, options?.signal);
+  }
+
+  /** tavrend.freeTiles in the worker. */
+  freeTiles(tiles, options = {}) {
+    return this.#call('freeTiles', () => [list(tiles, tileKeys)], rejectCancelled, options?.signal);
   }
 
   /** Cancels every call, running or waiting; the next call starts a fresh worker. */
@@ -85,8 +113,15 @@ export class TavrendWorker {
     this.cancel();
   }
 
-  #call(op, args, cancel, signal) {
+  #call(op, makeArgs, cancel, signal) {
     return new Promise((resolve, reject) => {
+      let args;
+      try {
+        args = makeArgs();
+      } catch (error) {
+        reject(error); // a getter that throws, say
+        return;
+      }
       const entry = { id: this.#next++, op, args, resolve, reject, cancel };
       if (signal?.aborted) {
         cancel(entry);
@@ -128,8 +163,17 @@ export class TavrendWorker {
     }
     this.#worker.then((w) => {
       if (this.#running !== entry) return;
+      try {
+        w.post({ id: entry.id, op: entry.op, args: entry.args });
+      } catch (error) {
+        // Something that cannot be copied into a worker: this call fails,
+        // the worker stays as it was.
+        this.#running = null;
+        entry.reject(error);
+        this.#pump();
+        return;
+      }
       w.hold(true);
-      w.post({ id: entry.id, op: entry.op, args: entry.args });
     }, (error) => this.#fail(this.#worker, error));
   }
 

@@ -1,24 +1,30 @@
-// The worker side of worker-client.js: runs solves and deals off the page's
+// The worker side of worker-client.js: runs the module's calls off the page's
 // thread, one at a time, in the order they arrive.  Works as a module Web
-// Worker and as a Node worker thread.
-const library = import('./tavrend.js');
+// Worker and as a Node worker thread.  The import is static so that bundlers
+// follow it into the worker's own bundle; core.js has no top-level await, so
+// the handler below is listening from the worker's first moment.
+import * as tavrend from './core.js';
 
-async function handle(message, reply) {
-  const { id, op, args } = message;
+// The calls a worker runs, by name.
+const operations = new Map(['solve', 'deal', 'freeTiles'].map((name) => [name, tavrend[name]]));
+
+async function handle({ id, op, args }, reply) {
   try {
-    const tavrend = await library;
-    if (op !== 'solve' && op !== 'deal') throw new TypeError(`unknown operation ${String(op)}`);
-    reply({ id, ok: true, value: tavrend[op](...args) });
+    await tavrend.ready;
+    const run = operations.get(op);
+    if (!run) throw new TypeError(`unknown operation ${String(op)}`);
+    reply({ id, ok: true, value: run(...args) });
   } catch (error) {
     reply({ id, ok: false, error: { name: error?.name ?? 'Error', message: String(error?.message ?? error) } });
   }
 }
 
-// The browser's handler goes on at once, before any await, so that no
-// message can arrive while none listens; Node's port queues until one does.
+// The browser's handler goes on at once, so that no message can arrive while
+// none listens; Node's port queues until one does.
 if (typeof WorkerGlobalScope !== 'undefined' && globalThis instanceof WorkerGlobalScope) {
   globalThis.onmessage = (event) => handle(event.data, (m) => globalThis.postMessage(m));
 } else {
-  const { parentPort } = await import(/* webpackIgnore: true */ /* @vite-ignore */ 'node:worker_threads');
-  parentPort.on('message', (data) => handle(data, (m) => parentPort.postMessage(m)));
+  import(/* webpackIgnore: true */ /* @vite-ignore */ 'node:worker_threads').then(({ parentPort }) => {
+    parentPort.on('message', (data) => handle(data, (m) => parentPort.postMessage(m)));
+  });
 }

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { deal, limits, solve, tileList, version } from '../tavrend.js';
+import { deal, freeTiles, limits, solve, tileList, version } from '../tavrend.js';
 import { turtle } from '../turtle.js';
 import { tile, twoMazes } from './shared.js';
 
@@ -11,7 +11,7 @@ const stacked = [tile(0, 0, 0, 0), tile(0, 0, 1, 0)];
 
 test('the version is the library\'s', () => {
   assert.match(version, /^\d+\.\d+\.\d+$/);
-  assert.equal(limits.tiles, 400);
+  assert.deepEqual(limits, { rows: 40, cols: 40, levels: 10, groups: 100, tiles: 400 });
 });
 
 test('a solved deal: pairs in order of play, text as the library writes it', () => {
@@ -20,7 +20,7 @@ test('a solved deal: pairs in order of play, text as the library writes it', () 
   assert.equal(r.stop, 'none');
   assert.equal(r.left, 0);
   assert.equal(r.tileCount, 6);
-  assert.equal(r.seed, 3n);
+  assert.equal(r.seed, '3');
   assert.equal(r.pairs.length, 3);
   for (const [a, b] of r.pairs) {
     assert.equal(a.group, b.group);
@@ -79,10 +79,23 @@ test('impossible, stopped and rejected come back as statuses', () => {
   assert.equal(rejected.diagnostic.line, 1065);
   assert.deepEqual([rejected.diagnostic.tile, rejected.diagnostic.other], [0, 1]);
   assert.ok(rejected.diagnostic.condition.length > 0);
+  assert.equal(rejected.diagnostic.explanation, 'tile 1 (row 0, column 0, level 0, group 0) and tile 2 (row 1, ' +
+    'column 1, level 0, group 0) overlap on level 0: a tile covers 2 x 2 cells, so two tiles on one level need ' +
+    '2 rows or 2 columns between their cells');
 
-  const outside = solve([tile(40, 0, 0, 0), tile(0, 0, 0, 0)]);
-  assert.equal(outside.status, 'rejected');
-  assert.equal(outside.diagnostic.row, 40);
+  // Every rejection is explained in the command-line tool's words.
+  const explained = [
+    [[tile(40, 0, 0, 0), tile(0, 0, 0, 0)], /^tile 1 \(row 40, .*\) cannot be placed: row 40 is not in 0\.\.39$/],
+    [[tile(0, 0, 0, 0), tile(0, 2, 0, 0), tile(0, 4, 0, 1)], /^group 1 has 1 tile, an odd number; a group needs 2 or 4 tiles/],
+    [[0, 2, 4, 6, 8].map((c) => tile(0, 2 * c, 0, 7)), /^group 7 has more than four tiles; tile 5 .* is its fifth/],
+    [[tile(0, 0, 0, 0), tile(0, 0, 0, 0)], /^tile 2 stands on the same cell as tile 1/],
+  ];
+  for (const [tiles, explanation] of explained) {
+    const r = solve(tiles);
+    assert.equal(r.status, 'rejected');
+    assert.match(r.diagnostic.explanation, explanation);
+  }
+  assert.equal(solve([tile(40, 0, 0, 0), tile(0, 0, 0, 0)]).diagnostic.row, 40);
 });
 
 test('bounds may come in either order', () => {
@@ -93,11 +106,49 @@ test('bounds may come in either order', () => {
   assert.deepEqual(b, { ...a, seconds: b.seconds, secondsPlayouts: b.secondsPlayouts, secondsSearch: b.secondsSearch });
 });
 
-test('a seed given as a number or as a bigint is the same seed, up to 2^64 - 1', () => {
+test('a seed given as a number, a bigint or a decimal string is the same seed, up to 2^64 - 1', () => {
   const tiles = deal(turtle, { seed: 4 }).tiles;
-  assert.equal(solve(tiles, { seed: 77 }).text, solve(tiles, { seed: 77n }).text);
-  assert.equal(solve(tiles, { seed: 2n ** 64n - 1n }).seed, 2n ** 64n - 1n);
-  assert.equal(deal(turtle, { seed: 2n ** 40n + 5n }).seed, 2n ** 40n + 5n);
+  const text = solve(tiles, { seed: 77, search: 'classic' }).text;
+  for (const seed of [77n, '77']) assert.equal(solve(tiles, { seed, search: 'classic' }).text, text);
+  assert.equal(solve(tiles, { seed: 2n ** 64n - 1n }).seed, '18446744073709551615');
+  assert.equal(solve(tiles, { seed: '18446744073709551615' }).seed, '18446744073709551615');
+  assert.equal(deal(turtle, { seed: 2n ** 40n + 5n }).seed, String(2n ** 40n + 5n));
+});
+
+test('deals and results survive JSON, and a saved seed deals the same game again', () => {
+  const d = deal(turtle, { seed: 128, solvable: true });
+  const saved = JSON.parse(JSON.stringify(d));
+  assert.deepEqual(saved, d);
+  assert.deepEqual(deal(turtle, { seed: saved.seed }).tiles, d.tiles);
+  const r = solve(d.tiles, { seed: saved.seed });
+  assert.deepEqual(JSON.parse(JSON.stringify(r)), r);
+});
+
+test('the strong search, the default, and the classic one agree on status and tiles left', () => {
+  for (let seed = 120; seed < 135; ++seed) {
+    const { tiles } = deal(turtle, { seed });
+    const strong = solve(tiles, { seed });
+    const classic = solve(tiles, { seed, search: 'classic' });
+    assert.deepEqual([strong.status, strong.left], [classic.status, classic.left], `deal ${seed}`);
+  }
+  assert.throws(() => solve(row, { search: 'fast' }), /search must be 'strong' or 'classic'/);
+});
+
+test('free tiles come from the tools\' free-tile test', () => {
+  const cases = [
+    [[tile(0, 0, 0, 0), tile(0, 2, 0, 0), tile(0, 4, 0, 1)], [true, false, true]],
+    [stacked, [false, true]],
+    // Covered by a tile half a tile across, one level up.
+    [[tile(0, 0, 0, 0), tile(1, 1, 1, 0)], [false, true]],
+    // Neighbours a row apart still close a side.
+    [[tile(1, 0, 0, 0), tile(0, 2, 0, 0), tile(1, 4, 0, 1)], [true, false, true]],
+    [[tile(2, 0, 0, 0), tile(0, 2, 0, 0), tile(2, 4, 0, 1)], [true, true, true]],
+    [[], []],
+  ];
+  for (const [tiles, free] of cases) assert.deepEqual(freeTiles(tiles), free, JSON.stringify(tiles));
+  // The Turtle at the start: 14 on level 0, 12, 8, none under the top tile, and the top tile.
+  assert.equal(freeTiles(deal(turtle, { seed: 1 }).tiles).filter(Boolean).length, 35);
+  assert.throws(() => freeTiles([{ row: 0, col: 0, lev: 0 }]), /group must be/);
 });
 
 test('arguments the library could misread are refused before it reads them', () => {
@@ -123,7 +174,7 @@ test('arguments the library could misread are refused before it reads them', () 
 test('deal: groups of four on every position, one of two when the count is 2 modulo 4', () => {
   const d = deal(turtle, { seed: 9 });
   assert.equal(d.tries, 1);
-  assert.equal(d.seed, 9n);
+  assert.equal(d.seed, '9');
   assert.deepEqual(d.tiles.map(({ row, col, lev }) => ({ row, col, lev })), turtle);
   const counts = new Map();
   for (const t of d.tiles) counts.set(t.group, (counts.get(t.group) ?? 0) + 1);
@@ -134,7 +185,7 @@ test('deal: groups of four on every position, one of two when the count is 2 mod
   assert.deepEqual(six, [0, 0, 0, 0, 1, 1]);
   assert.notDeepEqual(deal(turtle, { seed: 10 }).tiles, d.tiles);
   assert.deepEqual(deal(turtle, { seed: 9 }), d);
-  assert.equal(typeof deal(turtle).seed, 'bigint');
+  assert.match(deal(turtle).seed, /^\d+$/);
 });
 
 test('deal with solvable redraws until the deal can be cleared', () => {
@@ -142,10 +193,10 @@ test('deal with solvable redraws until the deal can be cleared', () => {
   for (const seed of [128, 129]) assert.equal(solve(deal(turtle, { seed }).tiles, { seed }).status, 'impossible');
   const d = deal(turtle, { seed: 128, solvable: true });
   assert.equal(d.tries, 3);
-  assert.equal(d.seed, 130n);
+  assert.equal(d.seed, '130');
   assert.deepEqual(d.tiles, deal(turtle, { seed: 130 }).tiles);
   assert.equal(solve(d.tiles, { seed: 130 }).status, 'solved');
-  assert.equal(deal(turtle, { seed: 2n ** 64n - 1n, solvable: true }).seed < 2n ** 64n, true);
+  assert.ok(BigInt(deal(turtle, { seed: 2n ** 64n - 1n, solvable: true }).seed) < 2n ** 64n);
   assert.throws(() => deal(stacked.map(({ row, col, lev }) => ({ row, col, lev })), { solvable: true, maxTries: 3 }),
     /no deal of 3 could be cleared/);
 });

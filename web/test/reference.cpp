@@ -1,5 +1,6 @@
-// The native side of the web module's same-answers test: deals a plain layout
-// file with each seed given, solves every deal with that seed and bounds 0 0,
+// The native side of the web module's same-answers test: deals a layout file
+// with each seed given, solves every deal with that seed, bounds 0 0 and the
+// search named (strong or classic),
 // and prints what the JavaScript test prints for the WebAssembly build:
 //
 //   seed S
@@ -7,42 +8,29 @@
 //   solved 0 72             (status name, tiles left, pairs)
 //   RR CC LL GG ...         (the removal sequence, as the library writes it)
 //
-// usage: reference LAYOUT SEED...
+// usage: reference strong|classic LAYOUT SEED...
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "deal.h"
+#include "layouts.h"
 #include "tavrend.h"
 
 namespace tools = tavrendr::tools;
 
-static bool readplain(const char *path, tools::Layout &layout)
-{
-    std::ifstream in(path);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        tools::Position p{};
-        if (fields >> p.row >> p.col >> p.lev) layout.push_back(p);
-    }
-    return true;
-}
-
 int main(int argc, char **argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: reference LAYOUT SEED...\n");
+    if (argc < 4 || (std::string(argv[1]) != "strong" && std::string(argv[1]) != "classic")) {
+        std::fprintf(stderr, "usage: reference strong|classic LAYOUT SEED...\n");
         return 2;
     }
+    const uint32_t flags = std::string(argv[1]) == "strong" ? TAVREND_SEARCH_STRONG : 0;
     tools::Layout layout;
-    if (!readplain(argv[1], layout)) {
-        std::fprintf(stderr, "reference: cannot read %s\n", argv[1]);
+    std::string error;
+    if (!tools::loadlayout(argv[2], "", layout, error)) {
+        std::fprintf(stderr, "reference: %s\n", error.c_str());
         return 1;
     }
     const std::string why = tools::dealable(layout);
@@ -53,7 +41,7 @@ int main(int argc, char **argv)
     tavrend_solver_t *solver = tavrend_solver_create();
     if (!solver) return 1;
     std::vector<char> text(size_t(TAVREND_LINE_BYTES) * layout.size() + 1);
-    for (int a = 2; a < argc; ++a) {
+    for (int a = 3; a < argc; ++a) {
         const uint64_t seed = std::strtoull(argv[a], nullptr, 10);
         const tools::Tiles tiles = tools::deal(layout, seed);
         std::printf("seed %llu\ngroups", static_cast<unsigned long long>(seed));
@@ -63,6 +51,7 @@ int main(int argc, char **argv)
         tavrend_options_t options;
         tavrend_options_init(&options);
         options.seed = seed;
+        options.flags = flags;
         tavrend_result_t result{};
         result.size = sizeof result;
         const std::string list = tools::tilelist(tiles);

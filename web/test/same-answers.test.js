@@ -13,22 +13,24 @@ const reference = fileURLToPath(new URL('../../build-wasm/reference', import.met
 const missing = existsSync(reference) ? false : 'build-wasm/reference is missing: run web/build.sh --reference';
 
 // What the reference prints for one deal.
-function report(name, seed) {
+function report(name, seed, search = 'strong') {
   const { tiles } = deal(layout(name), { seed });
-  const r = solve(tiles, { seed });
+  const r = solve(tiles, { seed, search });
   return `seed ${seed}\ngroups ${tiles.map((t) => ` ${t.group}`).join('').slice(1)}\n` +
     `${r.status} ${r.left} ${r.pairs.length}\n${r.text}`;
 }
 
-function native(name, seeds) {
-  return execFileSync(reference, [layoutFile(name), ...seeds.map(String)], { encoding: 'utf8', maxBuffer: 1 << 26 });
+function native(name, seeds, search = 'strong') {
+  return execFileSync(reference, [search, layoutFile(name), ...seeds.map(String)], { encoding: 'utf8', maxBuffer: 1 << 26 });
 }
 
-test('Turtle deals 1 to 50: same deals, same solutions', { skip: missing }, () => {
+test('Turtle deals 1 to 50: same deals, same solutions, with either search', { skip: missing }, () => {
   const seeds = Array.from({ length: 50 }, (_, i) => i + 1);
-  const mine = seeds.map((s) => report('kmahjongg_default', s)).join('');
-  assert.equal(mine, native('kmahjongg_default', seeds));
-  assert.match(mine, /^impossible -1 0$/m); // deal 42 cannot be cleared
+  for (const search of ['strong', 'classic']) {
+    const mine = seeds.map((s) => report('kmahjongg_default', s, search)).join('');
+    assert.equal(mine, native('kmahjongg_default', seeds, search), search);
+    assert.match(mine, /^impossible -1 0$/m); // deal 42 cannot be cleared
+  }
 });
 
 test('one deal of every shared layout: same deals, same answers', { skip: missing }, () => {

@@ -2,7 +2,7 @@
 // files as a module Web Worker).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { deal, solve } from '../tavrend.js';
+import { deal, freeTiles, solve } from '../tavrend.js';
 import { turtle } from '../turtle.js';
 import { TavrendWorker } from '../worker-client.js';
 import { twoMazes } from './shared.js';
@@ -19,6 +19,53 @@ test('the worker deals and solves as the module does', async () => {
     const [a, b] = await Promise.all([worker.solve(d.tiles, { seed: 1 }), worker.solve(d.tiles, { seed: 2 })]);
     assert.deepEqual(untimed(a), untimed(solve(d.tiles, { seed: 1 })));
     assert.deepEqual(untimed(b), untimed(solve(d.tiles, { seed: 2 })));
+  } finally {
+    worker.terminate();
+  }
+});
+
+// A game's own tile: a class with methods, a sprite holding functions, and a
+// link back to the game that holds it.
+class GameTile {
+  constructor(game, { row, col, lev, group }) {
+    Object.assign(this, { row, col, lev, group });
+    this.game = game;
+    this.sprite = { onClick: () => game.choose(this), node: new WeakRef(game) };
+  }
+
+  matches(other) {
+    return other.group === this.group;
+  }
+}
+
+test('a game\'s own tile objects, with methods and functions, go through the worker', async () => {
+  const worker = new TavrendWorker();
+  try {
+    const game = { choose() {} };
+    const d = deal(turtle, { seed: 7, solvable: true });
+    const tiles = d.tiles.map((t) => new GameTile(game, t));
+    const layout = turtle.map((p) => ({ ...p, draw() {} }));
+    assert.deepEqual(untimed(await worker.solve(tiles, { seed: 1, onProgress() {} })), untimed(solve(d.tiles, { seed: 1 })));
+    assert.deepEqual(await worker.deal(layout, { seed: 7, solvable: true }), d);
+    assert.deepEqual(await worker.freeTiles(tiles), freeTiles(d.tiles));
+  } finally {
+    worker.terminate();
+  }
+});
+
+test('a call that cannot be sent fails alone, and the worker goes on', async () => {
+  const worker = new TavrendWorker();
+  try {
+    const d = deal(turtle, { seed: 3 });
+    const first = worker.solve(d.tiles, { seed: 3 });
+    const unsendable = assert.rejects(worker.solve(d.tiles, { seed: () => 3 }), { name: 'DataCloneError' });
+    const broken = assert.rejects(worker.solve([{ get row() { throw new Error('no row yet'); } }]), /no row yet/);
+    const after = worker.solve(d.tiles, { seed: 3 });
+    await Promise.all([unsendable, broken]);
+    assert.equal((await first).status, 'solved');
+    assert.deepEqual(untimed(await after), untimed(await first));
+    // What the module refuses, the worker refuses with the module's words.
+    await assert.rejects(worker.solve([null]), /tile 0 must be an object/);
   } finally {
     worker.terminate();
   }

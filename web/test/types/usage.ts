@@ -1,6 +1,6 @@
 // Compiled (never run) by `npm run test:types`: the declarations describe the
 // package as a TypeScript game would use it, through the package's exports.
-import { deal, limits, solve, tileList, version, type SolveResult, type Tile } from 'tavrend';
+import { deal, freeTiles, limits, solve, tileList, version, type SolveResult, type Tile } from 'tavrend';
 import { bundledLayout, mapNames, readLayout } from 'tavrend/layouts';
 import { turtle } from 'tavrend/turtle';
 import { TavrendWorker } from 'tavrend/worker';
@@ -16,7 +16,10 @@ if (result.status === 'solved') {
   console.log(result.diagnostic.condition, result.diagnostic.line);
 }
 const stop: 'none' | 'work' | 'time' | 'cancel' = result.stop;
-console.log(stop, version, limits.tiles, tileList(tiles).length, result.seed + 1n);
+console.log(stop, version, limits.tiles, tileList(tiles).length, BigInt(result.seed) + 1n);
+const free: boolean[] = freeTiles(tiles);
+const classic = solve(tiles, { search: 'classic', seed: dealt.seed });
+console.log(free.length, classic.diagnostic?.explanation, JSON.stringify(dealt));
 
 const layout = readLayout('0 0 0\n0 2 0\n', { name: 'two', map: '' });
 console.log(layout[0].row, mapNames('<mahjongg/>').length, bundledLayout('turtle').length);
@@ -29,5 +32,7 @@ async function hint(worker: TavrendWorker, signal: AbortSignal): Promise<[number
 }
 const worker = new TavrendWorker({ url: '/scripts/tavrend/worker.js' });
 void hint(worker, new AbortController().signal).then(() => worker.cancel());
-// @ts-expect-error a seed is a number or a bigint
-solve(tiles, { seed: '1' });
+// @ts-expect-error a seed is a number, a bigint or a decimal string
+solve(tiles, { seed: true });
+// @ts-expect-error the searches are 'strong' and 'classic'
+solve(tiles, { search: 'fast' });

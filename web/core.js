@@ -1,0 +1,274 @@
+// The body of tavrend.js: every call of the module, usable once `ready` has
+// settled.  tavrend.js waits for it at its top level; the worker imports this
+// file instead and waits in its handler, so that it listens for messages from
+// its first moment and no bundler has to support a worker's top-level await.
+//
+// Everything here runs synchronously on the calling thread.
+import createTavrendCore from './dist/tavrend-core.js';
+
+let core = null;
+let solver = 0;
+let header = null;
+let webcrypto = null;
+
+// What the last call left in the module, read by the names that
+// wasm/bindings.cpp gives its fields: { fields, rows }.  A field whose name
+// starts with '~' is a text.
+function answer() {
+  const names = core.UTF8ToString(core._tavrend_web_names());
+  const values = core.HEAPF64.subarray(core._tavrend_web_values() >> 3);
+  const fields = {};
+  (names ? names.split(' ') : []).forEach((name, i) => {
+    if (name.startsWith('~')) fields[name.slice(1)] = core.UTF8ToString(values[i]);
+    else fields[name] = values[i];
+  });
+  const columns = core.UTF8ToString(core._tavrend_web_columns());
+  const keys = columns ? columns.split(' ') : [];
+  const count = core._tavrend_web_rows();
+  const cells = core.HEAP32.subarray(core._tavrend_web_cells() >> 2);
+  const rows = Array.from({ length: count }, (_, r) =>
+    Object.fromEntries(keys.map((key, c) => [key, cells[r * keys.length + c]])));
+  return { fields, rows };
+}
+
+/** The grid and table limits of the library, as its header defines them. */
+export let limits = null;
+/** The library's version. */
+export let version = '';
+
+const statuses = ['solved', 'impossible', 'stopped', 'rejected'];
+const stops = ['none', 'work', 'time', 'cancel'];
+const encoder = new TextEncoder();
+
+async function start() {
+  core = await createTavrendCore();
+  core._tavrend_web_limits();
+  header = answer().fields;
+  limits = Object.freeze({
+    rows: header.rows, cols: header.cols, levels: header.levels, groups: header.groups, tiles: header.tiles,
+  });
+  version = core.UTF8ToString(core._tavrend_version_string());
+  // One handle serves every call: solves on one thread never overlap.
+  solver = core._tavrend_solver_create();
+  if (!solver) throw new Error('tavrend: the solver could not be allocated');
+  // Node 18 has Web Crypto only as a module; browsers and later Nodes have
+  // it as a global, and then the import never runs.
+  webcrypto = globalThis.crypto ??
+    (await import(/* webpackIgnore: true */ /* @vite-ignore */ 'node:crypto')).webcrypto;
+}
+
+/** Settles when the module is loaded; every call below waits for it. */
+export const ready = start();
+
+function checkInteger(value, what, low, high) {
+  if (!Number.isInteger(value) || value < low || value > high) {
+    throw new RangeError(`${what} must be an integer from ${low} to ${high}, not ${String(value)}`);
+  }
+  return value;
+}
+
+// A seed is a number (a safe integer), a bigint or a decimal string, 0 to
+// 2^64 - 1.  Seeds leave as decimal strings, which JSON keeps as they are.
+function toSeed(seed, what = 'seed') {
+  if (typeof seed === 'string' && /^[0-9]{1,20}$/.test(seed)) seed = BigInt(seed);
+  if (typeof seed === 'bigint') {
+    if (seed < 0n || seed >= 1n << 64n) throw new RangeError(`${what} must be from 0 to 2^64 - 1`);
+    return seed;
+  }
+  if (!Number.isSafeInteger(seed) || seed < 0) {
+    throw new RangeError(`${what} must be a non-negative safe integer, a bigint or a decimal string, not ${String(seed)}`);
+  }
+  return BigInt(seed);
+}
+
+function halves(seed) {
+  return [Number(seed & 0xffffffffn), Number(seed >> 32n)];
+}
+
+function seedText({ seed_lo: lo, seed_hi: hi }) {
+  return String((BigInt(hi) << 32n) | BigInt(lo));
+}
+
+function searchFlags(search = 'strong') {
+  if (search !== 'strong' && search !== 'classic') {
+    throw new RangeError(`search must be 'strong' or 'classic', not ${String(search)}`);
+  }
+  return search === 'strong' ? header.searchStrong : 0;
+}
+
+// Runs use with a NUL-ended copy of text in the module's memory.
+function withText(text, use) {
+  const encoded = encoder.encode(text);
+  const at = core._malloc(encoded.length + 1);
+  if (!at) throw new RangeError(`tavrend: could not allocate ${encoded.length + 1} bytes`);
+  try {
+    core.HEAPU8.set(encoded, at);
+    core.HEAPU8[at + encoded.length] = 0;
+    return use(at);
+  } finally {
+    core._free(at);
+  }
+}
+
+function withInts(values, use) {
+  const at = core._malloc(4 * values.length + 4);
+  if (!at) throw new RangeError(`tavrend: could not allocate ${4 * values.length + 4} bytes`);
+  try {
+    core.HEAP32.set(values, at >> 2);
+    return use(at);
+  } finally {
+    core._free(at);
+  }
+}
+
+function randomSeed() {
+  const words = new Uint32Array(2);
+  webcrypto.getRandomValues(words);
+  return (BigInt(words[1]) << 32n) | BigInt(words[0]);
+}
+
+// Cell and group numbers go to the library as text, where a minus sign would
+// only separate digits, and as 32-bit integers; so every number is checked
+// here to be one the library reads as it is meant.  Its own checks then say
+// whether the tiles fit its grid and tables.
+function natural(value, what) {
+  if (!Number.isInteger(value) || value < 0 || value > 2 ** 31 - 1) {
+    throw new RangeError(`${what} must be a non-negative integer, not ${String(value)}`);
+  }
+}
+
+function cellOf(item, i, what) {
+  if (item === null || typeof item !== 'object') throw new TypeError(`${what} ${i} must be an object`);
+  for (const key of ['row', 'col', 'lev']) natural(item[key], `${what} ${i}: ${key}`);
+  return item;
+}
+
+/**
+ * The tile list in the library's text form: "row col lev group" a line.
+ * @param {ReadonlyArray<{row:number,col:number,lev:number,group:number}>} tiles
+ */
+export function tileList(tiles) {
+  if (!Array.isArray(tiles)) throw new TypeError('tiles must be an array');
+  let text = '';
+  tiles.forEach((t, i) => {
+    cellOf(t, i, 'tile');
+    natural(t.group, `tile ${i}: group`);
+    text += `${t.row} ${t.col} ${t.lev} ${t.group}\n`;
+  });
+  return text;
+}
+
+function timeLimit(options) {
+  // A limit beyond a million seconds is no limit (and would overflow the
+  // library's clock arithmetic).
+  const ms = options.timeLimitMs ?? 0;
+  if (typeof ms !== 'number' || Number.isNaN(ms)) {
+    throw new RangeError(`timeLimitMs must be a number, not ${String(ms)}`);
+  }
+  return ms > 1e9 ? 0 : ms;
+}
+
+// The options every solving call takes: [flags, seed halves, work, time].
+function limitsOf(options) {
+  const flags = searchFlags(options.search);
+  const seed = toSeed(options.seed ?? 0);
+  const workLimit = checkInteger(options.workLimit ?? 0, 'workLimit', 0, Number.MAX_SAFE_INTEGER);
+  return [flags, ...halves(seed), workLimit, timeLimit(options)];
+}
+
+function diagnosticOf(f) {
+  return {
+    explanation: f.explanation,
+    condition: f.condition,
+    source: 'Tavrendr',
+    line: f.line,
+    tile: f.tile,
+    other: f.other,
+    row: f.row,
+    col: f.col,
+    lev: f.lev,
+    group: f.group,
+  };
+}
+
+function failed(code) {
+  return new Error(`tavrend: ${core.UTF8ToString(core._tavrend_status_name(code))}`);
+}
+
+/**
+ * Finds an order of play that leaves at most maxLeft tiles (stopping early
+ * once it leaves fewer than minLeft + 2), or proves that none exists.
+ */
+export function solve(tiles, options = {}) {
+  const text = tileList(tiles);
+  const maxLeft = checkInteger(options.maxLeft ?? 0, 'maxLeft', -(2 ** 31), 2 ** 31 - 1);
+  const minLeft = checkInteger(options.minLeft ?? 0, 'minLeft', -(2 ** 31), 2 ** 31 - 1);
+  const settings = limitsOf(options);
+  const code = withText(text, (at) => core._tavrend_web_solve(solver, at, maxLeft, minLeft, ...settings));
+  if (code !== 0) throw failed(code);
+  const { fields: f, rows } = answer();
+  const pairs = [];
+  for (let i = 0; i + 1 < rows.length; i += 2) pairs.push([rows[i], rows[i + 1]]);
+  return {
+    status: statuses[f.status],
+    stop: stops[f.stop],
+    left: f.left,
+    tileCount: f.ntiles,
+    pairs,
+    text: f.text,
+    seed: seedText(f),
+    evaluations: f.evaluations,
+    playouts: f.playouts,
+    nodes: f.nodes,
+    seconds: f.seconds,
+    secondsPlayouts: f.seconds_playouts,
+    secondsSearch: f.seconds_search,
+    diagnostic: statuses[f.status] === 'rejected' ? diagnosticOf(f) : null,
+  };
+}
+
+function cellsOf(layout) {
+  if (!Array.isArray(layout)) throw new TypeError('layout must be an array of positions');
+  const cells = new Int32Array(3 * layout.length);
+  layout.forEach((p, i) => {
+    cellOf(p, i, 'position');
+    cells.set([p.row, p.col, p.lev], 3 * i);
+  });
+  return cells;
+}
+
+/**
+ * Deals groups onto the positions of a layout by the library's one dealing
+ * rule: the same seed gives the same deal as the native tools.  With
+ * solvable, redraws with seed + 1, seed + 2, ... until a deal can be cleared.
+ */
+export function deal(layout, options = {}) {
+  const cells = cellsOf(layout);
+  let seed = options.seed === undefined ? randomSeed() : toSeed(options.seed);
+  const solvable = Boolean(options.solvable);
+  const maxTries = checkInteger(options.maxTries ?? 1000, 'maxTries', 1, Number.MAX_SAFE_INTEGER);
+  const search = options.search ?? 'strong';
+  searchFlags(search);
+  for (let tries = 1; ; ++tries) {
+    const code = withInts(cells, (at) => core._tavrend_web_deal(at, layout.length, ...halves(seed)));
+    const { fields, rows } = answer();
+    if (code !== 0) throw new RangeError(`tavrend: ${fields.error}`);
+    const tiles = layout.map((p, i) => ({ row: p.row, col: p.col, lev: p.lev, group: rows[i].group }));
+    if (!solvable || solve(tiles, { seed, search }).status === 'solved') return { tiles, seed: String(seed), tries };
+    if (tries >= maxTries) {
+      throw new RangeError(`tavrend: no deal of ${maxTries} could be cleared`);
+    }
+    seed = (seed + 1n) & 0xffffffffffffffffn;
+  }
+}
+
+/**
+ * Which of the tiles are free, all of them on the table: nothing lies on the
+ * tile, and its left or its right side is open.  The tools' free-tile test,
+ * the one that checks solutions.
+ */
+export function freeTiles(tiles) {
+  const text = tileList(tiles);
+  withText(text, (at) => core._tavrend_web_free(at));
+  return answer().rows.map((r) => r.free === 1);
+}
