@@ -10,7 +10,10 @@ import { deal, solve } from '../tavrend.js';
 import { layout, layoutFile, layoutNames } from './shared.js';
 
 const reference = fileURLToPath(new URL('../../build-wasm/reference', import.meta.url));
-const missing = existsSync(reference) ? false : 'build-wasm/reference is missing: run web/build.sh --reference';
+// Outside CI the tests skip without the reference; in CI (CI set) they run
+// and fail.
+const missing = existsSync(reference) || process.env.CI
+  ? false : 'build-wasm/reference is missing: run web/build.sh --reference';
 
 // What the reference prints for one deal.
 function report(name, seed, search = 'strong') {
