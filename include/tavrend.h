@@ -66,6 +66,21 @@ extern "C" {
 #define TAVREND_MAX_TILES 400
 #define TAVREND_LINE_BYTES 12 /* "%02d %02d %02d %02d\n" */
 
+/* The checks by name, in tavrend_diagnostic_t.check: switch on these, not
+ * on the line.  Each has its fixed condition text and line (in brackets). */
+typedef enum tavrend_check_t {
+    TAVREND_CHECK_NONE = 0,          /* no check failed */
+    TAVREND_CHECK_MISSING_COL = 1,   /* the list ends after a row (1037) */
+    TAVREND_CHECK_MISSING_LEV = 2,   /* ... after a column (1039) */
+    TAVREND_CHECK_MISSING_GROUP = 3, /* ... after a level (1041) */
+    TAVREND_CHECK_TILE = 4,          /* a tile past TAVREND_MAX_TILES, a number out of
+                                        range, or a cell already taken (1048) */
+    TAVREND_CHECK_OVERLAP = 5,       /* two tiles on one level within one 2 x 2 block (1065) */
+    TAVREND_CHECK_GROUP = 6,         /* a fifth tile in one group (233) */
+    TAVREND_CHECK_ODD_GROUP = 7,     /* a group of one or three tiles (242) */
+    TAVREND_CHECK_LENGTH = 8         /* the text is too short for the answer (1101) */
+} tavrend_check_t;
+
 /* The check a rejected call stopped at.  condition and source point at
  * static text (source is always "Tavrendr"); the context fields say which
  * tile, cell and group the check concerns, or -1 where it names none. */
@@ -77,6 +92,7 @@ typedef struct tavrend_diagnostic_t {
     int32_t other;         /* a second tile concerned (same cell, overlap), or -1 */
     int32_t row, col, lev; /* the cell concerned, or -1 */
     int32_t group;         /* the group concerned, or -1 */
+    int32_t check;         /* tavrend_check_t: the check by name, TAVREND_CHECK_NONE if none */
 } tavrend_diagnostic_t;
 
 /* ------------------------------------------------------------------------
@@ -141,12 +157,13 @@ typedef enum tavrend_stop_t {
     TAVREND_STOP_NONE = 0,
     TAVREND_STOP_WORK = 1,  /* work_limit evaluations and playouts were spent */
     TAVREND_STOP_TIME = 2,  /* time_limit_ms passed */
-    TAVREND_STOP_CANCEL = 3 /* *cancel became non-zero */
+    TAVREND_STOP_CANCEL = 3 /* the cancel flag became non-zero */
 } tavrend_stop_t;
 
 /* Errors: negative return values of the handle functions. */
 #define TAVREND_ERROR_ARGUMENT (-1) /* a NULL handle, result or buffer */
-#define TAVREND_ERROR_VERSION (-2)  /* a struct's size field is 0 or too large */
+#define TAVREND_ERROR_VERSION (-2)  /* a struct's size field is too small (see the
+                                       structs) or larger than this version's struct */
 #define TAVREND_ERROR_BUFFER (-3)   /* the output buffer is too small; nothing written */
 #define TAVREND_ERROR_RANGE (-4)    /* a pair index outside 0..npairs-1 */
 #define TAVREND_ERROR_MEMORY (-5)   /* the handle could not be allocated */
@@ -159,9 +176,11 @@ typedef enum tavrend_stop_t {
                                     faster on large layouts; the removal sequence may
                                     differ.  tavrend() always uses the classic search. */
 
-/* Options of one solve.  Set size to sizeof(tavrend_options_t); fields that a
- * later version adds past size take their zero defaults.  An all-zero struct
- * (with size set) means: seed 0, no limits, no cancel. */
+/* Options of one solve.  Set size to sizeof(tavrend_options_t) (or to the
+ * size of an older version's struct, at least sizeof(size_t)); the fields
+ * past size take their zero defaults.  So an all-zero struct with size set,
+ * even to sizeof(size_t) alone, means: no flags, seed 0, no limits, no
+ * cancel. */
 typedef struct tavrend_options_t {
     size_t size;
     uint32_t flags;          /* TAVREND_SEED_CLOCK, TAVREND_SEARCH_STRONG, or 0 */
@@ -169,11 +188,17 @@ typedef struct tavrend_options_t {
     uint64_t work_limit;     /* stop after this many evaluations + playouts; 0: none */
     double time_limit_ms;    /* stop after this much wall time; 0 or less, NaN, or
                                 a year or more: none */
-    const int32_t *cancel;   /* stop soon after *cancel becomes non-zero; may be NULL.
-                                Another thread sets it with an atomic store. */
+    const volatile void *cancel; /* stop soon after the flag here becomes non-zero; may
+                                be NULL.  It points at a 32-bit flag, aligned to 4:
+                                an int32_t, a C11 _Atomic int32_t or a C++
+                                std::atomic<int32_t> (lock-free), all without a cast.
+                                The library loads it atomically; another thread
+                                sets it with an atomic store. */
 } tavrend_options_t;
 
-/* Result of one solve.  Set size to sizeof(tavrend_result_t) before the call. */
+/* Result of one solve.  Set size to sizeof(tavrend_result_t) before the call
+ * (or to an older version's size: the fields past it are not written); a
+ * size that cannot hold size and status is refused. */
 typedef struct tavrend_result_t {
     size_t size;
     int32_t status;      /* tavrend_status_t */
@@ -211,8 +236,8 @@ TAVREND_API size_t TAVREND_CALL tavrend_solver_size(void);
  *
  * Returns 0 and fills *result; the status says what happened.  Returns
  * TAVREND_ERROR_ARGUMENT for a NULL solver or result and
- * TAVREND_ERROR_VERSION for a bad size field; *result is then not written
- * (beyond nothing).  The solution stays in the handle until its next solve. */
+ * TAVREND_ERROR_VERSION for a bad size field (options or result); *result
+ * is then not written.  The solution stays in the handle until its next solve. */
 TAVREND_API int TAVREND_CALL tavrend_solve(tavrend_solver_t *solver, const char *tiles,
                                            int32_t first, int32_t second,
                                            const tavrend_options_t *options,

@@ -109,19 +109,12 @@ bool Solver::read(const char *text)
     return true;
 }
 
-// Brings members[1..3] of every group back to input order.
+// Brings members[1..3] of every group back to input order: one step back
+// from rotation 1, one forward from rotation 2 (three steps are none).
 void Solver::restoremembers()
 {
-    for (int32_t i = 0; i < nquartets; ++i) {
-        Quartet &q = qt[i];
-        Tile **m = q.members;
-        Tile *m1 = m[1], *m2 = m[2], *m3 = m[3];
-        int16_t *x = q.index;
-        const int16_t x1 = x[1], x2 = x[2], x3 = x[3];
-        if (q.rotation == 1) { m[1] = m2; m[2] = m3; m[3] = m1; x[1] = x2; x[2] = x3; x[3] = x1; }
-        else if (q.rotation == 2) { m[1] = m3; m[2] = m1; m[3] = m2; x[1] = x3; x[2] = x1; x[3] = x2; }
-        q.rotation = 0;
-    }
+    for (int32_t i = 0; i < nquartets; ++i)
+        if (qt[i].rotation) turn(qt[i], qt[i].rotation == 2);
 }
 
 // Plays beststate once more, pass after pass in table order, taking each
@@ -149,9 +142,8 @@ void Solver::replay()
             if (code == twomember) {
                 take(m[0], m[1]);
             } else if (code >= pairing1 && code <= pairing3) {
-                const int32_t lower = code == pairing1 ? 2 : 1; // lower member of the second pair
                 take(m[0], m[code]);
-                take(m[lower], m[partner(lower, code)]);
+                take(m[secondlow(code)], m[partner(secondlow(code), code)]);
             }
         }
     }
@@ -174,10 +166,11 @@ void Solver::writelines(char *out) const
     *out = '\0';
 }
 
-// The solve sequence on two truncated bounds: prepare, the first evaluation
-// (which may prove the bound out of reach), the playouts and, when they fail,
-// the exhaustive search.  Returns maxleft + 2.
-int64_t Solver::solve(int32_t a, int32_t b, uint64_t seed, Search search)
+// The search for an assignment of pairings within two truncated bounds:
+// prepare, the first evaluation (which may prove the bound out of reach), the
+// playouts and, when they fail, the exhaustive search.  Returns maxleft + 2.
+// run() is the whole solve around it.
+int64_t Solver::assign(int32_t a, int32_t b, uint64_t seed, Search search)
 {
     const int32_t larger = std::max(a, b);
     if (!prepare(seed)) return int64_t(larger) + 2;
@@ -220,7 +213,7 @@ Status Solver::run(const char *text, int32_t a, int32_t b, uint64_t seed, const 
 
     Status status = Status::rejected;
     if (read(text)) {
-        const int64_t result = solve(a, b, seed, search);
+        const int64_t result = assign(a, b, seed, search);
         if (failure.check == Check::none) {
             const bool found = result <= std::max(a, b);
             if (found) replay();
@@ -242,7 +235,7 @@ bool Solver::exhausted()
     const uint64_t work = counters.evaluations + counters.playouts;
     if (limits.work && work >= limits.work) stop = Stop::work;
     else if ((work & pollmask) == 0) {
-        if (limits.cancel && __atomic_load_n(limits.cancel, __ATOMIC_RELAXED)) stop = Stop::cancel;
+        if (cancelled(limits.cancel)) stop = Stop::cancel;
         else if (limits.milliseconds > 0 && std::chrono::steady_clock::now() >= deadline)
             stop = Stop::time;
     }

@@ -190,7 +190,7 @@ Status solveposition(Solver &s, const Position &p, const bool *gone, Budget &b, 
 
     Limits lim;
     lim.cancel = b.limits.cancel;
-    if (b.stop == Stop::none && lim.cancel && __atomic_load_n(lim.cancel, __ATOMIC_RELAXED))
+    if (b.stop == Stop::none && cancelled(lim.cancel))
         b.stop = Stop::cancel;
     uint64_t room = 0;  // work the caller's limit leaves; 0: no limit
     if (b.stop == Stop::none && b.limits.work) {

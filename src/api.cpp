@@ -25,13 +25,16 @@ void describe(const Failure &f, tavrend_diagnostic_t *out)
     out->col = f.col;
     out->lev = f.lev;
     out->group = f.group;
+    out->check = static_cast<int32_t>(f.check);
 }
 
 bool readoptions(const tavrend_options_t *options, Limits &limits, uint64_t &seed, Search &search)
 {
+    // No options: the clock seed, as tavrend().  Options of any size: the
+    // fields past it are zero, so seed 0.
     tavrend_options_t o{};
-    o.flags = TAVREND_SEED_CLOCK;
-    if (options && !versioned(options, o)) return false;
+    if (!options) o.flags = TAVREND_SEED_CLOCK;
+    else if (!versioned(options, o)) return false;
     limits = Limits{};
     limits.work = o.work_limit;
     limits.milliseconds = o.time_limit_ms;

@@ -4,20 +4,26 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+
+#include "tavrend.h"
 
 namespace tavrendr {
 
+// The public names of the checks (tavrend_check_t), and their rows below in
+// the same order.
 enum class Check : uint8_t {
-    none,
-    missingcol,  // the list ends after a row
-    missinglev,  // ... after a column
-    missingvau,  // ... after a level
-    tile,        // capacity, ranges, cell already taken
-    overlap,     // two tiles on one level within one 2 x 2 block
-    group,       // a fifth tile in one group
-    oddgroup,    // a group of one or three tiles
-    length,      // the caller's text is too short for the answer
+    none = TAVREND_CHECK_NONE,
+    missingcol = TAVREND_CHECK_MISSING_COL,   // the list ends after a row
+    missinglev = TAVREND_CHECK_MISSING_LEV,   // ... after a column
+    missingvau = TAVREND_CHECK_MISSING_GROUP, // ... after a level
+    tile = TAVREND_CHECK_TILE,                // capacity, ranges, cell already taken
+    overlap = TAVREND_CHECK_OVERLAP,          // two tiles on one level within one 2 x 2 block
+    group = TAVREND_CHECK_GROUP,              // a fifth tile in one group
+    oddgroup = TAVREND_CHECK_ODD_GROUP,       // a group of one or three tiles
+    length = TAVREND_CHECK_LENGTH,            // the caller's text is too short for the answer
 };
+constexpr int32_t nchecks = static_cast<int32_t>(Check::length) + 1;  // none included
 
 struct CheckText {
     const char *condition;
@@ -41,6 +47,7 @@ inline constexpr CheckText checktexts[] = {
     {"(qt[k].nmembers & 1) == 0", 242},
     {"l >= 12*_ntiles", 1101},
 };
+static_assert(std::size(checktexts) == size_t(nchecks), "one row per check, none included");
 
 // A broken check with what it concerns (-1 where it names nothing).
 struct Failure {

@@ -27,8 +27,8 @@ namespace tavrendr {
 // A tile that can never go (a two-member group not played as a pair)
 // counts in a counter that never gets there.  A tile goes at most once, since
 // it becomes free at most once.  So each removal costs only its few
-// neighbours.  The working state is local: the records' removed and done
-// flags are not touched, and nothing else changes but the counter of each
+// neighbours.  The working state is local: the records' removed flags are
+// not touched, and nothing else changes but the counter of each
 // tile, kept in the solver between calls (it follows the groups' states).
 namespace {
 
@@ -47,7 +47,7 @@ void Solver::setcounters(const Quartet &q)
     const uint8_t first = uint8_t(2 * (&q - qt)), second = uint8_t(first + 1);
     if (q.nmembers == 4) {
         if (code >= pairing1 && code <= pairing3) {
-            const int16_t x = m[code == pairing1 ? 2 : 1], y = m[code == pairing1 ? 3 : code ^ 1];
+            const int16_t x = m[secondlow(code)], y = m[partner(secondlow(code), code)];
             counter[m[0]] = counter[m[code]] = first;
             counter[x] = counter[y] = second;
         } else {

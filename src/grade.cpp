@@ -68,7 +68,7 @@ bool interrupted(Budget &b)
 {
     if (b.stop != Stop::none) return true;
     if (b.limits.work && b.work >= b.limits.work) b.stop = Stop::work;
-    else if (b.limits.cancel && __atomic_load_n(b.limits.cancel, __ATOMIC_RELAXED)) b.stop = Stop::cancel;
+    else if (cancelled(b.limits.cancel)) b.stop = Stop::cancel;
     else if (b.limits.milliseconds > 0 && std::chrono::steady_clock::now() >= b.deadline) b.stop = Stop::time;
     return b.stop != Stop::none;
 }

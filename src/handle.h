@@ -2,6 +2,7 @@
 // caller's versioned structs and options, and reporting in C terms.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 #include "analyze.h"
@@ -15,22 +16,24 @@ struct tavrend_solver_s {
 
 namespace tavrendr {
 
-// Copies a caller's struct of a possibly older or newer layout: the first
-// `size` bytes count, the rest keeps its defaults.
+// Copies a caller's struct of a possibly older layout: the first `size`
+// bytes count, the rest keeps its defaults.  A size that does not hold the
+// size field itself, or that is larger than this version's struct, is bad.
 template <typename T>
 bool versioned(const T *in, T &out)
 {
-    if (in->size == 0 || in->size > sizeof(T)) return false;
+    if (in->size < sizeof(in->size) || in->size > sizeof(T)) return false;
     std::memcpy(&out, in, in->size);
     out.size = sizeof(T);
     return true;
 }
 
-// A result struct whose size field the caller set: a known size.
+// A result struct whose size field the caller set: a known size, large
+// enough for the status (every result struct starts with size and status).
 template <typename T>
 bool sized(const T *out)
 {
-    return out->size != 0 && out->size <= sizeof(T);
+    return out->size >= offsetof(T, status) + sizeof(out->status) && out->size <= sizeof(T);
 }
 
 // Writes r into the caller's struct, as far as its size field reaches.

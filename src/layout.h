@@ -14,7 +14,7 @@ constexpr int32_t maxtiles = 4 * maxquartets;
 constexpr int32_t maxpairs = maxtiles / 2;
 
 // Pairing state codes.  For a fixed pairing p (1..3) member i pairs with
-// member i ^ p, so p is the position of the partner of member 0.
+// member partner(i, p), so p is the position of the partner of member 0.
 constexpr int32_t unused = -1;   // empty slot; in a playout, no pair taken yet
 constexpr int32_t open = 0;      // four-member group, pairing undecided
 constexpr int32_t pairing1 = 1;  // {m0,m1} {m2,m3}
@@ -22,7 +22,14 @@ constexpr int32_t pairing2 = 2;  // {m0,m2} {m1,m3}
 constexpr int32_t pairing3 = 3;  // {m0,m3} {m1,m2}
 constexpr int32_t twomember = 4; // two-member group {m0,m1}
 
+// The XOR rule, written only here.  Read the other way (XOR is its own
+// inverse) it gives the pairing that puts members i and j together.
 constexpr int32_t partner(int32_t member, int32_t code) { return member ^ code; }
+constexpr int32_t pairingof(int32_t i, int32_t j) { return partner(i, j); }
+
+// The lower member of a fixed pairing's second pair; the first pair is
+// {m0, m[code]}, the second {m[secondlow(code)], m[partner(secondlow(code), code)]}.
+constexpr int32_t secondlow(int32_t code) { return code == pairing1 ? 2 : 1; }
 
 // Neighbour lists end at their first null slot; the capacities hold because
 // no two tiles on one level share a 2 x 2 block.
@@ -84,7 +91,6 @@ struct Quartet {
     int32_t nmembers;         // 0 (empty slot), 2 or 4
     Tile *members[4];         // slots from nmembers on are null
     int16_t index[4];         // the same members as indices into tiles (-1 past nmembers)
-    bool done;                // per-simulation mark, clear outside simulations
     int32_t beststate;        // code in the best assignment, always in input member order
     int32_t rotation;         // 0..2: forward steps of members[1..3] from input order
 };

@@ -10,8 +10,6 @@ namespace {
 
 constexpr int32_t npairs[5] = {0, 0, 1, 3, 6};  // pairs among n free members
 
-constexpr int32_t paircode(int32_t i, int32_t j) { return i ^ j; }
-
 constexpr int32_t maskwords = (maxquartets + 63) / 64;
 
 }  // namespace
@@ -30,8 +28,8 @@ constexpr int32_t maskwords = (maxquartets + 63) / 64;
 // a draw may choose.  The first forced group by table index is then one bit
 // scan, and a removal re-counts only the neighbours that it frees.  The
 // draws, the pairs and the records are those of the plain passes over qt:
-// the same table order, the same choices.  The records' states, removed and
-// done flags are not touched; only beststate and maxleft are written.
+// the same table order, the same choices.  The records' states and removed
+// flags are not touched; only beststate and maxleft are written.
 bool Solver::playrandom(int32_t budget)
 {
     for (int32_t p = 0; p < budget; ++p) {
@@ -68,7 +66,7 @@ bool Solver::playrandom(int32_t budget)
         for (int32_t k = 0; k < nquartets; ++k) {
             state[k] = unused;
             done[k] = qt[k].nmembers == 2;
-            const int32_t n = nfree[k] = startnfree[k];
+            const int32_t n = nfree[k] = groupfree[k];
             total += weight[k] = npairs[n];
             if (npairs[n] + 4 * done[k] > 4) forced[k >> 6] |= uint64_t(1) << (k & 63);
         }
@@ -110,7 +108,7 @@ bool Solver::playrandom(int32_t budget)
             take(q.index[i]);
             take(q.index[j]);
             left -= 2;
-            state[k] = paircode(i, j);
+            state[k] = pairingof(i, j);
             done[k] = true;
             // The pair leaves the count; the group stays forced while its
             // other pair is free.

@@ -89,7 +89,7 @@ void Solver::compact()
 // shuffled as they are appended (inside-out Fisher-Yates).
 bool Solver::group(uint64_t seed)
 {
-    for (Quartet &q : qt) q = Quartet{unused, 0, {}, {-1, -1, -1, -1}, false, unused, 0};
+    for (Quartet &q : qt) q = Quartet{unused, 0, {}, {-1, -1, -1, -1}, unused, 0};
 
     for (int32_t k = 0; k < _ntiles; ++k) {
         const int32_t v = tiles[k].vau;
@@ -132,8 +132,8 @@ bool Solver::group(uint64_t seed)
     nquartets = count;
     std::fill_n(counterkey, maxquartets, int8_t(0));
     for (int32_t k = 0; k < nquartets; ++k) {
-        startnfree[k] = 0;
-        for (int32_t i = 0; i < qt[k].nmembers; ++i) startnfree[k] += openbytes.open[blocks[qt[k].index[i]]];
+        groupfree[k] = 0;
+        for (int32_t i = 0; i < qt[k].nmembers; ++i) groupfree[k] += openbytes.open[blocks[qt[k].index[i]]];
     }
     return true;
 }

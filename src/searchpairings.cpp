@@ -3,15 +3,13 @@
 
 namespace tavrendr {
 
-// One step of members[1..3], on an open group: an odd draw turns them
-// forward (rotation + 1), an even draw backward (rotation - 1).
-void rotate(Quartet &q, uint32_t r)
+void turn(Quartet &q, bool forward)
 {
     Tile **m = q.members;
     Tile *m1 = m[1], *m2 = m[2], *m3 = m[3];
     int16_t *x = q.index;
     const int16_t x1 = x[1], x2 = x[2], x3 = x[3];
-    if (r & 1) {
+    if (forward) {
         m[1] = m3; m[2] = m1; m[3] = m2;
         x[1] = x3; x[2] = x1; x[3] = x2;
         q.rotation = q.rotation == 2 ? 0 : q.rotation + 1;
@@ -21,6 +19,8 @@ void rotate(Quartet &q, uint32_t r)
         q.rotation = q.rotation == 0 ? 2 : q.rotation - 1;
     }
 }
+
+void rotate(Quartet &q, uint32_t draw) { turn(q, draw & 1); }
 
 // Depth-first search over the pairings of order[start..nquartets-1].
 //

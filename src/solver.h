@@ -3,8 +3,8 @@
 // static instance, the handle API one instance per handle.
 //
 // Invariants between operations:
-//   - every Tile::removed and Quartet::done is clear whenever no simulation
-//     (evaluation, playout) runs; only the final replay leaves removals set;
+//   - every Tile::removed is clear whenever no simulation (evaluation,
+//     playout) runs; only the final replay leaves removals set;
 //   - beststate always speaks of input member order;
 //   - maxleft never rises within a solve, and whenever it falls beststate
 //     has just been rewritten, so maxleft + 2 is the count of the recorded
@@ -28,10 +28,17 @@ struct Cell {
 struct Limits {
     uint64_t work = 0;               // evaluations + playouts; 0: none
     double milliseconds = 0;         // wall time; 0 or less: none
-    const int32_t *cancel = nullptr; // set by another thread
+    const volatile void *cancel = nullptr; // a 32-bit flag, set by another thread
 };
 
 enum class Stop : uint8_t { none, work, time, cancel };
+
+// Whether the caller's cancel flag (a 32-bit int, plain or atomic; may be
+// null) is raised; read atomically, since another thread sets it.
+inline bool cancelled(const volatile void *flag)
+{
+    return flag && __atomic_load_n(static_cast<const volatile int32_t *>(flag), __ATOMIC_RELAXED);
+}
 
 // Which exhaustive search runs when the playouts fail: the classic one of
 // tavrend(), or the stronger one (searchstrong.cpp).  Both give the same
@@ -60,7 +67,7 @@ struct Solver {
     uint8_t ntouch[maxtiles];                // entries of touch in use
     uint8_t groupof[maxtiles];               // vau of each tile
     int16_t startfree[maxtiles];             // the tiles free in the full layout, descending
-    int32_t nstartfree = 0;
+    int32_t nstartfree = 0;                  // entries of startfree
     int32_t nlinked = maxtiles;              // tile records the last link() may have written
 
     // --- Groups and search order (prepare) ----------------------------------
@@ -73,7 +80,7 @@ struct Solver {
     int32_t minleft = 0;                     // content once maxleft falls below this
     int32_t maxleft = 0;                     // most tiles an assignment may still leave
     Quartet *reorder[maxquartets];           // scratch of one search level at a time
-    int32_t startnfree[maxquartets];         // nfree in the full layout, where each playout starts
+    int32_t groupfree[maxquartets];          // free members per group in the full layout (playouts start here)
 
     // --- The evaluator's counters, kept across calls ------------------------
     uint8_t counter[maxtiles];                  // per tile: what it goes with (evaluate.cpp)
@@ -100,9 +107,9 @@ struct Solver {
     bool searchstrong();                     // the stronger exhaustive search, same contract from nfixed
     void restoremembers();                   // undo the member rotations of the search
     void replay();                           // play beststate, filling sequence
-    int64_t solve(int32_t a, int32_t b, uint64_t seed, Search search); // the solve sequence: maxleft + 2
+    int64_t assign(int32_t a, int32_t b, uint64_t seed, Search search); // pairings within the bounds: maxleft + 2
 
-    // Runs a whole solve of text (read, solve, replay) and says how it ended.
+    // Runs a whole solve of text (read, assign, replay) and says how it ended.
     Status run(const char *text, int32_t a, int32_t b, uint64_t seed, const Limits &lim,
                Search search = Search::classic);
 
@@ -110,8 +117,9 @@ struct Solver {
     // 12 * 2 * nsequence bytes and a NUL.
     void writelines(char *out) const;
 
-    // Counts one piece of work and says whether a limit or the cancel now
-    // stops the solve (and records which).
+    // Says whether a limit or the cancel now stops the solve (and records
+    // which in stop).  It counts nothing: the work is the evaluations and
+    // playouts that counters already holds.
     bool exhausted();
 
 private:
@@ -121,8 +129,12 @@ private:
     bool group(uint64_t seed);
 };
 
-// Turns members[1..3] of an open group by one step, forward for an odd
-// draw, backward for an even one.
+// Turns members[1..3] of an open group by one step, forward (m1 m2 m3 to
+// m3 m1 m2, rotation + 1 modulo 3) or backward; the one rotation that the
+// search and restoremembers share.
+void turn(Quartet &q, bool forward);
+
+// The search's step: forward for an odd draw, backward for an even one.
 void rotate(Quartet &q, uint32_t draw);
 
 // The playout budget for a number of four-member groups: 1.2 raised to it,

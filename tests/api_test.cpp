@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -98,6 +99,47 @@ TEST(Api, ErrorsAreValuesAndNothingIsWritten)
     EXPECT_STREQ(tavrend_status_name(99), "unknown");
 }
 
+// The size fields as the header words them: options of the size field
+// alone are the defaults (seed 0, not the clock, whatever lies past size),
+// and a result too small to hold the status is refused, untouched.
+TEST(Api, SizeFields)
+{
+    Handle h;
+    const char *list = "0 0 0 0  0 4 0 0";
+    tavrend_options_t only = seeded(77);
+    only.flags = TAVREND_SEED_CLOCK;  // past size: not read
+    only.size = sizeof only.size;
+    tavrend_result_t r{};
+    r.size = sizeof r;
+    ASSERT_EQ(tavrend_solve(h.h, list, 0, 0, &only, &r), 0);
+    EXPECT_EQ(r.status, TAVREND_SOLVED);
+    EXPECT_EQ(r.seed, 0u);
+    only.size = sizeof only.size - 1;
+    EXPECT_EQ(tavrend_solve(h.h, list, 0, 0, &only, &r), TAVREND_ERROR_VERSION);
+
+    const tavrend_options_t o = seeded(1);
+    const size_t holdsstatus = offsetof(tavrend_result_t, status) + sizeof r.status;
+    for (size_t size = 0; size <= holdsstatus; ++size) {
+        tavrend_result_t small;
+        std::memset(&small, 0xA5, sizeof small);
+        small.size = size;
+        tavrend_result_t before;
+        std::memcpy(&before, &small, sizeof small);
+        const int rc = tavrend_solve(h.h, list, 0, 0, &o, &small);
+        if (size < holdsstatus) {
+            EXPECT_EQ(rc, TAVREND_ERROR_VERSION) << size;
+            EXPECT_EQ(std::memcmp(&small, &before, sizeof small), 0) << size;
+        } else {
+            // The status alone is written; the bytes past size stay.
+            ASSERT_EQ(rc, 0);
+            EXPECT_EQ(small.status, TAVREND_SOLVED);
+            EXPECT_EQ(std::memcmp(reinterpret_cast<const char *>(&small) + size,
+                                  reinterpret_cast<const char *>(&before) + size, sizeof small - size),
+                      0);
+        }
+    }
+}
+
 TEST(Api, StatusesAndTheirResults)
 {
     Handle h;
@@ -125,6 +167,7 @@ TEST(Api, StatusesAndTheirResults)
     const Outcome rejected = solve(h.h, "0 0 0 0  1 1 0 0", 3, 0, o);
     EXPECT_EQ(rejected.result.status, TAVREND_REJECTED);
     EXPECT_EQ(rejected.result.value, 5.0);
+    EXPECT_EQ(rejected.result.diagnostic.check, TAVREND_CHECK_OVERLAP);
     EXPECT_EQ(rejected.result.diagnostic.line, 1065);
     EXPECT_STREQ(rejected.result.diagnostic.source, "Tavrendr");
     EXPECT_EQ(rejected.result.diagnostic.tile, 0);

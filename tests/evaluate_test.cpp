@@ -12,7 +12,6 @@ using tavrendr::Solver;
 void expectclear(const Solver &s)
 {
     for (int k = 0; k < s._ntiles; ++k) EXPECT_FALSE(s.tiles[k].removed) << "tile " << k;
-    for (int k = 0; k < s.nquartets; ++k) EXPECT_FALSE(s.qt[k].done) << "group " << k;
 }
 
 int evaluated(Solver &s)

@@ -68,6 +68,7 @@ TEST(Output, TextTooShortIsRefusedUntouched)
     EXPECT_TRUE(f.intact(47));
     tavrend_diagnostic_t d;
     ASSERT_EQ(tavrend_last_diagnostic(&d), 1);
+    EXPECT_EQ(d.check, TAVREND_CHECK_LENGTH);
     EXPECT_STREQ(d.condition, "l >= 12*_ntiles");
     EXPECT_STREQ(d.source, "Tavrendr");
     EXPECT_EQ(d.line, 1101);

@@ -17,7 +17,6 @@ void expectprepared(const Solver &s)
                              : s.qt[k].nmembers == 2 ? tavrendr::twomember
                                                      : tavrendr::unused;
         EXPECT_EQ(s.qt[k].state, expected) << k;
-        EXPECT_FALSE(s.qt[k].done) << k;
     }
     for (int k = 0; k < s._ntiles; ++k) EXPECT_FALSE(s.tiles[k].removed) << k;
 }

@@ -83,7 +83,6 @@ TEST(Groups, MembersInInputOrderAndStartingCodes)
     for (const Quartet &g : s->qt) {
         EXPECT_EQ(g.beststate, -1);
         EXPECT_EQ(g.rotation, 0);
-        EXPECT_FALSE(g.done);
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
 
+#include "checks.h"
 #include "solver.h"
 #include "support.h"
 #include "tavrend.h"
@@ -16,12 +18,52 @@ namespace {
 
 using tavrendr::Solver;
 
-const char *const tilecheck =
-    "k < 4*maxquartets && row >= 0 && row < maxheight && col >= 0 && col < maxwidth && "
-    "lev >= 0 && lev < maxdepth && vau >= 0 && vau < maxquartets && lo[row][col][lev] == NULL";
-const char *const overlapcheck =
-    "(lo[row-1][col-1][lev] != NULL) + (lo[row-1][col-0][lev] != NULL) + "
-    "(lo[row-0][col-1][lev] != NULL) + (lo[row-0][col-0][lev] != NULL) < 2";
+// Every check by its public name, with its fixed condition and line: the
+// system's own texts, which callers may print and match.
+struct Row {
+    tavrend_check_t check;
+    const char *condition;
+    int line;
+};
+const Row rows[] = {
+    {TAVREND_CHECK_MISSING_COL, "!!g", 1037},
+    {TAVREND_CHECK_MISSING_LEV, "!!g", 1039},
+    {TAVREND_CHECK_MISSING_GROUP, "!!g", 1041},
+    {TAVREND_CHECK_TILE,
+     "k < 4*maxquartets && row >= 0 && row < maxheight && col >= 0 && col < maxwidth && "
+     "lev >= 0 && lev < maxdepth && vau >= 0 && vau < maxquartets && lo[row][col][lev] == NULL",
+     1048},
+    {TAVREND_CHECK_OVERLAP,
+     "(lo[row-1][col-1][lev] != NULL) + (lo[row-1][col-0][lev] != NULL) + "
+     "(lo[row-0][col-1][lev] != NULL) + (lo[row-0][col-0][lev] != NULL) < 2",
+     1065},
+    {TAVREND_CHECK_GROUP, "v >= 0 && v < maxquartets && qt[v].nmembers < 4", 233},
+    {TAVREND_CHECK_ODD_GROUP, "(qt[k].nmembers & 1) == 0", 242},
+    {TAVREND_CHECK_LENGTH, "l >= 12*_ntiles", 1101},
+};
+
+const Row &rowof(tavrend_check_t check)
+{
+    for (const Row &r : rows)
+        if (r.check == check) return r;
+    ADD_FAILURE() << "no row for check " << check;
+    return rows[0];
+}
+
+// checks.h holds one row per public check, in the order of the names, with
+// these texts; no check lacks a row and no row lacks a name.
+TEST(Checks, EveryCheckHasItsRow)
+{
+    ASSERT_EQ(std::size(rows) + 1, std::size(tavrendr::checktexts));
+    EXPECT_EQ(tavrendr::checktexts[TAVREND_CHECK_NONE].condition, nullptr);
+    EXPECT_EQ(tavrendr::checktexts[TAVREND_CHECK_NONE].line, 0);
+    for (size_t k = 0; k < std::size(rows); ++k) {
+        EXPECT_EQ(int(rows[k].check), int(k) + 1);
+        const tavrendr::CheckText &t = tavrendr::checktexts[rows[k].check];
+        EXPECT_STREQ(t.condition, rows[k].condition) << rows[k].check;
+        EXPECT_EQ(t.line, rows[k].line) << rows[k].check;
+    }
+}
 
 // A full level of 400 tiles: rows and columns 0, 2, ..., 38 on level 0.
 std::string fourhundred()
@@ -36,8 +78,7 @@ std::string fourhundred()
 struct Rejected {
     std::string name;
     std::string text;
-    const char *condition;
-    int line;
+    tavrend_check_t check;
 };
 
 void PrintTo(const Rejected &r, std::ostream *os) { *os << r.name; }
@@ -45,7 +86,8 @@ void PrintTo(const Rejected &r, std::ostream *os) { *os << r.name; }
 class RejectedList : public testing::TestWithParam<Rejected> {};
 
 // Every check stops the call: the result means "nothing found", the text
-// stays byte for byte, and the diagnostic names the condition and line.
+// stays byte for byte, and the diagnostic names the check, its condition and
+// its line.
 TEST_P(RejectedList, StopsWithItsDiagnosticAndLeavesTheTextAlone)
 {
     const Rejected &c = GetParam();
@@ -56,33 +98,33 @@ TEST_P(RejectedList, StopsWithItsDiagnosticAndLeavesTheTextAlone)
 
     tavrend_diagnostic_t d;
     ASSERT_EQ(tavrend_last_diagnostic(&d), 1);
-    EXPECT_STREQ(d.condition, c.condition);
+    EXPECT_EQ(d.check, c.check);
+    EXPECT_STREQ(d.condition, rowof(c.check).condition);
     EXPECT_STREQ(d.source, "Tavrendr");
-    EXPECT_EQ(d.line, c.line);
+    EXPECT_EQ(d.line, rowof(c.check).line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, RejectedList,
     testing::Values(
-        Rejected{"OneNumber", "7", "!!g", 1037}, Rejected{"TwoNumbers", "7 8", "!!g", 1039},
-        Rejected{"ThreeNumbers", "7 8 1", "!!g", 1041},
-        Rejected{"FiveNumbers", "1 2 0 4 9", "!!g", 1037},
-        Rejected{"CutAfterTwoInLaterTile", "1 2 0 4 5 6 0 4 9 9", "!!g", 1039},
-        Rejected{"Row40", "40 0 0 0", tilecheck, 1048}, Rejected{"Col40", "0 40 0 0", tilecheck, 1048},
-        Rejected{"Lev10", "0 0 10 0", tilecheck, 1048}, Rejected{"Group100", "0 0 0 100", tilecheck, 1048},
-        Rejected{"HugeNumberSaturates", "99999999999999999999 0 0 0", tilecheck, 1048},
-        Rejected{"SameCellTwice", "4 4 0 1 4 4 0 1", tilecheck, 1048},
-        Rejected{"Tile401", fourhundred() + "1 1 1 0", tilecheck, 1048},
-        Rejected{"RangeBeforeLayoutRule", "5 5 2 0 6 6 2 0 50 0 0 0", tilecheck, 1048},
-        Rejected{"OverlapOnLevel2", "5 5 2 0 6 6 2 0", overlapcheck, 1065},
-        Rejected{"OverlapOnLevel0", "0 0 0 0 1 1 0 0", overlapcheck, 1065},
-        Rejected{"OverlapOnLevel9", "3 3 9 0 3 4 9 0", overlapcheck, 1065},
-        Rejected{"FiveInOneGroup", "0 0 0 1 0 2 0 1 0 4 0 1 0 6 0 1 0 8 0 1",
-                 "v >= 0 && v < maxquartets && qt[v].nmembers < 4", 233},
-        Rejected{"GroupOfOne", "0 0 0 1", "(qt[k].nmembers & 1) == 0", 242},
-        Rejected{"GroupOfThree", "0 0 0 3 0 2 0 3 0 4 0 3 0 6 0 5 0 8 0 5",
-                 "(qt[k].nmembers & 1) == 0", 242},
-        Rejected{"SignsAreSeparators", "-1 -2 -3 -4", "(qt[k].nmembers & 1) == 0", 242}),
+        Rejected{"OneNumber", "7", TAVREND_CHECK_MISSING_COL},
+        Rejected{"TwoNumbers", "7 8", TAVREND_CHECK_MISSING_LEV},
+        Rejected{"ThreeNumbers", "7 8 1", TAVREND_CHECK_MISSING_GROUP},
+        Rejected{"FiveNumbers", "1 2 0 4 9", TAVREND_CHECK_MISSING_COL},
+        Rejected{"CutAfterTwoInLaterTile", "1 2 0 4 5 6 0 4 9 9", TAVREND_CHECK_MISSING_LEV},
+        Rejected{"Row40", "40 0 0 0", TAVREND_CHECK_TILE}, Rejected{"Col40", "0 40 0 0", TAVREND_CHECK_TILE},
+        Rejected{"Lev10", "0 0 10 0", TAVREND_CHECK_TILE}, Rejected{"Group100", "0 0 0 100", TAVREND_CHECK_TILE},
+        Rejected{"HugeNumberSaturates", "99999999999999999999 0 0 0", TAVREND_CHECK_TILE},
+        Rejected{"SameCellTwice", "4 4 0 1 4 4 0 1", TAVREND_CHECK_TILE},
+        Rejected{"Tile401", fourhundred() + "1 1 1 0", TAVREND_CHECK_TILE},
+        Rejected{"RangeBeforeLayoutRule", "5 5 2 0 6 6 2 0 50 0 0 0", TAVREND_CHECK_TILE},
+        Rejected{"OverlapOnLevel2", "5 5 2 0 6 6 2 0", TAVREND_CHECK_OVERLAP},
+        Rejected{"OverlapOnLevel0", "0 0 0 0 1 1 0 0", TAVREND_CHECK_OVERLAP},
+        Rejected{"OverlapOnLevel9", "3 3 9 0 3 4 9 0", TAVREND_CHECK_OVERLAP},
+        Rejected{"FiveInOneGroup", "0 0 0 1 0 2 0 1 0 4 0 1 0 6 0 1 0 8 0 1", TAVREND_CHECK_GROUP},
+        Rejected{"GroupOfOne", "0 0 0 1", TAVREND_CHECK_ODD_GROUP},
+        Rejected{"GroupOfThree", "0 0 0 3 0 2 0 3 0 4 0 3 0 6 0 5 0 8 0 5", TAVREND_CHECK_ODD_GROUP},
+        Rejected{"SignsAreSeparators", "-1 -2 -3 -4", TAVREND_CHECK_ODD_GROUP}),
     [](const testing::TestParamInfo<Rejected> &p) { return p.param.name; });
 
 TEST(Reader, SeparatorsAndLeadingZerosReadTheSameTwoTiles)
@@ -159,6 +201,7 @@ TEST(Entry, BoundsInEitherOrderAndTheirResults)
     EXPECT_EQ(tavrend_last_diagnostic(&d), 0);
     EXPECT_EQ(d.condition, nullptr);
     EXPECT_EQ(d.line, 0);
+    EXPECT_EQ(d.check, TAVREND_CHECK_NONE);
 
     // Negative bounds: any layout is above them.
     std::string negative = before;

@@ -20,17 +20,17 @@ std::string at(const Tiles &tiles, int index)
 std::string explain(const tavrend_diagnostic_t &d, const Tiles &tiles)
 {
     const std::string tile = at(tiles, d.tile);
-    switch (d.line) {
-    case 1037:
-    case 1039:
-    case 1041: {
-        const char *missing = d.line == 1037   ? "column, level and group are"
-                              : d.line == 1039 ? "level and group are"
-                                               : "group is";
+    switch (d.check) {
+    case TAVREND_CHECK_MISSING_COL:
+    case TAVREND_CHECK_MISSING_LEV:
+    case TAVREND_CHECK_MISSING_GROUP: {
+        const char *missing = d.check == TAVREND_CHECK_MISSING_COL   ? "column, level and group are"
+                              : d.check == TAVREND_CHECK_MISSING_LEV ? "level and group are"
+                                                                     : "group is";
         return "the list ends in the middle of tile " + std::to_string(d.tile + 1) + ": its " + missing +
                " missing (every tile is four numbers: row, column, level, group)";
     }
-    case 1048: {
+    case TAVREND_CHECK_TILE: {
         if (d.tile >= TAVREND_MAX_TILES)
             return "the list has more than " + std::to_string(TAVREND_MAX_TILES) + " tiles; tile " +
                    std::to_string(d.tile + 1) + " is one too many";
@@ -47,20 +47,20 @@ std::string explain(const tavrend_diagnostic_t &d, const Tiles &tiles)
         if (what.empty()) what = "it is out of range";
         return at(tiles, d.tile) + " cannot be placed: " + what;
     }
-    case 1065:
+    case TAVREND_CHECK_OVERLAP:
         return at(tiles, d.tile) + " and " + at(tiles, d.other) + " overlap on level " + std::to_string(d.lev) +
                ": a tile covers 2 x 2 cells, so two tiles on one level need 2 rows or 2 columns between "
                "their cells";
-    case 233:
+    case TAVREND_CHECK_GROUP:
         return "group " + std::to_string(d.group) + " has more than four tiles; " + tile +
                " is its fifth (give it a group of its own)";
-    case 242: {
+    case TAVREND_CHECK_ODD_GROUP: {
         int members = 0;
         for (const Tile &t : tiles) members += t.group == d.group;
         return "group " + std::to_string(d.group) + " has " + std::to_string(members) + " tile" +
                (members == 1 ? "" : "s") + ", an odd number; a group needs 2 or 4 tiles (its first is " + tile + ")";
     }
-    case 1101: return "the output buffer is too short for the removal sequence";
+    case TAVREND_CHECK_LENGTH: return "the output buffer is too short for the removal sequence";
     default: return d.condition ? std::string("the list failed a check") : std::string();
     }
 }

@@ -10,7 +10,7 @@
 namespace tavrendr::tools {
 
 // A rejected tile list explained in words a person can act on, from the
-// diagnostic's line and its context fields, with the cells looked up in
+// diagnostic's check (by name) and its context fields, with the cells looked up in
 // `tiles` (the list as readtiles reads it; it may be empty, and the text then
 // names tiles by number only).  Tiles are numbered from 1, in list order,
 // e.g. "tile 3 (row 0, column 4, level 0, group 2) and tile 7 (...) overlap
