@@ -15,5 +15,8 @@ void add_check(CLI::App &app);    // check.cpp
 void add_show(CLI::App &app);     // show.cpp
 void add_layouts(CLI::App &app);  // layouts.cpp
 void add_bench(CLI::App &app);    // bench.cpp
+void add_analyze(CLI::App &app);  // analyze.cpp
+void add_grade(CLI::App &app);    // grade.cpp
+void add_rescue(CLI::App &app);   // rescue.cpp
 
 }  // namespace tavrendr::cli

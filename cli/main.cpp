@@ -15,6 +15,9 @@ int main(int argc, char **argv)
     app.require_subcommand(1);
     app.fallthrough();
     add_solve(app);
+    add_analyze(app);
+    add_grade(app);
+    add_rescue(app);
     add_deal(app);
     add_stats(app);
     add_merge(app);

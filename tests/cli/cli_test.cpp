@@ -601,4 +601,89 @@ TEST_F(Cli, SmallLayoutsInEachFormatAndTheirErrors)
     }
 }
 
+// ---- analyze, grade, rescue -------------------------------------------------
+
+TEST_F(Cli, AnalyzeJsonHasOneVerdictPerMove)
+{
+    // x on w, y and z apart, all of group 0: (y, z) loses, the others are safe.
+    const std::string stacked = "0 0 1 0\n0 0 0 0\n0 4 0 0\n0 8 0 0\n";
+    const Output o = run("analyze --json -", stacked);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j["verdict"], "winnable");
+    ASSERT_EQ(j["moves"].size(), 3u);
+    std::map<std::string, std::string> verdicts;
+    for (const auto &m : j["moves"]) {
+        ASSERT_EQ(m["tiles"].size(), 2u);
+        for (const auto &t : m["tiles"]) ASSERT_EQ(t.size(), 3u);
+        EXPECT_EQ(m["group"], 0);
+        verdicts[m["tiles"][0].dump() + m["tiles"][1].dump()] = m["verdict"];
+    }
+    EXPECT_EQ(verdicts["[0,0,1][0,4,0]"], "safe");
+    EXPECT_EQ(verdicts["[0,0,1][0,8,0]"], "safe");
+    EXPECT_EQ(verdicts["[0,4,0][0,8,0]"], "losing");
+
+    const Output lost = run("analyze --json -", "0 0 1 0\n0 0 0 0\n");
+    ASSERT_EQ(lost.status, 0) << lost.err;
+    EXPECT_EQ(nlohmann::json::parse(lost.out)["verdict"], "lost");
+
+    const Output words = run("analyze -", stacked);
+    EXPECT_NE(words.out.find("losing  group  0: (0, 4, 0) and (0, 8, 0)"), std::string::npos) << words.out;
+
+    const Output stopped = run("analyze --json --work-limit 1 -", turtle(1));
+    EXPECT_EQ(stopped.status, 1) << stopped.err;
+    const auto s = nlohmann::json::parse(stopped.out);
+    EXPECT_EQ(s["status"], "stopped");
+    for (const auto &m : s["moves"]) EXPECT_EQ(m["verdict"], "unknown");
+
+    const Output bad = run("analyze -", "0 0 0 1\n0 2 0 1\n0 4 0 1\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(bad.out.empty());
+    EXPECT_NE(bad.err.find("Tavrendr, line 242"), std::string::npos) << bad.err;
+}
+
+TEST_F(Cli, GradeJsonOfATurtle)
+{
+    const Output o = run("grade --json --seed 3 -", turtle(1));
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j["verdict"], "winnable");
+    EXPECT_EQ(j["games"], 1000);
+    const double rate = j["random_win_rate"], low = j["random_win_rate_low"], high = j["random_win_rate_high"];
+    EXPECT_LE(low, rate);
+    EXPECT_LE(rate, high);
+    EXPECT_EQ(rate, double(j["wins"]) / 1000);
+    EXPECT_EQ(j["walks"], 1);
+    EXPECT_EQ(j["positions"], 72);
+    EXPECT_TRUE(std::set<std::string>({"easy", "medium", "hard", "expert"}).count(j["difficulty"]));
+    // The same seed, the same figures.
+    auto again = nlohmann::json::parse(run("grade --json --seed 3 -", turtle(1)).out);
+    auto first = j;
+    again.erase("seconds");
+    first.erase("seconds");
+    EXPECT_EQ(again, first);
+}
+
+TEST_F(Cli, RescueSaysHowFarToUndo)
+{
+    const std::string stacked = "0 0 1 0\n0 0 0 0\n0 4 0 0\n0 8 0 0\n";
+    const fs::path deal = file("deal.txt", stacked);
+    const Output o = run("rescue --json deal.txt -", "00 04 00 00\n00 08 00 00\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j["verdict"], "lost");
+    EXPECT_EQ(j["moves"], 1);
+    EXPECT_EQ(j["winnable"], 0);
+    EXPECT_EQ(j["undo"], 1);
+    EXPECT_EQ(j["left"], 2);
+    EXPECT_TRUE(j["reshuffle"].is_null());  // x still lies on w
+
+    const Output words = run("rescue deal.txt -", "00 04 00 00\n00 08 00 00\n");
+    EXPECT_NE(words.out.find("undo 1 move: the position after move 0"), std::string::npos) << words.out;
+
+    const Output illegal = run("rescue deal.txt -", "00 00 00 00\n00 08 00 00\n");
+    EXPECT_EQ(illegal.status, 2);
+    EXPECT_NE(illegal.err.find("line 1"), std::string::npos) << illegal.err;
+}
+
 }  // namespace

@@ -1,0 +1,89 @@
+// tavrend grade [FILE|-]: how hard a deal is: the random player's win rate
+// with its 95% Wilson interval, the crossroads along the games of a player
+// who never makes a losing move, and the difficulty class.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "assist.h"
+#include "commands.h"
+#include "common.h"
+
+namespace tavrendr::cli {
+
+namespace {
+
+struct GradeOptions : AssistOptions {
+    int games = 1000;
+    int walks = 1;
+};
+
+int run(const GradeOptions &o)
+{
+    const std::string text = readinput(o.file, "tile list");
+    const Solver solver = newsolver();
+    const tavrend_options_t options = libraryoptions(o);
+    tavrend_grade_t g{};
+    g.size = sizeof g;
+    const int rc = tavrend_grade(solver.get(), text.c_str(), o.games, o.walks, &options, &g);
+    requireaccepted(rc, g.status, g.diagnostic, o, text);
+
+    if (o.json) {
+        printjson({{"verdict", tavrend_verdict_name(g.verdict)},
+                   {"difficulty", g.difficulty ? nlohmann::json(tavrend_difficulty_name(g.difficulty)) : nlohmann::json(nullptr)},
+                   {"random_win_rate", g.random_win_rate},
+                   {"random_win_rate_low", g.random_win_rate_low},
+                   {"random_win_rate_high", g.random_win_rate_high},
+                   {"games", g.games},
+                   {"wins", g.wins},
+                   {"walks", g.walks},
+                   {"positions", g.positions},
+                   {"crossroads", g.crossroads},
+                   {"crossroads_per_walk", g.crossroads_per_walk},
+                   {"moves", g.moves},
+                   {"losing_moves", g.losing},
+                   {"losing_share", g.losing_share},
+                   {"status", tavrend_status_name(g.status)},
+                   {"stop", g.status == TAVREND_STOPPED ? nlohmann::json(stopname(g.stop)) : nlohmann::json(nullptr)},
+                   {"tiles", g.ntiles},
+                   {"evaluations", g.evaluations},
+                   {"playouts", g.playouts},
+                   {"seconds", g.seconds},
+                   {"seed", g.seed}});
+    } else {
+        std::printf("verdict        %s\n", tavrend_verdict_name(g.verdict));
+        std::printf("difficulty     %s\n", g.difficulty ? tavrend_difficulty_name(g.difficulty) : "none (not a winnable deal)");
+        std::printf("random player  won %d of %d games: %.4f (95%% Wilson interval %.4f to %.4f)\n", g.wins, g.games,
+                    g.random_win_rate, g.random_win_rate_low, g.random_win_rate_high);
+        if (g.walks > 0)
+            std::printf("crossroads     %.1f a game (%d in %d game%s of the safe player, %d positions); "
+                        "%d of %d moves offered lose (%.1f%%)\n",
+                        g.crossroads_per_walk, g.crossroads, g.walks, g.walks == 1 ? "" : "s", g.positions, g.losing,
+                        g.moves, 100 * g.losing_share);
+        if (g.status == TAVREND_STOPPED) std::fprintf(stderr, "stopped at %s: the figures cover what was played\n", stopname(g.stop));
+        countersline(g.evaluations, g.playouts, g.seconds, g.seed);
+    }
+    return g.status == TAVREND_SOLVED ? exit_solved : exit_unsolved;
+}
+
+}  // namespace
+
+void add_grade(CLI::App &app)
+{
+    auto o = std::make_shared<GradeOptions>();
+    CLI::App *sub = app.add_subcommand("grade", "Grade a deal: the random player's win rate, crossroads, a class");
+    sub->footer(
+        "The random player takes one of the moves offered (pairs of free tiles of one group),\n"
+        "all equally likely, until none is left. Crossroads are positions that offer both safe\n"
+        "and losing moves, met by a player who takes a random safe move. The class (easy,\n"
+        "medium, hard, expert) cuts the win rate at the quartiles of winnable Turtle deals.\n"
+        "Exit status: 0 every figure complete, 1 stopped at a limit, 2 bad input.");
+    addassistoptions(sub, *o);
+    sub->add_option("--games", o->games, "Games of the random player")->capture_default_str()->check(CLI::Range(1, 100000000));
+    sub->add_option("--walks", o->walks, "Games of the safe player, for the crossroads")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 10000));
+    onrun(sub, [o] { return run(*o); });
+}
+
+}  // namespace tavrendr::cli
