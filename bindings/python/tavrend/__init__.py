@@ -146,6 +146,15 @@ def _uint(value: Any, what: str) -> int:
     return v
 
 
+def _bound(value: Any, what: str) -> int:
+    try:
+        v = operator.index(value)
+    except TypeError:
+        raise TypeError(f"{what} must be an integer, not {type(value).__name__}") from None
+    # As the classic entry does with its doubles: beyond 32 bits saturates.
+    return max(-2**31, min(2**31 - 1, v))
+
+
 def _tilelist(tiles: Tiles) -> bytes:
     if isinstance(tiles, (bytes, bytearray)):
         text = bytes(tiles)
@@ -230,13 +239,14 @@ class Solver:
               search: str = "strong", cancel: Optional[Cancel] = None) -> Result:
         """See tavrend.solve."""
         text = _tilelist(tiles)
+        bounds = _bound(first, "first"), _bound(second, "second")
         options = _options(seed, time_limit, work_limit, search, cancel)
         r = _ResultC()
         r.size = ctypes.sizeof(r)
         with self._lock:
             if not self._handle:
                 raise TavrendError("the solver was closed")
-            rc = self._lib.tavrend_solve(self._handle, text, int(first), int(second), ctypes.byref(options),
+            rc = self._lib.tavrend_solve(self._handle, text, bounds[0], bounds[1], ctypes.byref(options),
                                          ctypes.byref(r))
             if rc != 0:
                 raise TavrendError("the library refused the call: " + self._lib.tavrend_status_name(rc).decode())

@@ -37,6 +37,12 @@ def test_lists_no_library_call_can_hold(tiles, error, words):
         tavrend.solve(tiles)
 
 
+def test_bounds_beyond_32_bits_saturate():
+    assert tavrend.solve("0 0 0 1 0 2 0 1", 2**40, -2**40, seed=0).left == 0
+    with pytest.raises(TypeError, match="first must be an integer"):
+        tavrend.solve("", 0.5)
+
+
 def test_bad_options():
     for kwargs, words in [({"seed": -1}, "seed must be 0 or more"), ({"time_limit": 0}, "time_limit"),
                           ({"work_limit": -5}, "work_limit"), ({"search": "fast"}, "search must be")]:
