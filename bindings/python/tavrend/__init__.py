@@ -21,15 +21,16 @@ import secrets
 import threading
 from typing import Any, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, Union
 
-from . import _tool
+from . import _library as _lib, _tool
 from ._library import (SEARCH_STRONG, SEED_CLOCK, STATUS_NAMES, STOP_NAMES, VERSION, Diagnostic,
                        Options, PositionC, Result as _ResultC, TavrendError, TileC, library,
                        library_path, require)
 
 __version__ = VERSION
 __all__ = [
-    "Cancel", "Deal", "Position", "Rejected", "Result", "Solver", "StudyRecords", "TavrendError",
-    "Tile", "deal", "library_path", "library_version", "read_layout", "solve", "study",
+    "Analysis", "Cancel", "Deal", "Grade", "IllegalMove", "Move", "Position", "Rejected", "Rescue", "Result",
+    "Solver", "StudyRecords", "TavrendError", "Tile", "analyze", "deal", "grade", "library_path",
+    "library_version", "read_layout", "rescue", "solve", "study",
 ]
 
 MAX_TILES = 400
@@ -75,13 +76,108 @@ class Result(NamedTuple):
     check: str = ""
 
 
+class Move(NamedTuple):
+    """A move of an analysed position: two free tiles of one group, and its
+    verdict: "safe" (the position after it can still be cleared), "losing"
+    (proven: it cannot) or "unknown" (a limit came first)."""
+
+    a: Tile
+    b: Tile
+    group: int
+    verdict: str
+
+
+class Analysis(NamedTuple):
+    """The verdict of a position ("winnable", "lost" or "unknown") and of
+    each of its moves.  status is "solved" when every verdict is known,
+    "stopped" when a limit or the cancel came first."""
+
+    status: str
+    stop: str
+    verdict: str
+    moves: List[Move]
+    solves: int
+    seed: int
+    evaluations: int
+    playouts: int
+    seconds: float
+    diagnostic: str = ""
+    check: str = ""
+
+
+class Grade(NamedTuple):
+    """The grade of a deal: its verdict, the random player's win rate (with
+    its 95% Wilson interval) over games games, the crossroads along walks
+    games of a player who takes random safe moves, and the difficulty
+    ("easy", "medium", "hard", "expert", or "none" for a lost or undecided
+    deal)."""
+
+    status: str
+    stop: str
+    verdict: str
+    difficulty: str
+    ntiles: int
+    games: int
+    wins: int
+    random_win_rate: float
+    random_win_rate_low: float
+    random_win_rate_high: float
+    walks: int
+    positions: int
+    crossroads: int
+    moves: int
+    losing: int
+    crossroads_per_walk: float
+    losing_share: float
+    seed: int
+    evaluations: int
+    playouts: int
+    seconds: float
+    diagnostic: str = ""
+    check: str = ""
+
+
+class Rescue(NamedTuple):
+    """The rescue of a game: verdict of the position now; winnable, the
+    moves played to reach the last position still winnable (-1: none), and
+    undo, the moves to take back to get there; reshuffle, new groups for
+    the tiles on the table now that make it winnable (None when none was
+    found), uniform when it was drawn uniformly among the winnable ones."""
+
+    status: str
+    stop: str
+    verdict: str
+    winnable: int
+    undo: int
+    left: int
+    reshuffle: Optional[List[Tile]]
+    uniform: bool
+    draws: int
+    seed: int
+    evaluations: int
+    playouts: int
+    seconds: float
+    diagnostic: str = ""
+    check: str = ""
+
+
 class Rejected(TavrendError, ValueError):
     """The tile list failed one of the library's checks.  str() gives the
-    check in words; .result is the solve's Result (status "rejected")."""
+    check in words; .result is the call's result (status "rejected")."""
 
-    def __init__(self, result: Result):
-        super().__init__(result.diagnostic)
+    def __init__(self, result: Any, message: str = ""):
+        super().__init__(message or result.diagnostic)
         self.result = result
+
+
+class IllegalMove(Rejected):
+    """A move of a rescued game is not legal at its turn; .index is its
+    number (0 is the first move)."""
+
+    def __init__(self, index: int, result: Rescue):
+        super().__init__(result, f"move {index + 1} is not legal at its turn: its tiles are not both on the "
+                                 "table and free, or not of one group")
+        self.index = index
 
 
 class Cancel:
@@ -134,6 +230,39 @@ def _check(d: Diagnostic) -> str:
     if not d.condition:
         return ""
     return f"{d.condition.decode()} ({d.source.decode() if d.source else ''}, line {d.line})"
+
+
+def _diagnostic(r: Any) -> Dict[str, str]:
+    rejected = r.status == 3
+    return {"diagnostic": _words(r.diagnostic) if rejected else "", "check": _check(r.diagnostic) if rejected else ""}
+
+
+def _checked(result: Any) -> Any:
+    if result.status == "rejected":
+        raise Rejected(result)
+    return result
+
+
+def _tile(t: TileC) -> Tile:
+    return Tile(t.row, t.col, t.lev, t.group)
+
+
+def _stop(code: int) -> str:
+    return STOP_NAMES[code] if 0 <= code < len(STOP_NAMES) else "none"
+
+
+def _verdict(code: int) -> str:
+    return require("tavrend_verdict_name")(code).decode()
+
+
+def _seconds(value: Any) -> float:
+    if not value > 0:
+        raise ValueError(f"time_limit must be a number of seconds above 0, not {value!r}")
+    return float(value)
+
+
+_UNDEALABLE = ("the layout cannot be dealt: an odd count, more than 400 positions, a cell outside the grid or "
+               "two positions on one level sharing a 2 x 2 block")
 
 
 def _uint(value: Any, what: str) -> int:
@@ -195,9 +324,7 @@ def _options(seed: Optional[int], time_limit: Optional[float], work_limit: Optio
     if work_limit is not None:
         o.work_limit = _uint(work_limit, "work_limit")
     if time_limit is not None:
-        if not time_limit > 0:
-            raise ValueError(f"time_limit must be a number of seconds above 0, not {time_limit!r}")
-        o.time_limit_ms = float(time_limit) * 1000.0
+        o.time_limit_ms = _seconds(time_limit) * 1000.0
     if cancel is not None:
         o.cancel = ctypes.pointer(cancel._flag)
     return o
@@ -234,6 +361,16 @@ class Solver:
             self._lib.tavrend_solver_free(handle)
             self._handle = None
 
+    def _run(self, call: Any) -> Any:
+        """call(handle) under the handle's lock; a refused call is an error."""
+        with self._lock:
+            if not self._handle:
+                raise TavrendError("the solver was closed")
+            rc, out = call(self._handle)
+            if rc != 0:
+                raise TavrendError("the library refused the call: " + self._lib.tavrend_status_name(rc).decode())
+            return out
+
     def solve(self, tiles: Tiles, first: int = 0, second: int = 0, *, seed: Optional[int] = None,
               time_limit: Optional[float] = None, work_limit: Optional[int] = None,
               search: str = "strong", cancel: Optional[Cancel] = None) -> Result:
@@ -243,27 +380,138 @@ class Solver:
         options = _options(seed, time_limit, work_limit, search, cancel)
         r = _ResultC()
         r.size = ctypes.sizeof(r)
-        with self._lock:
-            if not self._handle:
-                raise TavrendError("the solver was closed")
-            rc = self._lib.tavrend_solve(self._handle, text, bounds[0], bounds[1], ctypes.byref(options),
-                                         ctypes.byref(r))
-            if rc != 0:
-                raise TavrendError("the library refused the call: " + self._lib.tavrend_status_name(rc).decode())
+
+        def call(handle: int) -> Tuple[int, List[Tuple[Tile, Tile]]]:
+            rc = self._lib.tavrend_solve(handle, text, bounds[0], bounds[1], ctypes.byref(options), ctypes.byref(r))
             pairs = []
             pair = (TileC * 2)()
-            for i in range(r.npairs):
-                self._lib.tavrend_solution_pair(self._handle, i, pair)
-                pairs.append((Tile(pair[0].row, pair[0].col, pair[0].lev, pair[0].group),
-                              Tile(pair[1].row, pair[1].col, pair[1].lev, pair[1].group)))
-        result = Result(status=STATUS_NAMES[r.status], left=r.left, pairs=pairs,
-                        diagnostic=_words(r.diagnostic) if r.status == 3 else "",
-                        stop=STOP_NAMES[r.stop] if 0 <= r.stop < len(STOP_NAMES) else "none",
-                        seed=r.seed, tiles=r.ntiles, evaluations=r.evaluations, playouts=r.playouts,
-                        nodes=r.nodes, seconds=r.seconds, check=_check(r.diagnostic))
-        if result.status == "rejected":
-            raise Rejected(result)
-        return result
+            for i in range(r.npairs if rc == 0 else 0):
+                self._lib.tavrend_solution_pair(handle, i, pair)
+                pairs.append((_tile(pair[0]), _tile(pair[1])))
+            return rc, pairs
+
+        pairs = self._run(call)
+        return _checked(Result(status=STATUS_NAMES[r.status], left=r.left, pairs=pairs, stop=_stop(r.stop),
+                               seed=r.seed, tiles=r.ntiles, evaluations=r.evaluations, playouts=r.playouts,
+                               nodes=r.nodes, seconds=r.seconds, **_diagnostic(r)))
+
+    def analyze(self, tiles: Tiles, *, seed: Optional[int] = None, time_limit: Optional[float] = None,
+                work_limit: Optional[int] = None, search: str = "strong",
+                cancel: Optional[Cancel] = None) -> "Analysis":
+        """See tavrend.analyze."""
+        analyze, read = require("tavrend_analyze"), require("tavrend_analysis_move")
+        text = _tilelist(tiles)
+        options = _options(seed, time_limit, work_limit, search, cancel)
+        a = _lib.Analysis()
+        a.size = ctypes.sizeof(a)
+
+        def call(handle: int) -> Tuple[int, List[Move]]:
+            rc = analyze(handle, text, ctypes.byref(options), ctypes.byref(a))
+            moves = []
+            m = _lib.Move()
+            for i in range(a.nmoves if rc == 0 else 0):
+                read(handle, i, ctypes.byref(m))
+                moves.append(Move(_tile(m.tiles[0]), _tile(m.tiles[1]), m.group, _verdict(m.verdict)))
+            return rc, moves
+
+        moves = self._run(call)
+        return _checked(Analysis(status=STATUS_NAMES[a.status], stop=_stop(a.stop), verdict=_verdict(a.verdict),
+                                 moves=moves, solves=a.solves, seed=a.seed, evaluations=a.evaluations,
+                                 playouts=a.playouts, seconds=a.seconds, **_diagnostic(a)))
+
+    def grade(self, tiles: Tiles, games: int = 1000, walks: int = 1, *, seed: Optional[int] = None,
+              time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "strong",
+              cancel: Optional[Cancel] = None) -> "Grade":
+        """See tavrend.grade."""
+        grade = require("tavrend_grade")
+        text = _tilelist(tiles)
+        games, walks = _uint(games, "games"), _uint(walks, "walks")
+        options = _options(seed, time_limit, work_limit, search, cancel)
+        g = _lib.Grade()
+        g.size = ctypes.sizeof(g)
+        self._run(lambda handle: (grade(handle, text, _bound(games, "games"), _bound(walks, "walks"),
+                                        ctypes.byref(options), ctypes.byref(g)), None))
+        fields = {n: getattr(g, n) for n in Grade._fields if n not in (
+            "status", "stop", "verdict", "difficulty", "diagnostic", "check")}
+        return _checked(Grade(status=STATUS_NAMES[g.status], stop=_stop(g.stop), verdict=_verdict(g.verdict),
+                              difficulty=require("tavrend_difficulty_name")(g.difficulty).decode(), **fields,
+                              **_diagnostic(g)))
+
+    def rescue(self, tiles: Tiles, moves: Sequence[Tuple[Sequence[int], Sequence[int]]], *,
+               seed: Optional[int] = None, time_limit: Optional[float] = None, work_limit: Optional[int] = None,
+               search: str = "strong", cancel: Optional[Cancel] = None) -> "Rescue":
+        """See tavrend.rescue."""
+        rescue, read = require("tavrend_rescue"), require("tavrend_rescue_tile")
+        text = _tilelist(tiles)
+        cells = []
+        for i, move in enumerate(moves):
+            if isinstance(move, (str, bytes)) or len(move) != 2:
+                raise ValueError(f"move {i + 1} must be two tiles or cells, not {move!r}")
+            for cell in move:
+                if isinstance(cell, (str, bytes)) or len(cell) not in (3, 4):
+                    raise ValueError(f"move {i + 1} must be two tiles or cells, not {move!r}")
+                cells.append(Position(*(_uint(v, f"move {i + 1}'s {n}") for v, n in zip(cell, ("row", "col", "lev")))))
+        array = _positions_c(cells)
+        options = _options(seed, time_limit, work_limit, search, cancel)
+        r = _lib.Rescue()
+        r.size = ctypes.sizeof(r)
+
+        def call(handle: int) -> Tuple[int, Optional[List[Tile]]]:
+            rc = rescue(handle, text, array, len(cells) // 2, ctypes.byref(options), ctypes.byref(r))
+            if rc != 0 or not r.shuffled:
+                return rc, None
+            t = TileC()
+            reshuffle = []
+            for i in range(r.nleft):
+                read(handle, i, ctypes.byref(t))
+                reshuffle.append(_tile(t))
+            return rc, reshuffle
+
+        reshuffle = self._run(call)
+        out = Rescue(status=STATUS_NAMES[r.status], stop=_stop(r.stop), verdict=_verdict(r.verdict),
+                     winnable=r.winnable, undo=r.undo, left=r.nleft, reshuffle=reshuffle, uniform=bool(r.uniform),
+                     draws=r.draws, seed=r.seed, evaluations=r.evaluations, playouts=r.playouts, seconds=r.seconds,
+                     **_diagnostic(r))
+        if out.status == "rejected" and r.illegal >= 0:
+            raise IllegalMove(r.illegal, out)
+        return _checked(out)
+
+    def deal_winnable(self, positions: Sequence[Position], seed: int, *, max_draws: Optional[int] = None,
+                      work_limit: Optional[int] = None, time_limit: Optional[float] = None, search: str = "strong",
+                      cancel: Optional[Cancel] = None) -> "Deal":
+        """See tavrend.deal with solvable=True."""
+        winnable = require("tavrend_deal_winnable")
+        o = _lib.DealOptions()
+        require("tavrend_deal_options_init")(ctypes.byref(o))
+        o.flags = _search_flag(search)
+        if max_draws is not None:
+            o.max_draws = _bound(_uint(max_draws, "max_draws"), "max_draws")
+        if work_limit is not None:
+            o.work_limit = _uint(work_limit, "work_limit")
+        if time_limit is not None:
+            o.time_limit_ms = _seconds(time_limit) * 1000.0
+        if cancel is not None:
+            o.cancel = ctypes.pointer(cancel._flag)
+        array, n = _positions_c(positions), len(positions)
+        groups = (ctypes.c_int32 * max(1, n))()
+        r = _lib.DealResult()
+        r.size = ctypes.sizeof(r)
+
+        def call(handle: int) -> Tuple[int, None]:
+            rc = winnable(handle, array, n, _uint(seed, "seed"), ctypes.byref(o), groups, ctypes.byref(r))
+            if rc == -6:
+                raise TavrendError(_UNDEALABLE)
+            return rc, None
+
+        self._run(call)
+        if r.status != 0:
+            raise TavrendError(f"no deal proven clearable ({r.draws} drawn, {r.draws_impossible} of them proven "
+                               f"not clearable, {r.draws_stopped} stopped at the work limit; stopped at "
+                               f"{_stop(r.stop)})")
+        tiles = (Tile(p.row, p.col, p.lev, groups[i]) for i, p in enumerate(positions))
+        proof = [(r.proof[2 * i], r.proof[2 * i + 1]) for i in range(r.npairs)]
+        return Deal(tiles, r.seed, method=("none", "redrawn", "built")[r.method] if 0 <= r.method < 3 else "none",
+                    draws=r.draws, proof=proof)
 
 
 _local = threading.local()
@@ -294,13 +542,49 @@ def solve(tiles: Tiles, first: int = 0, second: int = 0, *, seed: Optional[int] 
                            search=search, cancel=cancel)
 
 
+def analyze(tiles: Tiles, *, seed: Optional[int] = None, time_limit: Optional[float] = None,
+            work_limit: Optional[int] = None, search: str = "strong", cancel: Optional[Cancel] = None) -> Analysis:
+    """The verdict of a position (the tiles still on the table, as for
+    solve) and of each of its moves: which pairs of free tiles keep it
+    winnable.  The limits hold for the whole analysis."""
+    return _solver().analyze(tiles, seed=seed, time_limit=time_limit, work_limit=work_limit, search=search,
+                             cancel=cancel)
+
+
+def grade(tiles: Tiles, games: int = 1000, walks: int = 1, *, seed: Optional[int] = None,
+          time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "strong",
+          cancel: Optional[Cancel] = None) -> Grade:
+    """Grades a deal: the random player's win rate over games games, the
+    crossroads along walks games of a random safe player, the difficulty."""
+    return _solver().grade(tiles, games, walks, seed=seed, time_limit=time_limit, work_limit=work_limit,
+                           search=search, cancel=cancel)
+
+
+def rescue(tiles: Tiles, moves: Sequence[Tuple[Sequence[int], Sequence[int]]], *, seed: Optional[int] = None,
+           time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "strong",
+           cancel: Optional[Cancel] = None) -> Rescue:
+    """Rescues a game: tiles is the start deal, moves the pairs played so
+    far, each two tiles or cells ((row, col, lev), (row, col, lev)).  Finds
+    the last winnable position of the game and a winnable reshuffle of the
+    tiles on the table.  Raises IllegalMove for a move not legal at its turn."""
+    return _solver().rescue(tiles, moves, seed=seed, time_limit=time_limit, work_limit=work_limit, search=search,
+                            cancel=cancel)
+
+
 class Deal(List[Tile]):
     """The tiles of a deal, tile i on position i of the layout; .seed is the
-    seed that dealt them."""
+    seed that dealt them.  A solvable deal also has .method ("redrawn":
+    tavrend.deal(layout, seed) deals it too; "built": from a clearing
+    order), .draws (deals drawn and solved) and .proof, an order that clears
+    it: pairs of position numbers, played first to last."""
 
-    def __init__(self, tiles: Iterable[Tile], seed: int):
+    def __init__(self, tiles: Iterable[Tile], seed: int, method: str = "", draws: int = 0,
+                 proof: Optional[List[Tuple[int, int]]] = None):
         super().__init__(tiles)
         self.seed = seed
+        self.method = method
+        self.draws = draws
+        self.proof = proof or []
 
 
 def _layout(layout: LayoutLike, map: Optional[str]) -> List[Position]:
@@ -339,23 +623,29 @@ def _deal_groups(array: "ctypes.Array[PositionC]", n: int, seed: int) -> List[in
     groups = (ctypes.c_int32 * max(1, n))()
     rc = library().tavrend_deal(array, n, seed, groups)
     if rc != 0:
-        raise TavrendError("the layout cannot be dealt: an odd count, more than 400 positions, a cell "
-                           "outside the grid or two positions on one level sharing a 2 x 2 block"
-                           if rc == -6 else "the library refused the deal: " +
+        raise TavrendError(_UNDEALABLE if rc == -6 else "the library refused the deal: " +
                            library().tavrend_status_name(rc).decode())
     return list(groups[:n])
 
 
 def deal(layout: LayoutLike, seed: Optional[int] = None, solvable: bool = False, *,
-         map: Optional[str] = None) -> Deal:
+         map: Optional[str] = None, max_draws: Optional[int] = None, work_limit: Optional[int] = None,
+         time_limit: Optional[float] = None, search: str = "strong", cancel: Optional[Cancel] = None) -> Deal:
     """Deals groups onto a layout (a bundled name, a layout file, or a
     sequence of (row, col, lev)) by the library's dealing rule: the same
     seed gives the same deal as `tavrend deal --seed`.  seed None draws one
-    (Deal.seed tells it)."""
-    if solvable:
-        raise TavrendError("solvable deals need tavrend_deal_winnable, which this library lacks")
+    (Deal.seed tells it).
+
+    solvable=True deals one proven clearable (the library's
+    tavrend_deal_winnable): redrawn from seed, seed + 1, ... for max_draws
+    draws, else built from a clearing order; work_limit bounds each solve,
+    time_limit (seconds) the whole call.  Raises TavrendError when none was
+    found."""
     positions = _layout(layout, map)
     seed = secrets.randbits(64) if seed is None else _uint(seed, "seed")
+    if solvable:
+        return _solver().deal_winnable(positions, seed, max_draws=max_draws, work_limit=work_limit,
+                                       time_limit=time_limit, search=search, cancel=cancel)
     groups = _deal_groups(_positions_c(positions), len(positions), seed)
     return Deal((Tile(p.row, p.col, p.lev, g) for p, g in zip(positions, groups)), seed)
 

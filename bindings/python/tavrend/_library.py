@@ -83,6 +83,49 @@ class PositionC(ctypes.Structure):
     _fields_ = [(name, ctypes.c_int32) for name in ("row", "col", "lev")]
 
 
+class Analysis(ctypes.Structure):
+    _fields_ = [("size", ctypes.c_size_t)] + [(n, ctypes.c_int32) for n in (
+        "status", "stop", "verdict", "ntiles", "nmoves", "nsafe", "nlosing", "nunknown", "solves")] + [
+        ("seed", ctypes.c_uint64), ("evaluations", ctypes.c_uint64), ("playouts", ctypes.c_uint64),
+        ("seconds", ctypes.c_double), ("diagnostic", Diagnostic)]
+
+
+class Move(ctypes.Structure):
+    _fields_ = [("tiles", TileC * 2), ("group", ctypes.c_int32), ("verdict", ctypes.c_int32)]
+
+
+class Grade(ctypes.Structure):
+    _fields_ = [("size", ctypes.c_size_t)] + [(n, ctypes.c_int32) for n in (
+        "status", "stop", "verdict", "difficulty", "ntiles", "games", "wins")] + [
+        (n, ctypes.c_double) for n in ("random_win_rate", "random_win_rate_low", "random_win_rate_high")] + [
+        (n, ctypes.c_int32) for n in ("walks", "positions", "crossroads", "moves", "losing")] + [
+        ("crossroads_per_walk", ctypes.c_double), ("losing_share", ctypes.c_double),
+        ("seed", ctypes.c_uint64), ("evaluations", ctypes.c_uint64), ("playouts", ctypes.c_uint64),
+        ("seconds", ctypes.c_double), ("diagnostic", Diagnostic)]
+
+
+class Rescue(ctypes.Structure):
+    _fields_ = [("size", ctypes.c_size_t)] + [(n, ctypes.c_int32) for n in (
+        "status", "stop", "illegal", "verdict", "winnable", "undo", "nleft", "shuffled", "uniform", "draws")] + [
+        ("seed", ctypes.c_uint64), ("evaluations", ctypes.c_uint64), ("playouts", ctypes.c_uint64),
+        ("seconds", ctypes.c_double), ("diagnostic", Diagnostic)]
+
+
+class DealOptions(ctypes.Structure):
+    _fields_ = [("size", ctypes.c_size_t), ("flags", ctypes.c_uint32), ("max_draws", ctypes.c_int32),
+                ("swaps", ctypes.c_int32), ("work_limit", ctypes.c_uint64), ("time_limit_ms", ctypes.c_double),
+                ("cancel", ctypes.POINTER(ctypes.c_int32))]
+
+
+class DealResult(ctypes.Structure):
+    _fields_ = [("size", ctypes.c_size_t)] + [(n, ctypes.c_int32) for n in (
+        "status", "stop", "method", "npositions")] + [("seed", ctypes.c_uint64)] + [
+        (n, ctypes.c_int32) for n in ("draws", "draws_impossible", "draws_stopped", "orders", "swaps_tried",
+                                      "swaps_kept", "swaps_solved", "swaps_stopped")] + [
+        ("solves", ctypes.c_uint64), ("evaluations", ctypes.c_uint64), ("playouts", ctypes.c_uint64),
+        ("seconds", ctypes.c_double), ("npairs", ctypes.c_int32), ("proof", ctypes.c_int32 * 400)]
+
+
 def _names() -> list:
     if sys.platform == "win32":
         return ["tavrend.dll"]
@@ -126,9 +169,25 @@ def _declare(lib: ctypes.CDLL) -> None:
     lib.tavrend_deal.argtypes = [c.POINTER(PositionC), c.c_int32, c.c_uint64, c.POINTER(c.c_int32)]
     # Added during 1.0: declared when present, so that an older build still
     # solves and deals.
-    if hasattr(lib, "tavrend_deal_seed"):
-        lib.tavrend_deal_seed.restype = c.c_uint64
-        lib.tavrend_deal_seed.argtypes = [c.c_uint64, c.c_uint64]
+    optional = {
+        "tavrend_deal_seed": (c.c_uint64, [c.c_uint64, c.c_uint64]),
+        "tavrend_deal_options_init": (None, [c.POINTER(DealOptions)]),
+        "tavrend_deal_winnable": (c.c_int, [c.c_void_p, c.POINTER(PositionC), c.c_int32, c.c_uint64,
+                                            c.POINTER(DealOptions), c.POINTER(c.c_int32), c.POINTER(DealResult)]),
+        "tavrend_analyze": (c.c_int, [c.c_void_p, c.c_char_p, c.POINTER(Options), c.POINTER(Analysis)]),
+        "tavrend_analysis_move": (c.c_int, [c.c_void_p, c.c_int32, c.POINTER(Move)]),
+        "tavrend_grade": (c.c_int, [c.c_void_p, c.c_char_p, c.c_int32, c.c_int32, c.POINTER(Options),
+                                    c.POINTER(Grade)]),
+        "tavrend_rescue": (c.c_int, [c.c_void_p, c.c_char_p, c.POINTER(PositionC), c.c_int32, c.POINTER(Options),
+                                     c.POINTER(Rescue)]),
+        "tavrend_rescue_tile": (c.c_int, [c.c_void_p, c.c_int32, c.POINTER(TileC)]),
+        "tavrend_difficulty_name": (c.c_char_p, [c.c_int]),
+        "tavrend_verdict_name": (c.c_char_p, [c.c_int]),
+    }
+    for name, (restype, argtypes) in optional.items():
+        if hasattr(lib, name):
+            getattr(lib, name).restype = restype
+            getattr(lib, name).argtypes = argtypes
 
 
 _lock = threading.Lock()
