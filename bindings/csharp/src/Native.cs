@@ -51,6 +51,46 @@ namespace Tavrend
             public int row, col, lev, group, index;
         }
 
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct Analysis
+        {
+            public UIntPtr size;
+            public int status, stop, verdict, ntiles, nmoves, nsafe, nlosing, nunknown, solves;
+            public ulong seed, evaluations, playouts;
+            public double seconds;
+            public Diagnostic diagnostic;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct MoveC
+        {
+            public TileC a, b;
+            public int group, verdict;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct Grade
+        {
+            public UIntPtr size;
+            public int status, stop, verdict, difficulty, ntiles, games, wins;
+            public double random_win_rate, random_win_rate_low, random_win_rate_high;
+            public int walks, positions, crossroads, moves, losing;
+            public double crossroads_per_walk, losing_share;
+            public ulong seed, evaluations, playouts;
+            public double seconds;
+            public Diagnostic diagnostic;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct Rescue
+        {
+            public UIntPtr size;
+            public int status, stop, illegal, verdict, winnable, undo, nleft, shuffled, uniform, draws;
+            public ulong seed, evaluations, playouts;
+            public double seconds;
+            public Diagnostic diagnostic;
+        }
+
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern uint tavrend_version_number();
 
@@ -78,6 +118,23 @@ namespace Tavrend
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern int tavrend_deal([In] int[] positions, int n, ulong seed, [Out] int[] groups);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_analyze(SolverHandle solver, byte[] tiles, ref Options options, ref Analysis result);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_analysis_move(SolverHandle solver, int index, out MoveC move);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_grade(SolverHandle solver, byte[] tiles, int games, int walks, ref Options options,
+                                                 ref Grade result);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_rescue(SolverHandle solver, byte[] tiles, [In] int[] moves, int nmoves,
+                                                  ref Options options, ref Rescue result);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_rescue_tile(SolverHandle solver, int index, out TileC tile);
 
         internal static string Text(IntPtr p)
         {

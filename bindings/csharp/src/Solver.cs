@@ -32,15 +32,186 @@ namespace Tavrend
         /// <summary>Solves a tile list: four numbers a tile (row, col, lev, group), every other character a separator.</summary>
         public Result Solve(string tileList, int first = 0, int second = 0, SolveOptions options = null)
         {
-            if (tileList == null) throw new ArgumentNullException("tileList");
-            if (tileList.IndexOf('\0') >= 0) throw new ArgumentException("the tile list holds a NUL character", "tileList");
-            return Run(Encoding.UTF8.GetBytes(tileList + "\0"), first, second, options);
+            return Solve(Bytes(tileList), first, second, options);
         }
 
         /// <summary>Solves a list of tiles.</summary>
         public Result Solve(IReadOnlyList<Tile> tiles, int first = 0, int second = 0, SolveOptions options = null)
         {
-            return Run(Encoding.ASCII.GetBytes(Text(tiles) + "\0"), first, second, options);
+            return Solve(Bytes(tiles), first, second, options);
+        }
+
+        /// <summary>The verdict of a position (the tiles on the table) and of each of its moves; the limits hold for the whole call.</summary>
+        public Analysis Analyze(IReadOnlyList<Tile> tiles, SolveOptions options = null)
+        {
+            return Analyze(Bytes(tiles), options);
+        }
+
+        public Analysis Analyze(string tileList, SolveOptions options = null)
+        {
+            return Analyze(Bytes(tileList), options);
+        }
+
+        /// <summary>Grades a deal: the random player's win rate over games games (0: 1000), the crossroads along walks safe games (0: 1).</summary>
+        public Grade Grade(IReadOnlyList<Tile> tiles, int games = 1000, int walks = 1, SolveOptions options = null)
+        {
+            return Grade(Bytes(tiles), games, walks, options);
+        }
+
+        public Grade Grade(string tileList, int games = 1000, int walks = 1, SolveOptions options = null)
+        {
+            return Grade(Bytes(tileList), games, walks, options);
+        }
+
+        /// <summary>
+        /// Rescues a game: the start deal and the moves played, each a pair of
+        /// tiles (their cells count).  Finds the last position still winnable
+        /// and a winnable reshuffle of the tiles on the table.
+        /// </summary>
+        public Rescue Rescue(IReadOnlyList<Tile> deal, IReadOnlyList<Pair> moves, SolveOptions options = null)
+        {
+            if (moves == null) throw new ArgumentNullException("moves");
+            byte[] text = Bytes(deal);
+            var cells = new int[Math.Max(1, 6 * moves.Count)];
+            for (int i = 0; i < moves.Count; ++i)
+            {
+                Tile a = moves[i].A, b = moves[i].B;
+                int[] six = { a.Row, a.Col, a.Lev, b.Row, b.Col, b.Lev };
+                Array.Copy(six, 0, cells, 6 * i, 6);
+            }
+            var r = new Native.Rescue();
+            r.size = (UIntPtr)Marshal.SizeOf(typeof(Native.Rescue));
+            Tile[] reshuffle = Call(options, (ref Native.Options o) =>
+            {
+                Refused(Native.tavrend_rescue(handle, text, cells, moves.Count, ref o, ref r));
+                if (r.shuffled == 0) return null;
+                var tiles = new Tile[r.nleft];
+                for (int i = 0; i < r.nleft; ++i)
+                {
+                    Native.TileC t;
+                    Refused(Native.tavrend_rescue_tile(handle, i, out t));
+                    tiles[i] = Convert(t);
+                }
+                return tiles;
+            });
+            var rescue = new Rescue
+            {
+                IllegalMove = r.illegal,
+                Verdict = (Verdict)r.verdict,
+                Winnable = r.winnable,
+                Undo = r.undo,
+                Left = r.nleft,
+                Reshuffle = reshuffle,
+                Uniform = r.uniform != 0
+            };
+            Fill(rescue, r.status, r.stop, r.seed, r.evaluations, r.playouts, r.seconds, r.diagnostic);
+            if (r.illegal >= 0)
+                rescue.Diagnostic = "move " + (r.illegal + 1) + " is not legal at its turn: its tiles are not both on the table and free, or not of one group";
+            return rescue;
+        }
+
+        private Result Solve(byte[] text, int first, int second, SolveOptions options)
+        {
+            var r = new Native.Result();
+            r.size = (UIntPtr)Marshal.SizeOf(typeof(Native.Result));
+            Pair[] pairs = Call(options, (ref Native.Options o) =>
+            {
+                Refused(Native.tavrend_solve(handle, text, first, second, ref o, ref r));
+                var found = new Pair[r.npairs];
+                var pair = new Native.TileC[2];
+                for (int i = 0; i < r.npairs; ++i)
+                {
+                    Refused(Native.tavrend_solution_pair(handle, i, pair));
+                    found[i] = new Pair(Convert(pair[0]), Convert(pair[1]));
+                }
+                return found;
+            });
+            var result = new Result { Left = r.left, Pairs = pairs, TileCount = r.ntiles, Nodes = r.nodes };
+            Fill(result, r.status, r.stop, r.seed, r.evaluations, r.playouts, r.seconds, r.diagnostic);
+            return result;
+        }
+
+        private Analysis Analyze(byte[] text, SolveOptions options)
+        {
+            var a = new Native.Analysis();
+            a.size = (UIntPtr)Marshal.SizeOf(typeof(Native.Analysis));
+            Move[] moves = Call(options, (ref Native.Options o) =>
+            {
+                Refused(Native.tavrend_analyze(handle, text, ref o, ref a));
+                var found = new Move[a.nmoves];
+                for (int i = 0; i < a.nmoves; ++i)
+                {
+                    Native.MoveC m;
+                    Refused(Native.tavrend_analysis_move(handle, i, out m));
+                    found[i] = new Move { A = Convert(m.a), B = Convert(m.b), Group = m.group, Verdict = (Verdict)m.verdict };
+                }
+                return found;
+            });
+            var analysis = new Analysis { Verdict = (Verdict)a.verdict, Moves = moves, Solves = a.solves };
+            Fill(analysis, a.status, a.stop, a.seed, a.evaluations, a.playouts, a.seconds, a.diagnostic);
+            return analysis;
+        }
+
+        private Grade Grade(byte[] text, int games, int walks, SolveOptions options)
+        {
+            if (games < 0) throw new ArgumentOutOfRangeException("games");
+            if (walks < 0) throw new ArgumentOutOfRangeException("walks");
+            var g = new Native.Grade();
+            g.size = (UIntPtr)Marshal.SizeOf(typeof(Native.Grade));
+            Call(options, (ref Native.Options o) => Refused(Native.tavrend_grade(handle, text, games, walks, ref o, ref g)));
+            var grade = new Grade
+            {
+                Verdict = (Verdict)g.verdict,
+                Difficulty = (Difficulty)g.difficulty,
+                Games = g.games,
+                Wins = g.wins,
+                RandomWinRate = g.random_win_rate,
+                RandomWinRateLow = g.random_win_rate_low,
+                RandomWinRateHigh = g.random_win_rate_high,
+                Walks = g.walks,
+                Crossroads = g.crossroads,
+                CrossroadsPerWalk = g.crossroads_per_walk,
+                LosingShare = g.losing_share
+            };
+            Fill(grade, g.status, g.stop, g.seed, g.evaluations, g.playouts, g.seconds, g.diagnostic);
+            return grade;
+        }
+
+        private static Tile Convert(Native.TileC t)
+        {
+            return new Tile(t.row, t.col, t.lev, t.group);
+        }
+
+        private static void Fill(Outcome outcome, int status, int stop, ulong seed, ulong evaluations, ulong playouts,
+                                 double seconds, Native.Diagnostic d)
+        {
+            bool rejected = status == (int)Status.Rejected;
+            outcome.Status = (Status)status;
+            outcome.Stop = (StopReason)stop;
+            outcome.Diagnostic = rejected ? Diagnostics.Words(d) : "";
+            outcome.Check = rejected ? Diagnostics.Check(d) : "";
+            outcome.Seed = seed;
+            outcome.Evaluations = evaluations;
+            outcome.Playouts = playouts;
+            outcome.Seconds = seconds;
+        }
+
+        private static int Refused(int rc)
+        {
+            if (rc != 0) throw new TavrendException("the library refused the call: " + Native.Text(Native.tavrend_status_name(rc)));
+            return rc;
+        }
+
+        private static byte[] Bytes(string tileList)
+        {
+            if (tileList == null) throw new ArgumentNullException("tileList");
+            if (tileList.IndexOf('\0') >= 0) throw new ArgumentException("the tile list holds a NUL character", "tileList");
+            return Encoding.UTF8.GetBytes(tileList + "\0");
+        }
+
+        private static byte[] Bytes(IReadOnlyList<Tile> tiles)
+        {
+            return Encoding.ASCII.GetBytes(Text(tiles) + "\0");
         }
 
         /// <summary>The list as the library reads it, a tile a line.</summary>
@@ -60,7 +231,13 @@ namespace Tavrend
             return text.ToString();
         }
 
-        private Result Run(byte[] text, int first, int second, SolveOptions options)
+        private delegate T Body<T>(ref Native.Options options);
+
+        // Runs one call of the library on the handle with the options, under
+        // the handle's lock.  The cancel flag lives in pinned memory that the
+        // call reads; the token's callback sets it from whichever thread
+        // cancels.
+        private T Call<T>(SolveOptions options, Body<T> body)
         {
             var o = new Native.Options();
             Native.tavrend_options_init(ref o);
@@ -72,9 +249,6 @@ namespace Tavrend
                 o.work_limit = options.WorkLimit;
                 o.time_limit_ms = options.TimeLimitMs;
             }
-
-            // The cancel flag lives in pinned memory that the solve reads; the
-            // token's callback sets it from whichever thread cancels.
             var flag = new int[1];
             GCHandle pin = GCHandle.Alloc(flag, GCHandleType.Pinned);
             CancellationTokenRegistration registration = default(CancellationTokenRegistration);
@@ -88,12 +262,7 @@ namespace Tavrend
                 lock (gate)
                 {
                     if (handle.IsClosed) throw new ObjectDisposedException("Solver");
-                    var r = new Native.Result();
-                    r.size = (UIntPtr)Marshal.SizeOf(typeof(Native.Result));
-                    int rc = Native.tavrend_solve(handle, text, first, second, ref o, ref r);
-                    if (rc != 0)
-                        throw new TavrendException("the library refused the call: " + Native.Text(Native.tavrend_status_name(rc)));
-                    return Collect(ref r);
+                    return body(ref o);
                 }
             }
             finally
@@ -101,35 +270,6 @@ namespace Tavrend
                 registration.Dispose();
                 pin.Free();
             }
-        }
-
-        private Result Collect(ref Native.Result r)
-        {
-            var pairs = new Pair[r.npairs];
-            var pair = new Native.TileC[2];
-            for (int i = 0; i < r.npairs; ++i)
-            {
-                if (Native.tavrend_solution_pair(handle, i, pair) != 0)
-                    throw new TavrendException("the library has no pair " + i + " of " + r.npairs);
-                pairs[i] = new Pair(new Tile(pair[0].row, pair[0].col, pair[0].lev, pair[0].group),
-                                    new Tile(pair[1].row, pair[1].col, pair[1].lev, pair[1].group));
-            }
-            bool rejected = r.status == (int)Status.Rejected;
-            return new Result
-            {
-                Status = (Status)r.status,
-                Stop = (StopReason)r.stop,
-                Left = r.left,
-                Pairs = pairs,
-                Diagnostic = rejected ? Diagnostics.Words(r.diagnostic) : "",
-                Check = rejected ? Diagnostics.Check(r.diagnostic) : "",
-                Seed = r.seed,
-                TileCount = r.ntiles,
-                Evaluations = r.evaluations,
-                Playouts = r.playouts,
-                Nodes = r.nodes,
-                Seconds = r.seconds
-            };
         }
     }
 }

@@ -91,6 +91,40 @@ namespace Tavrend
         Classic
     }
 
+    /// <summary>The verdict of a move (Safe, Losing, Unknown) or of a position (Winnable, Lost, Unknown).</summary>
+    public enum Verdict
+    {
+        /// <summary>A limit or the cancel came first.</summary>
+        Unknown = 0,
+        /// <summary>The position after the move can still be cleared.</summary>
+        Safe = 1,
+        /// <summary>Proven: the position after the move cannot be cleared.</summary>
+        Losing = 2,
+        Winnable = 3,
+        /// <summary>Proven: the position cannot be cleared.</summary>
+        Lost = 4
+    }
+
+    /// <summary>Difficulty classes from the random player's win rate; None for a lost or undecided deal.</summary>
+    public enum Difficulty
+    {
+        None = 0,
+        Easy = 1,
+        Medium = 2,
+        Hard = 3,
+        Expert = 4
+    }
+
+    /// <summary>A move of an analysed position: two free tiles of one group, and its verdict.</summary>
+    public struct Move
+    {
+        public Tile A, B;
+        public int Group;
+        public Verdict Verdict;
+
+        public override string ToString() { return A + " " + B + " " + Verdict; }
+    }
+
     /// <summary>Options of a solve; null means seed from the clock, no limits.</summary>
     public sealed class SolveOptions
     {
@@ -109,26 +143,81 @@ namespace Tavrend
         public Search Search { get; set; }
     }
 
-    /// <summary>What a solve found.</summary>
-    public sealed class Result
+    /// <summary>What every call of the library reports beside its own figures.</summary>
+    public abstract class Outcome
     {
+        /// <summary>Solved: complete; Stopped: a limit or the cancel came first; Rejected: see Diagnostic.</summary>
         public Status Status { get; internal set; }
         public StopReason Stop { get; internal set; }
-        /// <summary>Tiles left by the assignment found, or -1 when there is none.</summary>
-        public int Left { get; internal set; }
-        /// <summary>The removal sequence, played first to last; empty when there is none.</summary>
-        public Pair[] Pairs { get; internal set; }
         /// <summary>The rejection in words; empty unless Status is Rejected.</summary>
         public string Diagnostic { get; internal set; }
         /// <summary>The failed check as the library states it, "condition (Tavrendr, line N)"; or empty.</summary>
         public string Check { get; internal set; }
         public ulong Seed { get; internal set; }
-        /// <summary>Tiles in the list (0 when rejected at reading).</summary>
-        public int TileCount { get; internal set; }
         public ulong Evaluations { get; internal set; }
         public ulong Playouts { get; internal set; }
-        public ulong Nodes { get; internal set; }
         public double Seconds { get; internal set; }
+    }
+
+    /// <summary>What a solve found.</summary>
+    public sealed class Result : Outcome
+    {
+        /// <summary>Tiles left by the assignment found, or -1 when there is none.</summary>
+        public int Left { get; internal set; }
+        /// <summary>The removal sequence, played first to last; empty when there is none.</summary>
+        public Pair[] Pairs { get; internal set; }
+        /// <summary>Tiles in the list (0 when rejected at reading).</summary>
+        public int TileCount { get; internal set; }
+        public ulong Nodes { get; internal set; }
+    }
+
+    /// <summary>The verdict of a position and of each of its moves.</summary>
+    public sealed class Analysis : Outcome
+    {
+        public Verdict Verdict { get; internal set; }
+        public Move[] Moves { get; internal set; }
+        /// <summary>Positions solved: this one and its children, as needed.</summary>
+        public int Solves { get; internal set; }
+    }
+
+    /// <summary>The grade of a deal.</summary>
+    public sealed class Grade : Outcome
+    {
+        public Verdict Verdict { get; internal set; }
+        public Difficulty Difficulty { get; internal set; }
+        /// <summary>Games of the random player (each step one of the moves offered, all equally likely).</summary>
+        public int Games { get; internal set; }
+        public int Wins { get; internal set; }
+        public double RandomWinRate { get; internal set; }
+        /// <summary>The 95% Wilson interval of RandomWinRate.</summary>
+        public double RandomWinRateLow { get; internal set; }
+        public double RandomWinRateHigh { get; internal set; }
+        /// <summary>Games of a player who takes a random safe move, played to the end.</summary>
+        public int Walks { get; internal set; }
+        /// <summary>Positions met along them offering both safe and losing moves.</summary>
+        public int Crossroads { get; internal set; }
+        public double CrossroadsPerWalk { get; internal set; }
+        /// <summary>Losing moves among those offered along the walks.</summary>
+        public double LosingShare { get; internal set; }
+    }
+
+    /// <summary>The rescue of a game.</summary>
+    public sealed class Rescue : Outcome
+    {
+        /// <summary>The first move not legal at its turn (Status Rejected), or -1.</summary>
+        public int IllegalMove { get; internal set; }
+        /// <summary>The position now, after every move.</summary>
+        public Verdict Verdict { get; internal set; }
+        /// <summary>Moves played to reach the last position still winnable (0: the deal), or -1 when none is.</summary>
+        public int Winnable { get; internal set; }
+        /// <summary>Moves to undo to get back to it, or -1.</summary>
+        public int Undo { get; internal set; }
+        /// <summary>Tiles on the table now.</summary>
+        public int Left { get; internal set; }
+        /// <summary>New groups for the tiles on the table that make the position winnable; null when none was found.</summary>
+        public Tile[] Reshuffle { get; internal set; }
+        /// <summary>True when the reshuffle was drawn uniformly among the winnable ones.</summary>
+        public bool Uniform { get; internal set; }
     }
 
     /// <summary>The library is missing, of another version, or refused a call.</summary>

@@ -197,6 +197,47 @@ internal static class Tests
                    alone[i].Evaluations == together[i].Evaluations, "deal " + i + " on four threads");
     }
 
+    private static Tile[] After(Tile[] tiles, Tile a, Tile b)
+    {
+        return tiles.Where(t => !t.Equals(a) && !t.Equals(b)).ToArray();
+    }
+
+    // Turtle 1 offers a losing move at the start among its safe ones.
+    private static void AnalysisGradeAndRescue()
+    {
+        Tile[] tiles = Turtle(1);
+        var seeded = new SolveOptions { Seed = 1 };
+        using (var solver = new Solver())
+        {
+            Analysis a = solver.Analyze(tiles, seeded);
+            Expect(a.Status == Status.Solved && a.Verdict == Verdict.Winnable, "analysis of Turtle 1");
+            Expect(a.Moves.Any(m => m.Verdict == Verdict.Losing) && a.Moves.Any(m => m.Verdict == Verdict.Safe), "both kinds of move");
+            foreach (Move m in a.Moves)
+                Equal(m.Verdict == Verdict.Safe ? Status.Solved : Status.Impossible, solver.Solve(After(tiles, m.A, m.B), 0, 0, seeded).Status,
+                      "the position after " + m);
+            Analysis stopped = solver.Analyze(Turtle(42), new SolveOptions { Seed = 1, WorkLimit = 100 });
+            Expect(stopped.Status == Status.Stopped && stopped.Stop == StopReason.WorkLimit && stopped.Verdict == Verdict.Unknown,
+                   "an analysis stopped at its work limit");
+            Analysis rejected = solver.Analyze("0 0 0 1 0 1 0 1");
+            Expect(rejected.Status == Status.Rejected && rejected.Diagnostic.Contains("overlap"), "an analysis rejected in words");
+
+            Grade g = solver.Grade(tiles, 200, 2, seeded);
+            Expect(g.Status == Status.Solved && g.Verdict == Verdict.Winnable && g.Games == 200 && g.Walks == 2, "a grade");
+            Equal((double)g.Wins / g.Games, g.RandomWinRate, "the win rate");
+            Expect(g.Difficulty != Difficulty.None && g.RandomWinRateLow <= g.RandomWinRate && g.RandomWinRate <= g.RandomWinRateHigh, "the grade's figures");
+            Equal(Difficulty.None, solver.Grade(Turtle(42), 50, 1, seeded).Difficulty, "a lost deal has no difficulty");
+
+            Move losing = a.Moves.First(m => m.Verdict == Verdict.Losing);
+            Rescue r = solver.Rescue(tiles, new[] { new Pair(losing.A, losing.B) }, seeded);
+            Expect(r.Verdict == Verdict.Lost && r.Winnable == 0 && r.Undo == 1 && r.Left == 142, "a rescue after a losing move");
+            Expect(r.Reshuffle != null && solver.Solve(r.Reshuffle, 0, 0, seeded).Status == Status.Solved, "a winnable reshuffle");
+            Pair[] played = solver.Solve(tiles, 0, 0, seeded).Pairs;
+            Rescue illegal = solver.Rescue(tiles, new[] { played[0], played[0] }, seeded);
+            Expect(illegal.Status == Status.Rejected && illegal.IllegalMove == 1 && illegal.Diagnostic.StartsWith("move 2 is not legal"),
+                   "an illegal move: " + illegal.IllegalMove + " " + illegal.Diagnostic);
+        }
+    }
+
     private static void Throws<T>(Action action, string what) where T : Exception
     {
         try
@@ -257,6 +298,7 @@ internal static class Tests
             new KeyValuePair<string, Action>("a rejection in words", ARejectionInWords),
             new KeyValuePair<string, Action>("cancel and limits", CancelAndLimits),
             new KeyValuePair<string, Action>("threads", Threads),
+            new KeyValuePair<string, Action>("analysis, grade and rescue", AnalysisGradeAndRescue),
             new KeyValuePair<string, Action>("misuse", Misuse)
         };
         foreach (var t in tests)

@@ -1,0 +1,67 @@
+"""Move analysis, grades and rescues, checked against solves of the positions
+they speak of."""
+
+import pytest
+
+import tavrend
+
+
+def after(tiles, move):
+    return [t for t in tiles if t not in (move.a, move.b)]
+
+
+# A Turtle with a losing move at the start among its safe ones.
+CROSSROADS = 1
+
+
+def test_the_verdicts_of_moves_hold():
+    tiles = tavrend.deal("turtle", seed=CROSSROADS)
+    a = tavrend.analyze(tiles, seed=1)
+    assert (a.status, a.verdict) == ("solved", "winnable")
+    assert {m.verdict for m in a.moves} == {"safe", "losing"}
+    for m in a.moves:
+        assert m.a.group == m.b.group == m.group
+        want = "solved" if m.verdict == "safe" else "impossible"
+        assert tavrend.solve(after(tiles, m), seed=1).status == want
+
+    lost = tavrend.analyze(tavrend.deal("turtle", seed=42), seed=1)
+    assert lost.verdict == "lost" and {m.verdict for m in lost.moves} == {"losing"}
+    stopped = tavrend.analyze(tavrend.deal("turtle", seed=42), seed=1, work_limit=100)
+    assert (stopped.status, stopped.stop, stopped.verdict) == ("stopped", "work", "unknown")
+    assert stopped.evaluations + stopped.playouts == 100 and {m.verdict for m in stopped.moves} == {"unknown"}
+    with pytest.raises(tavrend.Rejected, match="overlap"):
+        tavrend.analyze("0 0 0 1 0 1 0 1")
+
+
+def test_a_grade():
+    tiles = tavrend.deal("turtle", seed=3)
+    g = tavrend.grade(tiles, 200, 2, seed=1)
+    assert (g.status, g.verdict, g.games, g.walks) == ("solved", "winnable", 200, 2)
+    assert g.random_win_rate == g.wins / g.games and g.random_win_rate_low <= g.random_win_rate <= g.random_win_rate_high
+    assert g.difficulty in ("easy", "medium", "hard", "expert")
+    assert tavrend.grade(tiles, 200, 2, seed=1)._replace(seconds=0) == g._replace(seconds=0)
+    lost = tavrend.grade(tavrend.deal("turtle", seed=42), 50, seed=1)
+    assert (lost.verdict, lost.difficulty) == ("lost", "none")
+
+
+def test_a_rescue():
+    tiles = tavrend.deal("turtle", seed=CROSSROADS)
+    played = tavrend.solve(tiles, seed=3).pairs[:10]
+    fine = tavrend.rescue(tiles, played, seed=1)
+    assert (fine.verdict, fine.winnable, fine.undo, fine.left) == ("winnable", 10, 0, 124)
+
+    # One losing move at the start: the game is winnable only before it.
+    losing = next(m for m in tavrend.analyze(tiles, seed=1).moves if m.verdict == "losing")
+    r = tavrend.rescue(tiles, [(losing.a, losing.b)], seed=1)
+    assert (r.verdict, r.winnable, r.undo, r.left) == ("lost", 0, 1, 142)
+    on_table = after(tiles, losing)
+    assert sorted((t.row, t.col, t.lev) for t in r.reshuffle) == sorted((t.row, t.col, t.lev) for t in on_table)
+    assert sorted(t.group for t in r.reshuffle) == sorted(t.group for t in on_table)
+    assert tavrend.solve(r.reshuffle, seed=1).status == "solved"
+
+    with pytest.raises(tavrend.IllegalMove) as caught:
+        tavrend.rescue(tiles, [played[0], played[0]], seed=1)
+    assert caught.value.index == 1 and caught.value.result.status == "rejected"
+    assert str(caught.value).startswith("move 2 is not legal")
+    with pytest.raises(ValueError, match="two tiles or cells"):
+        tavrend.rescue(tiles, [((0, 0, 0),)])
