@@ -15,18 +15,19 @@ namespace Tavrend
             if (d.condition == System.IntPtr.Zero) return "";
             string tile = "tile " + (d.tile + 1);
             string cell = d.row >= 0 ? " (row " + d.row + ", column " + d.col + ", level " + d.lev + ")" : "";
-            switch (d.line)
+            // tavrend_check_t
+            switch (d.check)
             {
-            case 1037: return "the list ends in the middle of " + tile + ": its column, level and group are missing";
-            case 1039: return "the list ends in the middle of " + tile + ": its level and group are missing";
-            case 1041: return "the list ends in the middle of " + tile + ": its group is missing";
-            case 1048:
+            case 1: return "the list ends in the middle of " + tile + ": its column, level and group are missing";
+            case 2: return "the list ends in the middle of " + tile + ": its level and group are missing";
+            case 3: return "the list ends in the middle of " + tile + ": its group is missing";
+            case 4:
                 if (d.tile >= 400) return "the list has more than 400 tiles";
                 if (d.other >= 0) return tile + cell + " stands on the same cell as tile " + (d.other + 1);
                 return tile + cell + ", group " + d.group + ", is outside the grid or its group is not in 0..99";
-            case 1065: return tile + " and tile " + (d.other + 1) + " overlap on level " + d.lev;
-            case 233: return "group " + d.group + " has more than four tiles; " + tile + " is its fifth";
-            case 242: return "group " + d.group + " has an odd number of tiles; a group needs 2 or 4";
+            case 5: return tile + " and tile " + (d.other + 1) + " overlap on level " + d.lev;
+            case 6: return "group " + d.group + " has more than four tiles; " + tile + " is its fifth";
+            case 7: return "group " + d.group + " has an odd number of tiles; a group needs 2 or 4";
             default: return "the list failed a check";
             }
         }

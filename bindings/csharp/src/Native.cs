@@ -21,6 +21,7 @@ namespace Tavrend
             public IntPtr condition;
             public IntPtr source;
             public int line, tile, other, row, col, lev, group;
+            public int check;
         }
 
         [StructLayout(LayoutKind.Sequential)]

@@ -199,30 +199,28 @@ def library_version() -> str:
 
 
 def _words(d: Diagnostic) -> str:
-    """A rejection in words from the diagnostic's fields."""
+    """A rejection in words from the diagnostic's check and context fields."""
     if not d.condition:
         return ""
     tile = f"tile {d.tile + 1}"
-    cell = f" (row {d.row}, column {d.col}, level {d.lev})" if d.row >= 0 else ""
-    line = d.line
-    if line in (1037, 1039, 1041):
-        missing = {1037: "column, level and group are", 1039: "level and group are", 1041: "group is"}[line]
-        text = f"the list ends in the middle of {tile}: its {missing} missing"
-    elif line == 1048 and d.tile >= MAX_TILES:
-        text = f"the list has more than {MAX_TILES} tiles"
-    elif line == 1048 and d.other >= 0:
-        text = f"{tile}{cell} stands on the same cell as tile {d.other + 1}"
-    elif line == 1048:
-        text = f"{tile}{cell}, group {d.group}, is outside the grid or its group is not in 0..99"
-    elif line == 1065:
-        text = f"{tile} and tile {d.other + 1} overlap on level {d.lev}"
-    elif line == 233:
-        text = f"group {d.group} has more than four tiles; {tile} is its fifth"
-    elif line == 242:
-        text = f"group {d.group} has an odd number of tiles; a group needs 2 or 4"
-    else:
-        text = "the list failed a check"
-    return text
+    cell = f" (row {d.row}, column {d.col}, level {d.lev})"
+    missing = {_lib.CHECK_MISSING_COL: "column, level and group are", _lib.CHECK_MISSING_LEV: "level and group are",
+               _lib.CHECK_MISSING_GROUP: "group is"}
+    if d.check in missing:
+        return f"the list ends in the middle of {tile}: its {missing[d.check]} missing"
+    if d.check == _lib.CHECK_TILE and d.tile >= MAX_TILES:
+        return f"the list has more than {MAX_TILES} tiles"
+    if d.check == _lib.CHECK_TILE and d.other >= 0:
+        return f"{tile}{cell} stands on the same cell as tile {d.other + 1}"
+    if d.check == _lib.CHECK_TILE:
+        return f"{tile}{cell}, group {d.group}, is outside the grid or its group is not in 0..99"
+    if d.check == _lib.CHECK_OVERLAP:
+        return f"{tile} and tile {d.other + 1} overlap on level {d.lev}"
+    if d.check == _lib.CHECK_GROUP:
+        return f"group {d.group} has more than four tiles; {tile} is its fifth"
+    if d.check == _lib.CHECK_ODD_GROUP:
+        return f"group {d.group} has an odd number of tiles; a group needs 2 or 4"
+    return "the list failed a check"
 
 
 def _check(d: Diagnostic) -> str:

@@ -25,6 +25,10 @@ SEARCH_STRONG = 2
 STATUS_NAMES = ("solved", "impossible", "stopped", "rejected")
 STOP_NAMES = ("none", "work", "time", "cancel")
 
+# tavrend_check_t
+CHECK_MISSING_COL, CHECK_MISSING_LEV, CHECK_MISSING_GROUP, CHECK_TILE, CHECK_OVERLAP, CHECK_GROUP, \
+    CHECK_ODD_GROUP, CHECK_LENGTH = range(1, 9)
+
 
 class TavrendError(Exception):
     """The library could not be loaded or refused a call."""
@@ -41,6 +45,7 @@ class Diagnostic(ctypes.Structure):
         ("col", ctypes.c_int32),
         ("lev", ctypes.c_int32),
         ("group", ctypes.c_int32),
+        ("check", ctypes.c_int32),
     ]
 
 
