@@ -14,12 +14,15 @@ constexpr int32_t npairs[5] = {0, 0, 1, 3, 6};  // moves among n free tiles of o
 constexpr int32_t defaultgames = 1000;
 constexpr int32_t defaultwalks = 1;
 
-// The classes cut the random player's win rate at the quartiles of 400
-// winnable Turtle deals (bench/grade_study.cpp, seeds 1 to 400, 1000 games
-// each): a quarter of Turtle deals fall in each class.
-constexpr double easyrate = 0.0870;    // at or above: easy
-constexpr double mediumrate = 0.0560;  // at or above: medium
-constexpr double hardrate = 0.0340;    // at or above: hard; below: expert
+// The classes cut the random player's win rate at its quartiles over the
+// winnable Turtle deals 1 to 400 (390 of them; `tavrend_assist --calibrate
+// 400`, 1000 games each, seed d for deal d): a quarter of winnable Turtle
+// deals falls in each class.  The crossroads figures stand beside the class
+// but do not move it: a deal that a random player rarely clears is the one
+// whose crossroads come often.
+constexpr double easyrate = 0.079;    // at or above: easy
+constexpr double mediumrate = 0.025;  // at or above: medium
+constexpr double hardrate = 0.004;    // at or above: hard; below: expert
 
 // One game of the random player on the layout prepared in s: every move
 // offered, all unordered pairs of free tiles of one group, equally likely.
