@@ -23,8 +23,11 @@ struct Options {
     bool json = false;
 };
 
-std::vector<Shard> readall(const std::vector<std::string> &files)
+// Reads the shards of every file, handing their deals to the tally as they
+// come: nothing a deal is kept.
+std::vector<Shard> readall(const std::vector<std::string> &files, Tally &tally)
 {
+    const OnRecord each = [&tally](size_t, const Shard &, const Record &r) { tally.add(r); };
     std::vector<Shard> all;
     bool stdinused = false;
     for (const std::string &f : files) {
@@ -33,11 +36,11 @@ std::vector<Shard> readall(const std::vector<std::string> &files)
             if (f == "-") {
                 if (stdinused) throw Error("- (standard input) is given twice");
                 stdinused = true;
-                some = readshards(std::cin, "-");
+                some = readshards(std::cin, "-", each);
             } else {
                 std::ifstream in(f, std::ios::binary);
                 if (!in) throw Error("cannot open " + f + ": " + std::strerror(errno));
-                some = readshards(in, f);
+                some = readshards(in, f, each);
             }
         } catch (const Error &) {
             throw;
@@ -54,13 +57,22 @@ std::string shardname(uint64_t i, uint64_t k) { return std::to_string(i) + "/" +
 int merge(const Options &o)
 {
     if (o.files.empty()) throw Error("merge: give the shard files (or - for standard input)");
-    std::vector<Shard> shards = readall(o.files);
+    Tally tally;
+    const std::vector<Shard> shards = readall(o.files, tally);
 
-    // Step 1. Every shard whole.
-    for (const Shard &s : shards)
-        if (!s.complete)
-            throw Error(s.where + " is truncated: " + missingtext(s) +
-                        (s.file == "-" ? "" : "; finish it with: tavrend stats --resume " + s.file));
+    // Step 1. Every shard whole.  --resume finishes a file of one shard only.
+    for (const Shard &s : shards) {
+        if (s.complete) continue;
+        std::string advice;
+        if (s.file == "-")
+            advice = "; finish its own file with: tavrend stats --resume FILE";
+        else if (s.inputshards == 1)
+            advice = "; finish it with: tavrend stats --resume " + s.file;
+        else
+            advice = "; " + s.file + " holds " + std::to_string(s.inputshards) +
+                     " shards: put this one in a file of its own and finish that with tavrend stats --resume";
+        throw Error(s.where + " is truncated: " + missingtext(s) + advice);
+    }
 
     // Step 2. All of one study.
     const Shard &first = shards.front();
@@ -89,15 +101,14 @@ int merge(const Options &o)
         throw Error(std::to_string(n) + " of " + std::to_string(k) + " shards missing: " + missing);
     }
 
-    Tally tally;
-    for (const Shard &s : shards)
-        for (const Record &r : s.records) tally.add(r);
     Study whole = first.study;
     whole.shard = 0;
     whole.shards = 1;
     const Summary summary = tally.summary(whole);
     const std::string out = o.json ? summaryjson(summary).dump() + "\n" : text(summary);
     std::fwrite(out.data(), 1, out.size(), stdout);
+    const std::string warning = biaswarning(summary);
+    if (!warning.empty()) std::fprintf(stderr, "tavrend: warning: %s\n", warning.c_str());
     return exit_solved;
 }
 

@@ -4,10 +4,15 @@
 #ifdef __linux__
 #include <sched.h>
 #endif
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -50,11 +55,34 @@ const char *const seedrule =
     "`tavrend merge` puts the K shards together.  A shard cut short (killed) is finished by --resume FILE,\n"
     "which appends the missing deals and the summary to FILE.";
 
+// --jobs: a whole number of threads from 1 to 4096.
+const CLI::Validator threads(
+    [](std::string &text) -> std::string {
+        const std::string want = "expected a number of threads, 1 to 4096, not \"" + text + "\"";
+        unsigned v = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < 1 || v > 4096)
+            return want;
+        return "";
+    },
+    "");
+
 void writeline(std::FILE *out, const Json &j)
 {
     const std::string line = j.dump() + "\n";
     if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fflush(out) != 0)
         throw Error("cannot write the results: " + std::string(std::strerror(errno)));
+}
+
+// An exclusive lock on an open file (flock), so that two runs never write
+// one study file at once; it goes with the process, killed or not.
+void lock(int fd, const std::string &file)
+{
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno == EWOULDBLOCK)
+        throw Error(file + " is being written by another tavrend stats (it is locked); wait for that run to end, "
+                           "or stop it, and try again");
+    throw Error("cannot lock " + file + ": " + std::strerror(errno));
 }
 
 // "I/K" with 0 <= I < K.
@@ -70,8 +98,9 @@ void parseshard(const std::string &text, Study &study)
     if (slash == std::string::npos || !number(t.substr(0, slash), study.shard) ||
         !number(t.substr(slash + 1), study.shards))
         throw Error("--shard wants I/K, e.g. 0/4, not \"" + text + "\"");
-    if (study.shards == 0 || study.shard >= study.shards)
-        throw Error("--shard " + text + ": I must be one of 0 .. K-1");
+    if (study.shards == 0) throw Error("--shard " + text + ": K must be at least 1");
+    if (study.shard >= study.shards)
+        throw Error("--shard " + text + ": I must be one of 0 .. K-1 (" + std::to_string(study.shards - 1) + ")");
 }
 
 // All cores by default: those this process may run on (a batch system or
@@ -92,6 +121,12 @@ tools::Layout layoutof(const std::string &arg, const std::string &map)
     tools::Layout layout = loadlayout(arg, map);
     requiredealable(layout, arg);
     return layout;
+}
+
+void warn(const Summary &s)
+{
+    const std::string w = biaswarning(s);
+    if (!w.empty()) std::fprintf(stderr, "tavrend: warning: %s\n", w.c_str());
 }
 
 int fresh(const Options &o)
@@ -117,6 +152,11 @@ int fresh(const Options &o)
     run.jobs = jobsof(o);
     run.progress = isatty(STDERR_FILENO);
 
+    // A shard written into a file is locked, so that a --resume of it
+    // refuses to start while this run still writes.
+    struct stat out;
+    if (json && fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode)) lock(STDOUT_FILENO, "standard output");
+
     Tally tally;
     if (json) writeline(stdout, headerjson(st));
     run.emit = [&](const Record &r) {
@@ -131,6 +171,7 @@ int fresh(const Options &o)
         const std::string t = text(s);
         std::fwrite(t.data(), 1, t.size(), stdout);
     }
+    warn(s);
     return exit_solved;
 }
 
@@ -144,11 +185,7 @@ void agree(const Options &o, const Study &st, const std::string &file)
     if (o.given("--seed") && o.seed != st.seed) clash("seed " + std::to_string(st.seed));
     if (o.given("--work-limit") && o.worklimit != st.worklimit)
         clash("work limit " + std::to_string(st.worklimit));
-    if (o.given("--time-limit") && o.timelimit != st.timelimit) {
-        char b[64];
-        std::snprintf(b, sizeof b, "time limit %g s", st.timelimit);
-        clash(b);
-    }
+    if (o.given("--time-limit") && o.timelimit != st.timelimit) clash("time limit " + shortest(st.timelimit) + " s");
     if (o.given("--shard")) {
         Study s;
         parseshard(o.shard, s);
@@ -157,75 +194,96 @@ void agree(const Options &o, const Study &st, const std::string &file)
     }
 }
 
+// The layout the study of a resumed file names, or the one given, which
+// must have the study's positions.
+tools::Layout resumedlayout(const Options &o, const Study &st, const std::string &file)
+{
+    const std::string arg = o.layout.empty() ? st.layout : o.layout;
+    if (arg == "-" && o.layout.empty())
+        throw Error(file + ": its layout was read from standard input; give it again: tavrend stats LAYOUT --resume " +
+                    file);
+    tools::Layout layout = layoutof(arg, o.given("--map") ? o.map : st.map);
+    if (layouthash(layout) != st.layouthash)
+        throw Error(file + " is a study of another layout than " + arg + " (positions " + st.layouthash + ", not " +
+                    layouthash(layout) + "); leave LAYOUT out or give the right file");
+    return layout;
+}
+
 int resume(const Options &o)
 {
     const std::string &file = o.resume;
+    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    if (fd < 0) throw Error("cannot open " + file + ": " + std::strerror(errno));
+    std::FILE *out = fdopen(fd, "ab");
+    if (!out) {
+        ::close(fd);
+        throw Error("cannot append to " + file + ": " + std::strerror(errno));
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> closer(out, std::fclose);
+    lock(fd, file);
+
     std::vector<Shard> shards;
+    Tally tally;
     {
         std::ifstream in(file, std::ios::binary);
         if (!in) throw Error("cannot open " + file + ": " + std::strerror(errno));
         try {
-            shards = readshards(in, file);
+            shards = readshards(in, file, [&tally](size_t, const Shard &, const Record &r) { tally.add(r); });
         } catch (const std::runtime_error &e) {
             throw Error(e.what());
         }
     }
     if (shards.size() != 1)
         throw Error(file + " holds " + std::to_string(shards.size()) + " shards; --resume finishes one shard's file");
-    Shard &sh = shards.front();
+    const Shard &sh = shards.front();
+    // Whatever the file's state, the options given must be its study's.
+    agree(o, sh.study, file);
+    if (!o.layout.empty() || o.given("--map")) resumedlayout(o, sh.study, file);
     if (sh.complete) {
-        std::fprintf(stderr, "tavrend: %s is complete (%zu deals); nothing to do\n", file.c_str(), sh.records.size());
+        std::fprintf(stderr, "tavrend: %s is complete (%" PRIu64 " deals) and of this study; nothing to do\n",
+                     file.c_str(), sh.records());
         return exit_solved;
     }
-    agree(o, sh.study, file);
 
     Run run;
     run.study = sh.study;
-    const std::string arg = o.layout.empty() ? sh.study.layout : o.layout;
-    if (arg == "-" && o.layout.empty())
-        throw Error(file + ": its layout was read from standard input; give it again: tavrend stats LAYOUT --resume " +
-                    file);
-    run.layout = layoutof(arg, o.given("--map") ? o.map : sh.study.map);
-    if (layouthash(run.layout) != sh.study.layouthash)
-        throw Error(arg + " is not the layout of the study in " + file + " (positions " + layouthash(run.layout) +
-                    ", not " + sh.study.layouthash + ")");
+    run.layout = resumedlayout(o, sh.study, file);
 
-    std::vector<bool> done(size_t(sharddeals(sh.study)), false);
-    Tally tally;
-    for (const Record &r : sh.records) {
-        done[size_t(r.deal / sh.study.shards)] = true;
-        tally.add(r);
+    // The deals missing, as spans of k (deal d = shard + k * shards).
+    const auto gaps = sh.held.gaps(sharddeals(sh.study));
+    std::vector<uint64_t> before;  // deals missing in the gaps before each
+    uint64_t missing = 0;
+    for (const auto &[first, end] : gaps) {
+        before.push_back(missing);
+        missing += end - first;
     }
-    std::vector<uint64_t> todo;
-    for (uint64_t d = sh.study.shard, k = 0; d < sh.study.deals; d += sh.study.shards, ++k)
-        if (!done[size_t(k)]) todo.push_back(d);
-    run.count = todo.size();
-    run.deal = [&todo](uint64_t k) { return todo[size_t(k)]; };
+    run.count = missing;
+    run.deal = [&](uint64_t k) {
+        const size_t g = size_t(std::upper_bound(before.begin(), before.end(), k) - before.begin()) - 1;
+        return sh.study.shard + (gaps[g].first + (k - before[g])) * sh.study.shards;
+    };
     run.jobs = jobsof(o);
     run.progress = isatty(STDERR_FILENO);
 
     // Cut what a kill left of a last line, then append: the file stays a
     // valid, if unfinished, shard after every line.
-    std::error_code ec;
-    std::filesystem::resize_file(file, sh.goodbytes, ec);
-    if (ec) throw Error("cannot cut " + file + " to its whole lines: " + ec.message());
-    std::FILE *out = std::fopen(file.c_str(), "ab");
-    if (!out) throw Error("cannot append to " + file + ": " + std::strerror(errno));
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> closer(out, std::fclose);
-    if (sh.goodbytes > 0) {
-        std::ifstream in(file, std::ios::binary);
-        in.seekg(std::streamoff(sh.goodbytes - 1));
-        if (in.get() != '\n' && std::fputc('\n', out) == EOF) throw Error("cannot append to " + file);
-    }
-    std::fprintf(stderr, "tavrend: resuming %s: %zu deals there, %zu to run\n", file.c_str(), sh.records.size(),
-                 todo.size());
+    if (ftruncate(fd, off_t(sh.goodbytes)) != 0)
+        throw Error("cannot cut " + file + " to its whole lines: " + std::strerror(errno));
+    char last = '\n';
+    if (sh.goodbytes > 0 && pread(fd, &last, 1, off_t(sh.goodbytes - 1)) != 1)
+        throw Error("cannot read " + file + ": " + std::strerror(errno));
+    if (last != '\n' && std::fputc('\n', out) == EOF) throw Error("cannot append to " + file);
+    std::fprintf(stderr, "tavrend: resuming %s: %" PRIu64 " deals there, %" PRIu64 " to run\n", file.c_str(),
+                 sh.records(), missing);
     run.emit = [&](const Record &r) {
         tally.add(r);
         writeline(out, recordjson(r));
     };
     stats::run(run);
-    writeline(out, summaryjson(tally.summary(sh.study)));
+    const Summary s = tally.summary(sh.study);
+    writeline(out, summaryjson(s));
     if (std::fclose(closer.release()) != 0) throw Error("cannot write " + file + ": " + std::strerror(errno));
+    warn(s);
     return exit_solved;
 }
 
@@ -249,8 +307,7 @@ void add_stats(CLI::App &app)
     sub->add_option("--jobs,-j", o->jobs,
                     "Threads, each with its own handle (default: every core this process may use)")
         ->type_name("J")
-        ->check(unsigned64)
-        ->check(CLI::Range(1u, 4096u));
+        ->check(threads);
     sub->add_option("--work-limit", o->worklimit, "Stop a deal after this many evaluations + playouts (0: none)")
         ->type_name("W")
         ->check(unsigned64);

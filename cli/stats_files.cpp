@@ -4,14 +4,58 @@
 
 namespace tavrendr::cli::stats {
 
+bool Spans::contains(uint64_t k) const
+{
+    auto it = spans.upper_bound(k);
+    if (it == spans.begin()) return false;
+    --it;
+    return k < it->second;
+}
+
+void Spans::insert(uint64_t k)
+{
+    auto next = spans.upper_bound(k);
+    if (next != spans.begin()) {
+        auto prev = std::prev(next);
+        if (prev->second == k) {
+            prev->second = k + 1;
+            if (next != spans.end() && next->first == k + 1) {
+                prev->second = next->second;
+                spans.erase(next);
+            }
+            return;
+        }
+    }
+    if (next != spans.end() && next->first == k + 1) {
+        const uint64_t end = next->second;
+        spans.erase(next);
+        spans.emplace(k, end);
+        return;
+    }
+    spans.emplace(k, k + 1);
+}
+
+std::vector<std::pair<uint64_t, uint64_t>> Spans::gaps(uint64_t end) const
+{
+    std::vector<std::pair<uint64_t, uint64_t>> out;
+    uint64_t at = 0;
+    for (const auto &[first, last] : spans) {
+        if (first >= end) break;
+        if (first > at) out.emplace_back(at, first);
+        at = last;
+    }
+    if (at < end) out.emplace_back(at, end);
+    return out;
+}
+
 namespace {
 
 std::string shardname(const Study &s) { return std::to_string(s.shard) + "/" + std::to_string(s.shards); }
 
 struct Reader {
     const std::string &name;
+    const OnRecord &each;
     std::vector<Shard> shards;
-    std::vector<bool> seen;  // of the current shard, by deal / shards
     uint64_t line = 0;
 
     [[noreturn]] void fail(const std::string &what) const
@@ -29,7 +73,6 @@ struct Reader {
         } catch (const std::exception &e) {
             fail(std::string("a bad header: ") + e.what());
         }
-        seen.assign(size_t(sharddeals(s.study)), false);
         shards.push_back(std::move(s));
     }
 
@@ -49,10 +92,13 @@ struct Reader {
         if (r.seed != dealseed(st.seed, r.deal))
             fail("deal " + std::to_string(r.deal) + " has seed " + std::to_string(r.seed) + ", not " +
                  std::to_string(dealseed(st.seed, r.deal)) + " as seed " + std::to_string(st.seed) + " gives");
-        const size_t k = size_t(r.deal / st.shards);
-        if (seen[k]) fail("deal " + std::to_string(r.deal) + " is written twice");
-        seen[k] = true;
-        s.records.push_back(r);
+        const uint64_t k = r.deal / st.shards;
+        if (s.held.contains(k)) fail("deal " + std::to_string(r.deal) + " is written twice");
+        s.held.insert(k);
+        if (r.status == TAVREND_SOLVED) ++s.cleared;
+        else if (r.status == TAVREND_IMPOSSIBLE) ++s.impossible;
+        else ++s.stopped;
+        if (each) each(shards.size() - 1, s, r);
     }
 
     void summary(const Json &j)
@@ -66,10 +112,7 @@ struct Reader {
         }
         const std::string m = misfit(s.study, st);
         if (!m.empty() || st.shard != s.study.shard) fail("the summary is of another study than the header");
-        if (s.records.size() != sharddeals(st)) fail("the summary comes after " + missingtext(s));
-        Tally t;
-        for (const Record &r : s.records) t.add(r);
-        const Summary mine = t.summary(st);
+        if (s.records() != sharddeals(st)) fail("the summary comes after " + missingtext(s));
         uint64_t count = 0, cleared = 0, impossible = 0, stopped = 0;
         try {
             count = j.at("count").get<uint64_t>();
@@ -79,7 +122,7 @@ struct Reader {
         } catch (const Json::exception &) {
             fail("a bad summary line: no counts");
         }
-        if (count != mine.count || cleared != mine.cleared || impossible != mine.impossible || stopped != mine.stopped)
+        if (count != s.records() || cleared != s.cleared || impossible != s.impossible || stopped != s.stopped)
             fail("the summary's counts do not agree with the deal lines");
         s.complete = true;
     }
@@ -89,19 +132,22 @@ struct Reader {
 
 std::string missingtext(const Shard &s)
 {
-    return "shard " + shardname(s.study) + " has " + std::to_string(s.records.size()) + " of " +
+    return "shard " + shardname(s.study) + " has " + std::to_string(s.records()) + " of " +
            std::to_string(sharddeals(s.study)) + " deals" + (s.complete ? "" : " and no summary line");
 }
 
-std::vector<Shard> readshards(std::istream &in, const std::string &name)
+std::vector<Shard> readshards(std::istream &in, const std::string &name, const OnRecord &each)
 {
-    Reader rd{name, {}, {}, 0};
+    Reader rd{name, each, {}, 0};
     uint64_t offset = 0;
     std::string text;
     while (std::getline(in, text)) {
         ++rd.line;
+        // A byte-order mark, which some editors write, is no part of the JSON.
+        const bool bom = rd.line == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0;
+        if (bom) text.erase(0, 3);
         const bool ended = !in.eof();  // the line had its newline
-        const uint64_t end = offset + text.size() + (ended ? 1 : 0);
+        const uint64_t end = offset + text.size() + (ended ? 1 : 0) + (bom ? 3 : 0);
         offset = end;
         if (text.find_first_not_of(" \t\r") == std::string::npos) {
             if (!rd.shards.empty()) rd.shards.back().goodbytes = end;
@@ -137,6 +183,7 @@ std::vector<Shard> readshards(std::istream &in, const std::string &name)
     }
     if (in.bad()) throw std::runtime_error(name + ": cannot be read");
     if (rd.shards.empty()) throw std::runtime_error(name + ": no tavrend stats header (empty?)");
+    for (Shard &s : rd.shards) s.inputshards = rd.shards.size();
     return std::move(rd.shards);
 }
 

@@ -1,6 +1,7 @@
 #include "stats_study.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,24 @@ std::string layouthash(const tools::Layout &layout)
     return line;
 }
 
+std::string shortest(double v)
+{
+    char b[32];
+    const auto [end, ec] = std::to_chars(b, b + sizeof b, v);
+    return ec == std::errc() ? std::string(b, end) : std::to_string(v);
+}
+
+std::string biaswarning(const Summary &s)
+{
+    if (s.stopped == 0) return "";
+    char b[320];
+    std::snprintf(b, sizeof b,
+                  "%" PRIu64 " of %" PRIu64 " deals stopped at the limit; the solvable fraction lies between %.4f "
+                  "and %.4f (95%%: %.4f to %.4f), and the fraction over the decided deals alone is biased",
+                  s.stopped, s.count, s.boundlow, s.boundhigh, s.intervallow, s.intervalhigh);
+    return b;
+}
+
 uint64_t sharddeals(const Study &s)
 {
     return s.shard < s.deals ? (s.deals - s.shard + s.shards - 1) / s.shards : 0;
@@ -55,16 +74,60 @@ Record solvedeal(tavrend_solver_t *solver, const Study &study, const tools::Layo
     return r;
 }
 
-namespace {
-
-// Nearest rank: the smallest value with at least p of all values at or below it.
-double percentile(const std::vector<double> &sorted, double p)
+Interval wilson(uint64_t k, uint64_t n)
 {
-    if (sorted.empty()) return 0;
-    const double rank = std::ceil(p * double(sorted.size()));
-    const size_t i = rank < 1 ? 0 : size_t(rank) - 1;
-    return sorted[std::min(i, sorted.size() - 1)];
+    Interval w;
+    if (n == 0) return w;
+    const double z = 1.959963984540054, z2 = z * z, m = double(n);
+    const double p = double(k) / m;
+    const double centre = (p + z2 / (2 * m)) / (1 + z2 / m);
+    const double half = z / (1 + z2 / m) * std::sqrt(p * (1 - p) / m + z2 / (4 * m * m));
+    w.fraction = p;
+    w.low = k == 0 ? 0.0 : std::max(0.0, centre - half);
+    w.high = k == n ? 1.0 : std::min(1.0, centre + half);
+    return w;
 }
+
+LogHistogram::LogHistogram(double lowest_, int doublings)
+    : lowest(lowest_), bins(size_t(doublings) * perdoubling + 1, 0)
+{
+}
+
+void LogHistogram::add(double v)
+{
+    size_t b = 0;
+    if (v >= lowest) {
+        const double x = std::floor(std::log2(v / lowest) * perdoubling);
+        b = std::min(bins.size() - 1, size_t(std::max(0.0, x)) + 1);
+    }
+    ++bins[b];
+    ++total;
+}
+
+void LogHistogram::add(const LogHistogram &o)
+{
+    for (size_t b = 0; b < bins.size() && b < o.bins.size(); ++b) bins[b] += o.bins[b];
+    total += o.total;
+}
+
+double LogHistogram::edge(size_t b) const
+{
+    return b == 0 ? 0.0 : lowest * std::exp2(double(b - 1) / perdoubling);
+}
+
+double LogHistogram::percentile(double p) const
+{
+    if (total == 0) return 0;
+    const uint64_t rank = std::max<uint64_t>(1, uint64_t(std::ceil(p * double(total))));
+    uint64_t seen = 0;
+    for (size_t b = 0; b < bins.size(); ++b) {
+        seen += bins[b];
+        if (seen >= rank) return b == 0 ? 0.0 : edge(b) * std::exp2(0.5 / perdoubling);
+    }
+    return edge(bins.size() - 1);
+}
+
+namespace {
 
 const char *resultname(const Record &r)
 {
@@ -117,9 +180,7 @@ std::string limits(const Study &s)
 {
     std::string out = s.worklimit ? "work limit " + std::to_string(s.worklimit) : "no work limit";
     if (s.timelimit > 0) {
-        char b[48];
-        std::snprintf(b, sizeof b, ", time limit %g s", s.timelimit);
-        out += b;
+        out += ", time limit " + shortest(s.timelimit) + " s";
     } else {
         out += ", no time limit";
     }
@@ -135,48 +196,62 @@ bool slower(const Record &a, const Record &b)
     return a.work() != b.work() ? a.work() > b.work() : a.deal < b.deal;
 }
 
-}  // namespace
-
-void Tally::add(const Record &r)
+void keepslowest(std::vector<Record> &slowest, const Record &r)
 {
-    if (r.status == TAVREND_SOLVED) ++cleared;
-    else if (r.status == TAVREND_IMPOSSIBLE) ++impossible;
-    else ++stopped;
-    times.push_back(r.seconds);
     if (slowest.size() < nslowest || slower(r, slowest.back())) {
         slowest.insert(std::upper_bound(slowest.begin(), slowest.end(), r, slower), r);
         if (slowest.size() > nslowest) slowest.pop_back();
     }
 }
 
+}  // namespace
+
+// Times from 100 ns to a day and more; work from 1 to 2^48.
+Tally::Tally() : times(1e-7, 40), works(1, 48) {}
+
+void Tally::add(const Record &r)
+{
+    if (r.status == TAVREND_SOLVED) ++cleared;
+    else if (r.status == TAVREND_IMPOSSIBLE) ++impossible;
+    else ++stopped;
+    nanos += uint64_t(std::llround(std::max(0.0, r.seconds) * 1e9));
+    max = std::max(max, r.seconds);
+    times.add(r.seconds);
+    works.add(double(r.work()));
+    keepslowest(slowest, r);
+}
+
+void Tally::add(const Tally &o)
+{
+    cleared += o.cleared;
+    impossible += o.impossible;
+    stopped += o.stopped;
+    nanos += o.nanos;
+    max = std::max(max, o.max);
+    times.add(o.times);
+    works.add(o.works);
+    for (const Record &r : o.slowest) keepslowest(slowest, r);
+}
+
 Summary Tally::summary(const Study &study) const
 {
     Summary s;
     s.study = study;
-    s.count = times.size();
+    s.count = count();
     s.cleared = cleared;
     s.impossible = impossible;
     s.stopped = stopped;
-    const double n = double(cleared + impossible);
-    if (n > 0) {
-        const double z = 1.959963984540054, z2 = z * z;
-        const double p = double(cleared) / n;
-        const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
-        const double half = z / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
-        s.fraction = p;
-        s.low = cleared == 0 ? 0.0 : std::max(0.0, centre - half);
-        s.high = impossible == 0 ? 1.0 : std::min(1.0, centre + half);
-    }
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    if (!sorted.empty()) {
-        double sum = 0;
-        for (double t : sorted) sum += t;
-        s.mean = sum / double(sorted.size());
-        s.median = percentile(sorted, 0.5);
-        s.p90 = percentile(sorted, 0.9);
-        s.p99 = percentile(sorted, 0.99);
-        s.max = sorted.back();
+    s.decided = wilson(cleared, cleared + impossible);
+    if (s.count > 0) {
+        s.boundlow = double(cleared) / double(s.count);
+        s.boundhigh = double(cleared + stopped) / double(s.count);
+        s.intervallow = wilson(cleared, s.count).low;
+        s.intervalhigh = wilson(cleared + stopped, s.count).high;
+        s.mean = double(nanos) / double(s.count) * 1e-9;
+        s.median = std::min(max, times.percentile(0.5));
+        s.p90 = std::min(max, times.percentile(0.9));
+        s.p99 = std::min(max, times.percentile(0.99));
+        s.max = max;
     }
     s.slowest = slowest;
     return s;
@@ -200,14 +275,29 @@ std::string text(const Summary &s)
     std::snprintf(b, sizeof b, "cleared        %" PRIu64 "\nnot clearable  %" PRIu64 "\nstopped        %" PRIu64 "\n",
                   s.cleared, s.impossible, s.stopped);
     out += b;
-    if (s.cleared + s.impossible > 0)
+    const uint64_t decided = s.cleared + s.impossible;
+    if (s.stopped == 0) {
         std::snprintf(b, sizeof b,
-                      "solvable       %.4f (95%% Wilson interval %.4f to %.4f; %" PRIu64 " of %" PRIu64
-                      " decided deals)\n",
-                      s.fraction, s.low, s.high, s.cleared, s.cleared + s.impossible);
-    else
-        std::snprintf(b, sizeof b, "solvable       unknown (no deal decided)\n");
-    out += b;
+                      "solvable       %.4f (95%% Wilson interval %.4f to %.4f; %" PRIu64 " cleared of %" PRIu64
+                      " deals)\n",
+                      s.decided.fraction, s.decided.low, s.decided.high, s.cleared, decided);
+        out += b;
+    } else {
+        // The stopped deals are the hard ones, not a sample of all: only
+        // bounds that hold whatever they turn out to be are honest.
+        std::snprintf(b, sizeof b,
+                      "solvable       %.4f to %.4f, whatever the %" PRIu64 " stopped deals are (95%%: %.4f to %.4f)\n",
+                      s.boundlow, s.boundhigh, s.stopped, s.intervallow, s.intervalhigh);
+        out += b;
+        if (decided > 0)
+            std::snprintf(b, sizeof b,
+                          "               %.4f of the decided deals alone (%" PRIu64 " cleared of %" PRIu64
+                          "): biased, the stopped deals are not a random sample\n",
+                          s.decided.fraction, s.cleared, decided);
+        else
+            std::snprintf(b, sizeof b, "               no deal decided\n");
+        out += b;
+    }
     out += "time per deal  mean " + seconds(s.mean) + ", median " + seconds(s.median) + ", p90 " +
            seconds(s.p90) + ", p99 " + seconds(s.p99) + ", max " + seconds(s.max) + "\n";
     if (!s.slowest.empty()) out += "slowest seeds  (most work: evaluations + playouts)\n";
@@ -273,10 +363,12 @@ Json summaryjson(const Summary &s)
     j["not_clearable"] = s.impossible;
     j["stopped"] = s.stopped;
     if (s.cleared + s.impossible > 0)
-        j["solvable"] = {{"fraction", s.fraction}, {"low", s.low}, {"high", s.high},
+        j["solvable"] = {{"fraction", s.decided.fraction}, {"low", s.decided.low}, {"high", s.decided.high},
                          {"decided", s.cleared + s.impossible}};
     else
         j["solvable"] = nullptr;
+    j["fraction_bounds"] = {s.boundlow, s.boundhigh};
+    j["bounds_interval"] = {s.intervallow, s.intervalhigh};
     j["seconds"] = {{"mean", s.mean}, {"median", s.median}, {"p90", s.p90}, {"p99", s.p99}, {"max", s.max}};
     Json slow = Json::array();
     for (const Record &r : s.slowest)
@@ -330,11 +422,8 @@ std::string misfit(const Study &want, const Study &got)
     if (want.shards != got.shards) return num(got.shards) + " shards, not " + num(want.shards);
     if (want.worklimit != got.worklimit)
         return "work limit " + num(got.worklimit) + ", not " + num(want.worklimit);
-    if (want.timelimit != got.timelimit) {
-        char b[96];
-        std::snprintf(b, sizeof b, "time limit %g s, not %g s", got.timelimit, want.timelimit);
-        return b;
-    }
+    if (want.timelimit != got.timelimit)
+        return "time limit " + shortest(got.timelimit) + " s, not " + shortest(want.timelimit) + " s";
     return "";
 }
 

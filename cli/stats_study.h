@@ -29,7 +29,7 @@ uint64_t dealseed(uint64_t S, uint64_t d);
 struct Study {
     std::string layout;      // the name or file the layout came from
     std::string map;         // the map chosen in a GNOME .map file, or ""
-    std::string layouthash;  // FNV-1a 64 of the positions in order, 16 hex digits
+    std::string layouthash;  // FNV-1a 64 of the positions in their (row, col, lev) order, 16 hex digits
     int tiles = 0;
     uint64_t seed = 0;
     uint64_t deals = 0;      // N, of the whole study
@@ -59,12 +59,48 @@ struct Record {
 Record solvedeal(tavrend_solver_t *solver, const Study &study, const tools::Layout &layout,
                  uint64_t d);
 
+// A fraction with its 95% Wilson interval: k of n (n > 0).
+struct Interval {
+    double fraction = 0, low = 0, high = 0;
+};
+Interval wilson(uint64_t k, uint64_t n);
+
+// Counts of values on a log scale, in bins of 2^(1/32) (about 2.2% wide)
+// from `lowest` up, with one bin below for the values under it: a fixed size
+// whatever the number of values, and the same counts in any order of adding.
+class LogHistogram {
+public:
+    static constexpr int perdoubling = 32;
+    LogHistogram(double lowest, int doublings);
+    void add(double value);
+    void add(const LogHistogram &other);
+    uint64_t count() const { return total; }
+    size_t size() const { return bins.size(); }
+    uint64_t at(size_t bin) const { return bins[bin]; }
+    // The lower edge of a bin (0 for the bin below `lowest`).
+    double edge(size_t bin) const;
+    // The value of nearest rank p (0 < p <= 1) as far as the bins tell: the
+    // middle (geometric) of the bin holding it, within 1.1%.
+    double percentile(double p) const;
+
+private:
+    double lowest;
+    std::vector<uint64_t> bins;
+    uint64_t total = 0;
+};
+
 struct Summary {
     Study study;  // shard/shards as given; 0/1 for a whole study
     uint64_t count = 0, cleared = 0, impossible = 0, stopped = 0;
-    // Solvable fraction among the decided deals, with its 95% Wilson interval.
-    double fraction = 0, low = 0, high = 0;
-    // Seconds per deal; percentiles by nearest rank.
+    // Solvable fraction among the decided deals, with its interval.  When
+    // deals stopped this is biased: the stopped deals are the hard ones.
+    Interval decided;
+    // What holds whatever the stopped deals are: the fraction lies between
+    // cleared/N and (cleared + stopped)/N; the interval runs from the low end
+    // of the first one's Wilson interval to the high end of the second's.
+    double boundlow = 0, boundhigh = 0, intervallow = 0, intervalhigh = 0;
+    // Seconds per deal: the mean exact, the percentiles by nearest rank over
+    // the bins of a LogHistogram, the max exact.
     double mean = 0, median = 0, p90 = 0, p99 = 0, max = 0;
     // The slowest: most work (evaluations + playouts) first, then lowest deal
     // number.  Time follows work, but work is the same on every run and
@@ -74,19 +110,33 @@ struct Summary {
 
 constexpr size_t nslowest = 5;
 
-// Gathers the records of a study in any order and sums them up in an order
-// of its own, so that the summary is the same to the last bit however the
-// records were gathered: eight bytes a deal.
+// Gathers the records of a study in any order, or other tallies, into
+// running figures that are the same to the last bit however the records
+// were gathered, in memory that does not grow with their number.
 class Tally {
 public:
+    Tally();
     void add(const Record &record);
+    void add(const Tally &other);
+    uint64_t count() const { return cleared + impossible + stopped; }
     Summary summary(const Study &study) const;
+    // Seconds and work (evaluations + playouts) a deal, for pictures.
+    const LogHistogram &timehistogram() const { return times; }
+    const LogHistogram &workhistogram() const { return works; }
 
 private:
     uint64_t cleared = 0, impossible = 0, stopped = 0;
-    std::vector<double> times;
+    uint64_t nanos = 0;  // sum of the times, whole nanoseconds: exact in any order
+    double max = 0;
+    LogHistogram times, works;
     std::vector<Record> slowest;  // at most nslowest, in the order of Summary::slowest
 };
+
+// A warning for standard error when deals stopped, "" when none did.
+std::string biaswarning(const Summary &summary);
+
+// The shortest text that reads back as v ("0.1", "5", "2.5e-05").
+std::string shortest(double v);
 
 // The text summary, lines ending in '\n'.
 std::string text(const Summary &summary);

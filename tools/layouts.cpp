@@ -378,6 +378,18 @@ bool readmap(const std::string &text, const std::string &name, const std::string
     return true;
 }
 
+// A layout is the set of its positions: whatever order a file lists them
+// in, they come out in one order, so that the same layout hashes and deals
+// alike from every format.
+void canonical(Layout &layout)
+{
+    std::sort(layout.begin(), layout.end(), [](const Position &a, const Position &b) {
+        if (a.row != b.row) return a.row < b.row;
+        if (a.col != b.col) return a.col < b.col;
+        return a.lev < b.lev;
+    });
+}
+
 bool ismarkup(const std::string &text)
 {
     const size_t a = text.find_first_not_of(" \t\r\n");
@@ -400,7 +412,9 @@ bool bundledlayout(const std::string &name, Layout &out)
         if (name != b.name) continue;
         std::string error;
         out.clear();
-        return readplain(b.text, name, out, error);
+        if (!readplain(b.text, name, out, error)) return false;
+        canonical(out);
+        return true;
     }
     return false;
 }
@@ -466,7 +480,8 @@ bool parselayout(const std::string &text, const std::string &name, const std::st
             ok = readplain(text, name, out, error);
         }
     }
-    if (!ok) out.clear();
+    if (ok) canonical(out);
+    else out.clear();
     return ok;
 }
 

@@ -4,6 +4,10 @@
 // values: every function returns false and sets `error` to a message a
 // person can act on, leaving `out` empty.
 //
+// A layout is the set of its positions: every reader gives them sorted by
+// (row, col, lev), whatever order the file lists them in, so that the same
+// layout from any format or line order has one hash and, for a seed, one deal.
+//
 // Portable C++ only (the web module compiles this file too).
 #pragma once
 

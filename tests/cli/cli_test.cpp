@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "deal.h"
+#include "layouts.h"
 #include "support.h"
 #include "tavrend.h"
 
@@ -345,9 +346,10 @@ TEST_F(Cli, DealFollowsTheSharedRule)
     const Output o = run("deal turtle --seed 9");
     ASSERT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");  // a chosen seed is not echoed
+    // Through the reader, which gives the positions in their one order.
     tavrendr::tools::Layout turtle;
-    std::istringstream in(slurp(layouts + "/kmahjongg_default.txt"));
-    for (tavrendr::tools::Position p; in >> p.row >> p.col >> p.lev;) turtle.push_back(p);
+    std::string error;
+    ASSERT_TRUE(tavrendr::tools::loadlayout(layouts + "/kmahjongg_default.txt", "", turtle, error)) << error;
     std::string want = tavrendr::tools::tilelist(tavrendr::tools::deal(turtle, 9));
     want.erase(want.find_last_not_of(' ') + 1);
     EXPECT_EQ(o.out, want);
@@ -380,16 +382,16 @@ TEST_F(Cli, DealFollowsTheSharedRule)
 
 TEST_F(Cli, DealSolvableRedrawsUntilProvenClearable)
 {
-    // Turtle deal 42 is proven not clearable; 43 is clearable.
-    ASSERT_EQ(run("solve -", turtle(42)).status, 1);
-    const Output o = run("deal turtle --seed 42 --solvable");
+    // Turtle deal 24 is proven not clearable; 25 is clearable.
+    ASSERT_EQ(run("solve -", turtle(24)).status, 1);
+    const Output o = run("deal turtle --seed 24 --solvable");
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, turtle(43));
-    EXPECT_NE(o.err.find("seed 43: proven clearable after 2 draws from seed 42 (1 proven not clearable"),
+    EXPECT_EQ(o.out, turtle(25));
+    EXPECT_NE(o.err.find("seed 25: proven clearable after 2 draws from seed 24 (1 proven not clearable"),
               std::string::npos)
         << o.err;
-    const auto j = nlohmann::json::parse(run("deal turtle --seed 42 --solvable --json").out);
-    EXPECT_EQ(j["seed"], 43);
+    const auto j = nlohmann::json::parse(run("deal turtle --seed 24 --solvable --json").out);
+    EXPECT_EQ(j["seed"], 25);
     EXPECT_EQ(j["draws"], 2);
     EXPECT_EQ(j["tiles"].size(), 144u);
 

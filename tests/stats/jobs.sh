@@ -4,7 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 
 # A work limit small enough that some deals stop: all three outcomes show.
-study=(turtle --deals 100 --seed 7 --work-limit 2000)
+study=(turtle --deals 100 --seed 1 --work-limit 2000)
 "$tavrend" stats "${study[@]}" --jobs 1 >one.txt
 "$tavrend" stats "${study[@]}" --jobs 5 >five.txt
 "$tavrend" stats "${study[@]}" >all.txt
@@ -20,7 +20,7 @@ diff <(untimedjson one.jsonl) <(untimedjson three.jsonl) || fail "JSON lines dif
 
 # Shape: a header, the deals in order, a summary.
 [ "$(wc -l <one.jsonl)" -eq 102 ] || fail "not 1 + 100 + 1 lines"
-head -n 1 one.jsonl | grep -q '^{"type":"study",.*"layout":"turtle",.*"seed":7,"deals":100,"shard":0,"shards":1,"work_limit":2000,' ||
+head -n 1 one.jsonl | grep -q '^{"type":"study",.*"layout":"turtle",.*"seed":1,"deals":100,"shard":0,"shards":1,"work_limit":2000,' ||
     fail "header: $(head -n 1 one.jsonl)"
 tail -n 1 one.jsonl | grep -q '^{"type":"summary",' || fail "no summary line last"
 deals=$(grep -c '^{"type":"deal","deal":[0-9]*,"seed":[0-9]*,"result":"[a-z ]*","status":"[a-z]*","stop":"[a-z]*","left":-\{0,1\}[0-9]*,"evaluations":[0-9]*,"playouts":[0-9]*,"nodes":[0-9]*,"seconds":[-0-9.e]*}$' one.jsonl)
@@ -35,22 +35,65 @@ for pair in cleared:cleared "not clearable":"not clearable" stopped:stopped; do
     [ "$got" = "$want" ] || fail "$name: summary says $got, deal lines $want"
 done
 
-# The Wilson interval, computed here on its own.
+# With deals stopped, the bounds that hold whatever they are: cleared/N to
+# (cleared + stopped)/N, the low end of the first's Wilson interval to the
+# high end of the second's, computed here on their own; and the biased
+# fraction over the decided deals named as such.
+wilson() {  # k n: low high
+    awk -v k="$1" -v n="$2" 'BEGIN { p = k / n; z = 1.959963984540054; z2 = z * z
+        m = (p + z2 / (2 * n)) / (1 + z2 / n); h = z / (1 + z2 / n) * sqrt(p * (1 - p) / n + z2 / (4 * n * n))
+        lo = k == 0 ? 0 : m - h; hi = k == n ? 1 : m + h; printf "%.4f %.4f", lo, hi }'
+}
 c=$(field cleared one.txt)
 i=$(grep -E '^not clearable' one.txt | awk '{ print $3 }')
-want=$(awk -v c="$c" -v i="$i" 'BEGIN {
-    n = c + i; p = c / n; z = 1.959963984540054; z2 = z * z
-    m = (p + z2 / (2 * n)) / (1 + z2 / n); h = z / (1 + z2 / n) * sqrt(p * (1 - p) / n + z2 / (4 * n * n))
-    printf "%.4f (95%% Wilson interval %.4f to %.4f; %d of %d decided deals)", p, m - h, m + h, c, n }')
-grep -qF "solvable       $want" one.txt || fail "solvable line: $(grep solvable one.txt), wanted $want"
+st=$(field stopped one.txt)
+read -r lo _ <<<"$(wilson "$c" 100)"
+read -r _ hi <<<"$(wilson $((c + st)) 100)"
+want=$(awk -v c="$c" -v s="$st" -v lo="$lo" -v hi="$hi" 'BEGIN {
+    printf "solvable       %.4f to %.4f, whatever the %d stopped deals are (95%%: %s to %s)", c / 100, (c + s) / 100, s, lo, hi }')
+grep -qF "$want" one.txt || fail "solvable line: $(grep solvable one.txt), wanted $want"
+grep -qE "^ +[0-9.]+ of the decided deals alone \($c cleared of $((c + i))\): biased" one.txt ||
+    fail "no biased fraction over the decided deals: $(cat one.txt)"
+grep -q '"fraction_bounds":\[0\.'"$((c))"',0\.'"$((c + st))"'\]' <(tail -n 1 one.jsonl) ||
+    fail "JSON fraction_bounds: $(tail -n 1 one.jsonl)"
+"$tavrend" stats "${study[@]}" >/dev/null 2>warn.txt
+grep -q "warning: $st of 100 deals stopped at the limit; .* the fraction over the decided deals alone is biased" warn.txt ||
+    fail "no warning on standard error: $(cat warn.txt)"
 
-# Percentiles by nearest rank and the slowest seeds, from the deal lines.
+# Without a limit every deal is decided, and the fraction is plain.
+"$tavrend" stats turtle --deals 40 --seed 1 >plain.txt 2>warn.txt
+c=$(field cleared plain.txt)
+read -r lo hi <<<"$(wilson "$c" 40)"
+grep -qF "$(printf 'solvable       %.4f (95%% Wilson interval %s to %s; %d cleared of 40 deals)' "$(awk -v c="$c" 'BEGIN { print c / 40 }')" "$lo" "$hi" "$c")" plain.txt ||
+    fail "plain solvable line: $(grep solvable plain.txt)"
+[ ! -s warn.txt ] || fail "a warning without a limit: $(cat warn.txt)"
+
+# The bounds hold the answer without limits for the same deals, whatever
+# the limit: 3000 stops some deals, 1 stops them all.
+"$tavrend" stats turtle --deals 300 --seed 3 --json | tail -n 1 >unlimited.json
+exact=$(grep -o '"solvable":{"fraction":[0-9.e-]*' unlimited.json | cut -d: -f3)
+for limit in 3000 1; do
+    "$tavrend" stats turtle --deals 300 --seed 3 --work-limit "$limit" --json 2>/dev/null | tail -n 1 >limited.json
+    read -r blo bhi ilo ihi < <(sed -E 's/.*"fraction_bounds":\[([^],]*),([^]]*)\],"bounds_interval":\[([^],]*),([^]]*)\].*/\1 \2 \3 \4/' limited.json)
+    awk -v e="$exact" -v a="$blo" -v b="$bhi" -v c="$ilo" -v d="$ihi" 'BEGIN { exit !(c <= a && a <= e && e <= b && b <= d) }' ||
+        fail "work limit $limit: $exact is not within the bounds $blo .. $bhi inside $ilo .. $ihi"
+done
+# Work limit 1 decides next to nothing: the decided deals alone would say 0.
+[ "$blo" = 0.0 ] && [ "$ilo" = 0.0 ] || fail "work limit 1: the low bound is $blo, not 0"
+"$tavrend" stats turtle --deals 300 --seed 3 --work-limit 1 2>/dev/null >limited.txt
+grep -qE '^ +0\.0000 of the decided deals alone \(0 cleared of [0-9]+\): biased' limited.txt ||
+    fail "work limit 1: $(grep -A1 solvable limited.txt)"
+
+# Percentiles by nearest rank over bins 2^(1/32) wide: within 1.1% of the
+# exact value; the max exact.
 summary=$(tail -n 1 one.jsonl)
 grep -o '"seconds":[-0-9.e]*}$' one.jsonl | sed -E 's/"seconds":(.*)}/\1/' | sort -g >times.txt
 for p in median:50 p90:90 p99:99 max:100; do
     rank=$(( (${p#*:} * 100 + 99) / 100 ))
-    want=$(sed -n "${rank}p" times.txt)
-    grep -q "\"${p%%:*}\":${want}[,}]" <<<"$summary" || fail "${p%%:*} is not $want: $summary"
+    exact=$(sed -n "${rank}p" times.txt)
+    got=$(grep -o "\"${p%%:*}\":[-0-9.e]*" <<<"$summary" | cut -d: -f2)
+    awk -v e="$exact" -v g="$got" -v p="${p%%:*}" 'BEGIN { tol = p == "max" ? 0 : 0.011 * e; d = e - g
+        exit !(d <= tol && -d <= tol) }' || fail "${p%%:*} is $got, not within 1.1% of $exact"
 done
 grep '"type":"deal"' one.jsonl |
     sed -E 's/.*"deal":([0-9]+),.*"evaluations":([0-9]+),"playouts":([0-9]+),.*/\1 \2 \3/' |
@@ -62,7 +105,7 @@ diff slowest.want slowest.got || fail "slowest seeds are not those with the most
 # study, and by the tool's deal and solve (a deal that stopped and one that
 # cleared).
 line=$(grep '"deal":42,' one.jsonl)
-"$tavrend" stats turtle --deals 43 --seed 7 --work-limit 2000 --json | grep '"deal":42,' | untimedjson >again.txt
+"$tavrend" stats turtle --deals 43 --seed 1 --work-limit 2000 --json | grep '"deal":42,' | untimedjson >again.txt
 [ "$(echo "$line" | untimedjson)" = "$(cat again.txt)" ] || fail "deal 42 differs in a study of 43 deals"
 for result in stopped cleared; do
     line=$(grep -m 1 "^{\"type\":\"deal\",.*\"result\":\"$result\"" one.jsonl)
@@ -80,4 +123,8 @@ expect_error "at least 1" "$tavrend" stats turtle --deals 0
 expect_error "no-such-layout" "$tavrend" stats no-such-layout --deals 5
 expect_error "--shard" "$tavrend" stats turtle --deals 5 --shard 4/4
 expect_error "--shard" "$tavrend" stats turtle --deals 5 --shard two
+expect_error "--shard 0/0: K must be at least 1" "$tavrend" stats turtle --deals 5 --shard 0/0
+for jobs in abc 0 -1 4097 1.5; do
+    expect_error "expected a number of threads, 1 to 4096, not \"$jobs\"" "$tavrend" stats turtle --deals 5 --jobs "$jobs"
+done
 echo "stats.jobs: ok"

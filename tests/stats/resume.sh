@@ -23,17 +23,25 @@ for cut in "-n 1" "-c $((size / 2))" "-n $((lines - 1))" "-c $((size - 10))"; do
     diff <(untimed whole.txt) <(untimed merged.txt) || fail "head $cut: merge differs"
 done
 
-# A whole file is left alone; a resume that contradicts the file is refused.
+# A whole file is left alone when the options given are its study's; any
+# option that contradicts it is refused, finished file or not.
 cp s1.jsonl done.jsonl
-"$tavrend" stats --resume done.jsonl 2>err.txt
-grep -q "is complete" err.txt || fail "no word that done.jsonl is complete"
+"$tavrend" stats "${study[@]}" --shard 1/3 --resume done.jsonl 2>err.txt
+grep -q "done.jsonl is complete (20 deals) and of this study" err.txt || fail "no word that done.jsonl is complete"
 cmp s1.jsonl done.jsonl || fail "resume changed a complete file"
+expect_error "done.jsonl is a study with seed 5" "$tavrend" stats turtle --resume done.jsonl --seed 7
+expect_error "done.jsonl is a study with 60 deals" "$tavrend" stats turtle --resume done.jsonl --deals 6
+expect_error "done.jsonl is a study with work limit 2000" "$tavrend" stats turtle --resume done.jsonl --work-limit 0
+expect_error "done.jsonl is a study with time limit 0 s" "$tavrend" stats turtle --resume done.jsonl --time-limit 5
+expect_error "done.jsonl is a study with shard 1/3" "$tavrend" stats turtle --resume done.jsonl --shard 1/4
+expect_error "no bundled layout or file called no-such-layout" "$tavrend" stats no-such-layout --resume done.jsonl
+cmp s1.jsonl done.jsonl || fail "a refused resume changed a complete file"
 head -n 3 s1.jsonl >part.jsonl
 expect_error "part.jsonl is a study with seed 5" "$tavrend" stats turtle --resume part.jsonl --seed 6
 expect_error "part.jsonl is a study with 60 deals" "$tavrend" stats turtle --resume part.jsonl --deals 61
 expect_error "part.jsonl is a study with shard 1/3" "$tavrend" stats turtle --resume part.jsonl --shard 0/3
 printf '0 0 0\n0 2 0\n0 4 0\n0 6 0\n' >row.txt
-expect_error "row.txt is not the layout of the study in part.jsonl" "$tavrend" stats row.txt --resume part.jsonl
+expect_error "part.jsonl is a study of another layout than row.txt" "$tavrend" stats row.txt --resume part.jsonl
 cat s0.jsonl part.jsonl >two.jsonl
 expect_error "two.jsonl holds 2 shards" "$tavrend" stats --resume two.jsonl
 expect_error "cannot open nothere.jsonl" "$tavrend" stats --resume nothere.jsonl
@@ -57,4 +65,18 @@ else
 fi
 "$tavrend" stats "${long[@]}" >unkilled.jsonl
 diff <(untimedjson unkilled.jsonl) <(untimedjson killed.jsonl) || fail "the resumed killed run differs from a whole run"
+# One writer a file: a resume refuses a file that a run still writes, or
+# that another resume is finishing.
+"$tavrend" stats "${long[@]}" --jobs 1 >busy.jsonl &
+pid=$!
+for _ in $(seq 200); do [ -s busy.jsonl ] && break; sleep 0.02; done
+expect_error "busy.jsonl is being written by another tavrend stats (it is locked)" "$tavrend" stats --resume busy.jsonl
+wait "$pid"
+head -n 20 busy.jsonl >cut.jsonl
+"$tavrend" stats --resume cut.jsonl --jobs 1 2>first.txt &
+pid=$!
+for _ in $(seq 200); do grep -q resuming first.txt && break; sleep 0.02; done
+expect_error "cut.jsonl is being written by another tavrend stats (it is locked)" "$tavrend" stats --resume cut.jsonl
+wait "$pid" || fail "the first resume failed: $(cat first.txt)"
+diff <(untimedjson unkilled.jsonl) <(untimedjson cut.jsonl) || fail "the file resumed once, under a lock, differs from a whole run"
 echo "stats.resume: ok"
