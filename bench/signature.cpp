@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "layouts.h"
 #include "tavrend.h"
 
 #ifndef TAVREND_LAYOUTS_DIR
@@ -57,19 +58,14 @@ struct Handle {
 
 std::string layoutsdir() { return TAVREND_LAYOUTS_DIR; }
 
+// Through the one reader, so that a layout is the set of its positions here
+// as everywhere (its line order does not matter).
 tools::Layout readlayout(const std::string &dir, const std::string &name)
 {
     const std::string path = dir + "/" + name + ".txt";
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot open " + path);
     tools::Layout out;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        tools::Position p{};
-        if (fields >> p.row >> p.col >> p.lev) out.push_back(p);
-    }
-    if (out.empty()) throw std::runtime_error(path + " holds no tiles");
+    std::string error;
+    if (!tools::loadlayout(path, "", out, error)) throw std::runtime_error(error);
     const std::string why = tools::dealable(out);
     if (!why.empty()) throw std::runtime_error(path + ": " + why);
     return out;
