@@ -12,8 +12,8 @@ let header = null;
 let webcrypto = null;
 
 // What the last call left in the module, read by the names that
-// wasm/bindings.cpp gives its fields: { fields, rows }.  A field whose name
-// starts with '~' is a text.
+// wasm/bindings.cpp gives its fields: { fields, tables }.  A field whose name
+// starts with '~' is a text; a table is an array of rows, each an object.
 function answer() {
   const names = core.UTF8ToString(core._tavrend_web_names());
   const values = core.HEAPF64.subarray(core._tavrend_web_values() >> 3);
@@ -22,13 +22,16 @@ function answer() {
     if (name.startsWith('~')) fields[name.slice(1)] = core.UTF8ToString(values[i]);
     else fields[name] = values[i];
   });
-  const columns = core.UTF8ToString(core._tavrend_web_columns());
-  const keys = columns ? columns.split(' ') : [];
-  const count = core._tavrend_web_rows();
-  const cells = core.HEAP32.subarray(core._tavrend_web_cells() >> 2);
-  const rows = Array.from({ length: count }, (_, r) =>
-    Object.fromEntries(keys.map((key, c) => [key, cells[r * keys.length + c]])));
-  return { fields, rows };
+  const tables = {};
+  for (let t = 0; ; ++t) {
+    const name = core.UTF8ToString(core._tavrend_web_table(t));
+    if (!name) break;
+    const keys = core.UTF8ToString(core._tavrend_web_columns(t)).split(' ');
+    const cells = core.HEAP32.subarray(core._tavrend_web_cells(t) >> 2);
+    tables[name] = Array.from({ length: core._tavrend_web_rows(t) }, (_, r) =>
+      Object.fromEntries(keys.map((key, c) => [key, cells[r * keys.length + c]])));
+  }
+  return { fields, tables };
 }
 
 /** The grid and table limits of the library, as its header defines them. */
@@ -36,8 +39,6 @@ export let limits = null;
 /** The library's version. */
 export let version = '';
 
-const statuses = ['solved', 'impossible', 'stopped', 'rejected'];
-const stops = ['none', 'work', 'time', 'cancel'];
 const encoder = new TextEncoder();
 
 async function start() {
@@ -191,6 +192,12 @@ function diagnosticOf(f) {
   };
 }
 
+function pairsOf(tiles) {
+  const pairs = [];
+  for (let i = 0; i + 1 < tiles.length; i += 2) pairs.push([tiles[i], tiles[i + 1]]);
+  return pairs;
+}
+
 function failed(code) {
   return new Error(`tavrend: ${core.UTF8ToString(core._tavrend_status_name(code))}`);
 }
@@ -206,15 +213,13 @@ export function solve(tiles, options = {}) {
   const settings = limitsOf(options);
   const code = withText(text, (at) => core._tavrend_web_solve(solver, at, maxLeft, minLeft, ...settings));
   if (code !== 0) throw failed(code);
-  const { fields: f, rows } = answer();
-  const pairs = [];
-  for (let i = 0; i + 1 < rows.length; i += 2) pairs.push([rows[i], rows[i + 1]]);
+  const { fields: f, tables } = answer();
   return {
-    status: statuses[f.status],
-    stop: stops[f.stop],
+    status: f.status,
+    stop: f.stop,
     left: f.left,
     tileCount: f.ntiles,
-    pairs,
+    pairs: pairsOf(tables.solution),
     text: f.text,
     seed: seedText(f),
     evaluations: f.evaluations,
@@ -223,7 +228,7 @@ export function solve(tiles, options = {}) {
     seconds: f.seconds,
     secondsPlayouts: f.seconds_playouts,
     secondsSearch: f.seconds_search,
-    diagnostic: statuses[f.status] === 'rejected' ? diagnosticOf(f) : null,
+    diagnostic: f.status === 'rejected' ? diagnosticOf(f) : null,
   };
 }
 
@@ -237,10 +242,15 @@ function cellsOf(layout) {
   return cells;
 }
 
+// The classes a deal can be asked for, by the library's names.
+const difficulties = ['easy', 'medium', 'hard', 'expert'];
+
 /**
  * Deals groups onto the positions of a layout by the library's one dealing
  * rule: the same seed gives the same deal as the native tools.  With
- * solvable, redraws with seed + 1, seed + 2, ... until a deal can be cleared.
+ * solvable, redraws with seed + 1, seed + 2, ... until a deal can be cleared;
+ * with difficulty, until a deal is winnable and graded so (its grade comes
+ * with it).
  */
 export function deal(layout, options = {}) {
   const cells = cellsOf(layout);
@@ -249,14 +259,23 @@ export function deal(layout, options = {}) {
   const maxTries = checkInteger(options.maxTries ?? 1000, 'maxTries', 1, Number.MAX_SAFE_INTEGER);
   const search = options.search ?? 'strong';
   searchFlags(search);
+  const difficulty = options.difficulty;
+  if (difficulty !== undefined && !difficulties.includes(difficulty)) {
+    throw new RangeError(`difficulty must be one of ${difficulties.join(', ')}, not ${String(difficulty)}`);
+  }
   for (let tries = 1; ; ++tries) {
     const code = withInts(cells, (at) => core._tavrend_web_deal(at, layout.length, ...halves(seed)));
-    const { fields, rows } = answer();
+    const { fields, tables } = answer();
     if (code !== 0) throw new RangeError(`tavrend: ${fields.error}`);
-    const tiles = layout.map((p, i) => ({ row: p.row, col: p.col, lev: p.lev, group: rows[i].group }));
-    if (!solvable || solve(tiles, { seed, search }).status === 'solved') return { tiles, seed: String(seed), tries };
+    const tiles = layout.map((p, i) => ({ row: p.row, col: p.col, lev: p.lev, group: tables.groups[i].group }));
+    if (difficulty) {
+      const g = grade(tiles, { seed, search, games: options.games ?? 0 });
+      if (g.difficulty === difficulty) return { tiles, seed: String(seed), tries, grade: g };
+    } else if (!solvable || solve(tiles, { seed, search }).status === 'solved') {
+      return { tiles, seed: String(seed), tries };
+    }
     if (tries >= maxTries) {
-      throw new RangeError(`tavrend: no deal of ${maxTries} could be cleared`);
+      throw new RangeError(`tavrend: no deal of ${maxTries} could be ${difficulty ? `graded ${difficulty}` : 'cleared'}`);
     }
     seed = (seed + 1n) & 0xffffffffffffffffn;
   }
@@ -270,5 +289,134 @@ export function deal(layout, options = {}) {
 export function freeTiles(tiles) {
   const text = tileList(tiles);
   withText(text, (at) => core._tavrend_web_free(at));
-  return answer().rows.map((r) => r.free === 1);
+  return answer().tables.free.map((r) => r.free === 1);
+}
+
+function counters(f) {
+  return { seed: seedText(f), evaluations: f.evaluations, playouts: f.playouts, seconds: f.seconds };
+}
+
+const tileOf = (r, suffix = '') => ({
+  row: r[`row${suffix}`], col: r[`col${suffix}`], lev: r[`lev${suffix}`], group: r[`group${suffix}`], index: r[`index${suffix}`],
+});
+
+/**
+ * The verdict of a position (the tiles still on the table) and of each of
+ * its moves, every unordered pair of free tiles of one group: 'safe' (the
+ * table can still be cleared after it), 'losing' (proven that it cannot) or
+ * 'unknown' (a limit came first).  The limits hold for the whole call.
+ */
+export function analyze(tiles, options = {}) {
+  const text = tileList(tiles);
+  const settings = limitsOf(options);
+  const code = withText(text, (at) => core._tavrend_web_analyze(solver, at, ...settings));
+  if (code !== 0) throw failed(code);
+  const { fields: f, tables } = answer();
+  return {
+    status: f.status,
+    stop: f.stop,
+    verdict: f.verdict,
+    tileCount: f.ntiles,
+    moves: tables.moves.map((m) => ({
+      tiles: [tileOf(m), tileOf(m, '2')],
+      group: m.group,
+      verdict: core.UTF8ToString(core._tavrend_verdict_name(m.verdict)),
+    })),
+    safe: f.nsafe,
+    losing: f.nlosing,
+    unknown: f.nunknown,
+    solves: f.solves,
+    pairs: pairsOf(tables.solution),
+    ...counters(f),
+    diagnostic: f.status === 'rejected' ? diagnosticOf(f) : null,
+  };
+}
+
+/**
+ * How hard a deal is: the random player's win rate over `games` games with
+ * its 95% Wilson interval, the crossroads (positions offering both safe and
+ * losing moves) along `walks` games of a player who takes a random safe
+ * move, and the difficulty class the library derives from them: 'easy',
+ * 'medium', 'hard', 'expert', or 'none' for a deal that is lost or unknown.
+ */
+export function grade(tiles, options = {}) {
+  const text = tileList(tiles);
+  const games = checkInteger(options.games ?? 0, 'games', 0, 2 ** 31 - 1);
+  const walks = checkInteger(options.walks ?? 0, 'walks', 0, 2 ** 31 - 1);
+  const settings = limitsOf(options);
+  const code = withText(text, (at) => core._tavrend_web_grade(solver, at, games, walks, ...settings));
+  if (code !== 0) throw failed(code);
+  const { fields: f } = answer();
+  return {
+    status: f.status,
+    stop: f.stop,
+    verdict: f.verdict,
+    difficulty: f.difficulty,
+    tileCount: f.ntiles,
+    randomWinRate: { rate: f.random_win_rate, low: f.random_win_rate_low, high: f.random_win_rate_high },
+    games: f.games,
+    wins: f.wins,
+    walks: f.walks,
+    positions: f.positions,
+    crossroads: f.crossroads,
+    moves: f.moves,
+    losing: f.losing,
+    crossroadsPerWalk: f.crossroads_per_walk,
+    losingShare: f.losing_share,
+    ...counters(f),
+    diagnostic: f.status === 'rejected' ? diagnosticOf(f) : null,
+  };
+}
+
+/**
+ * Rescues a game from its start deal and the moves played, each a pair of
+ * cells [{row, col, lev}, {row, col, lev}]: the last position of the history
+ * that can still be cleared (winnable: the moves played to reach it; undo:
+ * how many to take back), and a winnable reshuffle of the tiles on the table
+ * now (reshuffle: the same cells with new groups, index: the tile's place
+ * in the start deal; null when there is none).
+ */
+export function rescue(tiles, moves, options = {}) {
+  const text = tileList(tiles);
+  if (!Array.isArray(moves)) throw new TypeError('moves must be an array of pairs of cells');
+  const cells = new Int32Array(6 * moves.length);
+  moves.forEach((move, i) => {
+    if (!Array.isArray(move) || move.length !== 2) throw new TypeError(`move ${i} must be a pair of cells`);
+    move.forEach((p, k) => {
+      cellOf(p, i, 'move');
+      cells.set([p.row, p.col, p.lev], 6 * i + 3 * k);
+    });
+  });
+  const settings = limitsOf(options);
+  const code = withText(text, (at) =>
+    withInts(cells, (movesAt) => core._tavrend_web_rescue(solver, at, movesAt, moves.length, ...settings)));
+  if (code !== 0) throw failed(code);
+  const { fields: f, tables } = answer();
+  return {
+    status: f.status,
+    stop: f.stop,
+    illegal: f.illegal,
+    verdict: f.verdict,
+    winnable: f.winnable,
+    undo: f.undo,
+    left: f.nleft,
+    reshuffle: f.shuffled ? tables.reshuffle.map((r) => tileOf(r)) : null,
+    uniform: f.uniform === 1,
+    draws: f.draws,
+    ...counters(f),
+    diagnostic: f.status === 'rejected' && f.illegal < 0 ? diagnosticOf(f) : null,
+  };
+}
+
+/**
+ * New groups for the tiles on the table (the same cells, the same groups
+ * shuffled) that make the position winnable, for a game that offers
+ * "shuffle" when stuck: { tiles, uniform, draws }, tiles in the order given,
+ * or null when no grouping of these cells can be cleared.
+ */
+export function reshuffle(tiles, options = {}) {
+  const r = rescue(tiles, [], options);
+  if (r.status === 'rejected') throw new RangeError(`tavrend: ${r.diagnostic.explanation}`);
+  const mixed = r.reshuffle?.map(({ index, ...t }) => ({ ...t, index })) ?? null;
+  return { status: r.status, stop: r.stop, tiles: mixed, uniform: r.uniform, draws: r.draws, seed: r.seed };
 }

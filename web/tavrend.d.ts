@@ -98,6 +98,10 @@ export interface DealOptions {
   maxTries?: number;
   /** With solvable: the search that proves a deal clearable (default 'strong'). */
   search?: Search;
+  /** Redraw until the deal is winnable and graded this class. */
+  difficulty?: Difficulty;
+  /** With difficulty: the random player's games of each grade (default: the library's). */
+  games?: number;
 }
 
 export interface Deal {
@@ -108,6 +112,8 @@ export interface Deal {
   seed: string;
   /** Deals drawn, this one included. */
   tries: number;
+  /** With difficulty: the deal's grade. */
+  grade?: Grade;
 }
 
 /** The library's version, "1.0.0". */
@@ -140,3 +146,131 @@ export function freeTiles(tiles: readonly Tile[]): boolean[];
 
 /** The tile list in the library's text form, "row col lev group" a line. */
 export function tileList(tiles: readonly Tile[]): string;
+
+/** Options of the calls that solve many positions: the limits hold for the
+ * whole call. */
+export interface AnalysisOptions {
+  seed?: Seed;
+  timeLimitMs?: number;
+  workLimit?: number;
+  search?: Search;
+}
+
+export type MoveVerdict = 'safe' | 'losing' | 'unknown';
+export type PositionVerdict = 'winnable' | 'lost' | 'unknown';
+export type Difficulty = 'easy' | 'medium' | 'hard' | 'expert';
+
+/** One move of a position: two free tiles of one group. */
+export interface Move {
+  tiles: [SolvedTile, SolvedTile];
+  group: number;
+  /** safe: the table can still be cleared after it; losing: proven that it
+   * cannot; unknown: a limit came first. */
+  verdict: MoveVerdict;
+}
+
+export interface Analysis {
+  /** solved: every verdict known; stopped: a limit came first; rejected. */
+  status: 'solved' | 'stopped' | 'rejected';
+  stop: Stop;
+  verdict: PositionVerdict;
+  tileCount: number;
+  moves: Move[];
+  safe: number;
+  losing: number;
+  unknown: number;
+  /** Positions solved: this one and its children, as needed. */
+  solves: number;
+  /** A removal sequence that clears the table, when one was found. */
+  pairs: [SolvedTile, SolvedTile][];
+  seed: string;
+  evaluations: number;
+  playouts: number;
+  seconds: number;
+  diagnostic: Diagnostic | null;
+}
+
+export interface GradeOptions extends AnalysisOptions {
+  /** Games of the random player (default 0: the library's 1000). */
+  games?: number;
+  /** Games of the safe player along which crossroads are counted (0: the library's default). */
+  walks?: number;
+}
+
+export interface Grade {
+  status: 'solved' | 'stopped' | 'rejected';
+  stop: Stop;
+  verdict: PositionVerdict;
+  /** The class, or 'none' for a deal that is lost or unknown. */
+  difficulty: Difficulty | 'none';
+  tileCount: number;
+  /** The random player's win rate with its 95% Wilson interval. */
+  randomWinRate: { rate: number; low: number; high: number };
+  games: number;
+  wins: number;
+  walks: number;
+  positions: number;
+  /** Positions met that offer both safe and losing moves. */
+  crossroads: number;
+  moves: number;
+  losing: number;
+  crossroadsPerWalk: number;
+  losingShare: number;
+  seed: string;
+  evaluations: number;
+  playouts: number;
+  seconds: number;
+  diagnostic: Diagnostic | null;
+}
+
+/** A move played: its two cells. */
+export type PlayedMove = readonly [Position, Position];
+
+export interface Rescue {
+  status: 'solved' | 'stopped' | 'rejected';
+  stop: Stop;
+  /** The first move that is not legal at its turn, or -1. */
+  illegal: number;
+  /** The position now, after every move. */
+  verdict: PositionVerdict;
+  /** The last position of the history proven winnable, as the number of
+   * moves played to reach it (0: the deal), or -1. */
+  winnable: number;
+  /** Moves to undo to get back to it, or -1. */
+  undo: number;
+  /** Tiles on the table now. */
+  left: number;
+  /** The tiles on the table with new groups that make it winnable (index:
+   * the tile's place in the start deal), or null. */
+  reshuffle: SolvedTile[] | null;
+  /** Drawn uniformly among the winnable reshuffles. */
+  uniform: boolean;
+  draws: number;
+  seed: string;
+  evaluations: number;
+  playouts: number;
+  seconds: number;
+  diagnostic: Diagnostic | null;
+}
+
+export interface Reshuffle {
+  status: 'solved' | 'stopped' | 'rejected';
+  stop: Stop;
+  /** The tiles given, in their order, with new groups; null when none fits. */
+  tiles: SolvedTile[] | null;
+  uniform: boolean;
+  draws: number;
+  seed: string;
+}
+
+/** The verdict of a position and of each of its moves. */
+export function analyze(tiles: readonly Tile[], options?: AnalysisOptions): Analysis;
+
+/** How hard a deal is: the random player's win rate, the crossroads, the class. */
+export function grade(tiles: readonly Tile[], options?: GradeOptions): Grade;
+
+/** The last winnable position of a game's history, and a winnable reshuffle of the table now. */
+export function rescue(tiles: readonly Tile[], moves: readonly PlayedMove[], options?: AnalysisOptions): Rescue;
+
+/** New groups for the tiles on the table that make it winnable ("shuffle" when stuck). */
+export function reshuffle(tiles: readonly Tile[], options?: AnalysisOptions): Reshuffle;

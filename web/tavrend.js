@@ -8,4 +8,6 @@ import { ready } from './core.js';
 
 await ready;
 
-export { deal, freeTiles, limits, solve, tileList, version } from './core.js';
+export {
+  analyze, deal, freeTiles, grade, limits, rescue, reshuffle, solve, tileList, version,
+} from './core.js';

@@ -1,5 +1,8 @@
 // Types of worker-client.js: tavrend in a worker, so that a page never waits.
-import type { Deal, DealOptions, Position, SolveOptions, SolveResult, Tile } from './tavrend.js';
+import type {
+  Analysis, AnalysisOptions, Deal, DealOptions, Grade, GradeOptions, PlayedMove, Position, Rescue, Reshuffle,
+  SolveOptions, SolveResult, Tile,
+} from './tavrend.js';
 
 export interface WorkerCallOptions {
   /** Cancels this call: a solve then resolves as stopped/cancel, the other
@@ -17,6 +20,10 @@ export class TavrendWorker {
   deal(layout: readonly Position[], options?: DealOptions & WorkerCallOptions): Promise<Deal>;
   /** tavrend.freeTiles in the worker. */
   freeTiles(tiles: readonly Tile[], options?: WorkerCallOptions): Promise<boolean[]>;
+  analyze(tiles: readonly Tile[], options?: AnalysisOptions & WorkerCallOptions): Promise<Analysis>;
+  grade(tiles: readonly Tile[], options?: GradeOptions & WorkerCallOptions): Promise<Grade>;
+  rescue(tiles: readonly Tile[], moves: readonly PlayedMove[], options?: AnalysisOptions & WorkerCallOptions): Promise<Rescue>;
+  reshuffle(tiles: readonly Tile[], options?: AnalysisOptions & WorkerCallOptions): Promise<Reshuffle>;
   /** Cancels every call, running or waiting; the next call starts a fresh worker. */
   cancel(): void;
   /** Ends the worker; calls in flight are cancelled. */

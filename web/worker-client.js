@@ -63,7 +63,8 @@ const pick = (item, keys) =>
   (item !== null && typeof item === 'object' ? Object.fromEntries(keys.map((k) => [k, item[k]])) : item);
 const tileKeys = ['row', 'col', 'lev', 'group'];
 const positionKeys = ['row', 'col', 'lev'];
-const optionKeys = ['maxLeft', 'minLeft', 'seed', 'timeLimitMs', 'workLimit', 'search', 'solvable', 'maxTries'];
+const optionKeys = ['maxLeft', 'minLeft', 'seed', 'timeLimitMs', 'workLimit', 'search', 'solvable', 'maxTries',
+  'difficulty', 'games', 'walks'];
 const list = (items, keys) => (Array.isArray(items) ? items.map((item) => pick(item, keys)) : items);
 const settings = (options) => {
   const picked = pick(options ?? {}, optionKeys);
@@ -98,6 +99,28 @@ export class TavrendWorker {
   /** tavrend.freeTiles in the worker. */
   freeTiles(tiles, options = {}) {
     return this.#call('freeTiles', () => [list(tiles, tileKeys)], rejectCancelled, options?.signal);
+  }
+
+  /** tavrend.analyze in the worker. */
+  analyze(tiles, options = {}) {
+    return this.#call('analyze', () => [list(tiles, tileKeys), settings(options)], rejectCancelled, options?.signal);
+  }
+
+  /** tavrend.grade in the worker. */
+  grade(tiles, options = {}) {
+    return this.#call('grade', () => [list(tiles, tileKeys), settings(options)], rejectCancelled, options?.signal);
+  }
+
+  /** tavrend.rescue in the worker; moves: pairs of cells. */
+  rescue(tiles, moves, options = {}) {
+    const pairs = () => (Array.isArray(moves) ? moves.map((m) => list(m, positionKeys)) : moves);
+    return this.#call('rescue', () => [list(tiles, tileKeys), pairs(), settings(options)], rejectCancelled,
+      options?.signal);
+  }
+
+  /** tavrend.reshuffle in the worker. */
+  reshuffle(tiles, options = {}) {
+    return this.#call('reshuffle', () => [list(tiles, tileKeys), settings(options)], rejectCancelled, options?.signal);
   }
 
   /** Cancels every call, running or waiting; the next call starts a fresh worker. */

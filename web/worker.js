@@ -6,7 +6,7 @@
 import * as tavrend from './core.js';
 
 // The calls a worker runs, by name.
-const operations = new Map(['solve', 'deal', 'freeTiles'].map((name) => [name, tavrend[name]]));
+const operations = new Map(['solve', 'deal', 'freeTiles', 'analyze', 'grade', 'rescue', 'reshuffle'].map((name) => [name, tavrend[name]]));
 
 async function handle({ id, op, args }, reply) {
   try {

@@ -21,23 +21,32 @@ namespace tools = tavrendr::tools;
 
 // The answer of the last call: named numbers (every count fits in a double's
 // 53 bits; a name that starts with '~' is a text, its number the text's
-// address), and a table of integer rows with named columns.
+// address), and named tables of integer rows with named columns.
+struct Table {
+    std::string name;
+    std::string columns;  // e.g. "row col lev group index"
+    std::vector<int32_t> cells;
+    int32_t rows = 0;
+
+    void row(std::initializer_list<int32_t> values)
+    {
+        cells.insert(cells.end(), values);
+        ++rows;
+    }
+};
+
 struct Answer {
     std::string names;
     std::vector<double> values;
     std::deque<std::string> texts;  // a deque keeps each text where it is
-    std::string columns;
-    std::vector<int32_t> cells;
-    int32_t rows = 0;
+    std::deque<Table> tables;
 
     void clear()
     {
         names.clear();
         values.clear();
         texts.clear();
-        columns.clear();
-        cells.clear();
-        rows = 0;
+        tables.clear();
     }
     void put(const char *name, double value)
     {
@@ -50,21 +59,10 @@ struct Answer {
         texts.push_back(std::move(text));
         put((std::string("~") + name).c_str(), double(reinterpret_cast<uintptr_t>(texts.back().c_str())));
     }
-    void puttile(const char *prefix, const tavrend_tile_t &t)
+    Table &table(const char *name, const char *columns)
     {
-        const std::string p = prefix;
-        put((p + "row").c_str(), t.row);
-        put((p + "col").c_str(), t.col);
-        put((p + "lev").c_str(), t.lev);
-        put((p + "group").c_str(), t.group);
-        put((p + "index").c_str(), t.index);
-    }
-    // The columns of the table, e.g. "row col lev group index".
-    void table(const char *names_) { columns = names_; }
-    void row(std::initializer_list<int32_t> values_)
-    {
-        cells.insert(cells.end(), values_);
-        ++rows;
+        tables.push_back({name, columns, {}, 0});
+        return tables.back();
     }
 };
 
@@ -82,6 +80,23 @@ tavrend_options_t options(uint32_t flags, uint32_t seed_lo, uint32_t seed_hi, do
     o.work_limit = work_limit > 0 ? uint64_t(work_limit) : 0;
     o.time_limit_ms = time_limit_ms;
     return o;
+}
+
+const char *stopname(int32_t stop)
+{
+    switch (stop) {
+    case TAVREND_STOP_WORK: return "work";
+    case TAVREND_STOP_TIME: return "time";
+    case TAVREND_STOP_CANCEL: return "cancel";
+    default: return "none";
+    }
+}
+
+// What every call reports first: its status and stop by name.
+void putstatus(int32_t status, int32_t stop)
+{
+    answer.puttext("status", tavrend_status_name(status));
+    answer.puttext("stop", stopname(stop));
 }
 
 void putseed(uint64_t seed)
@@ -107,10 +122,10 @@ void putdiagnostic(const tavrend_diagnostic_t &d, const char *tiles)
 // The removal sequence left in the handle, as the table and as text.
 void putsolution(const tavrend_solver_t *solver, int32_t npairs)
 {
-    answer.table("row col lev group index");
+    Table &tiles = answer.table("solution", "row col lev group index");
     tavrend_tile_t pair[2];
     for (int32_t i = 0; i < npairs && tavrend_solution_pair(solver, i, pair) == 0; ++i)
-        for (const tavrend_tile_t &t : pair) answer.row({t.row, t.col, t.lev, t.group, t.index});
+        for (const tavrend_tile_t &t : pair) tiles.row({t.row, t.col, t.lev, t.group, t.index});
     std::string text(size_t(npairs) * 2 * TAVREND_LINE_BYTES + 1, '\0');
     const int n = tavrend_solution_text(solver, text.data(), text.size());
     text.resize(n > 0 ? size_t(n) : 0);
@@ -121,11 +136,17 @@ void putsolution(const tavrend_solver_t *solver, int32_t npairs)
 
 extern "C" {
 
+// The last answer: its named values, and table by table (0, 1, ... while
+// the name is not "") its name, columns, rows and cells.
 EMSCRIPTEN_KEEPALIVE const char *tavrend_web_names(void) { return answer.names.c_str(); }
 EMSCRIPTEN_KEEPALIVE const double *tavrend_web_values(void) { return answer.values.data(); }
-EMSCRIPTEN_KEEPALIVE const char *tavrend_web_columns(void) { return answer.columns.c_str(); }
-EMSCRIPTEN_KEEPALIVE const int32_t *tavrend_web_cells(void) { return answer.cells.data(); }
-EMSCRIPTEN_KEEPALIVE int32_t tavrend_web_rows(void) { return answer.rows; }
+EMSCRIPTEN_KEEPALIVE const char *tavrend_web_table(int32_t i)
+{
+    return size_t(i) < answer.tables.size() ? answer.tables[size_t(i)].name.c_str() : "";
+}
+EMSCRIPTEN_KEEPALIVE const char *tavrend_web_columns(int32_t i) { return answer.tables[size_t(i)].columns.c_str(); }
+EMSCRIPTEN_KEEPALIVE int32_t tavrend_web_rows(int32_t i) { return answer.tables[size_t(i)].rows; }
+EMSCRIPTEN_KEEPALIVE const int32_t *tavrend_web_cells(int32_t i) { return answer.tables[size_t(i)].cells.data(); }
 
 // The limits of the library's tables, as the header defines them.
 EMSCRIPTEN_KEEPALIVE void tavrend_web_limits(void)
@@ -153,8 +174,7 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_solve(tavrend_solver_t *solver, const char 
     r.size = sizeof r;
     const int code = tavrend_solve(solver, tiles, first, second, &o, &r);
     if (code != 0) return code;
-    answer.put("status", r.status);
-    answer.put("stop", r.stop);
+    putstatus(r.status, r.stop);
     answer.put("left", r.left);
     answer.put("ntiles", r.ntiles);
     answer.put("npairs", r.npairs);
@@ -189,8 +209,121 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_deal(const int32_t *positions, int32_t n, u
         answer.puttext("error", why.empty() ? tavrend_status_name(code) : why);
         return code;
     }
-    answer.table("group");
-    for (int32_t g : groups) answer.row({g});
+    Table &dealt = answer.table("groups", "group");
+    for (int32_t g : groups) dealt.row({g});
+    return 0;
+}
+
+// Analyses the position in tiles: its verdict and every move's, the moves in
+// the table (two tiles, then group and verdict), the handle's solution in
+// the text "text" as tavrend_web_solve leaves it.  Returns tavrend_analyze's
+// code.
+EMSCRIPTEN_KEEPALIVE int tavrend_web_analyze(tavrend_solver_t *solver, const char *tiles, uint32_t flags,
+                                             uint32_t seed_lo, uint32_t seed_hi, double work_limit,
+                                             double time_limit_ms)
+{
+    answer.clear();
+    const tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
+    tavrend_analysis_t a{};
+    a.size = sizeof a;
+    const int code = tavrend_analyze(solver, tiles, &o, &a);
+    if (code != 0) return code;
+    putstatus(a.status, a.stop);
+    answer.puttext("verdict", tavrend_verdict_name(a.verdict));
+    answer.put("ntiles", a.ntiles);
+    answer.put("nsafe", a.nsafe);
+    answer.put("nlosing", a.nlosing);
+    answer.put("nunknown", a.nunknown);
+    answer.put("solves", a.solves);
+    putseed(a.seed);
+    answer.put("evaluations", double(a.evaluations));
+    answer.put("playouts", double(a.playouts));
+    answer.put("seconds", a.seconds);
+    if (a.status == TAVREND_REJECTED) putdiagnostic(a.diagnostic, tiles);
+    int32_t npairs = 0;
+    tavrend_tile_t pair[2];
+    while (tavrend_solution_pair(solver, npairs, pair) == 0) ++npairs;
+    putsolution(solver, npairs);
+    Table &moves = answer.table("moves", "row col lev group index row2 col2 lev2 group2 index2 verdict");
+    tavrend_move_t m;
+    for (int32_t i = 0; i < a.nmoves && tavrend_analysis_move(solver, i, &m) == 0; ++i) {
+        const tavrend_tile_t &x = m.tiles[0], &y = m.tiles[1];
+        moves.row({x.row, x.col, x.lev, x.group, x.index, y.row, y.col, y.lev, y.group, y.index, m.verdict});
+    }
+    return 0;
+}
+
+// Grades the deal in tiles: the random player's win rate over `games` games
+// (0: the library's default), the crossroads along `walks` games of the safe
+// player, the verdict and the difficulty class.  Returns tavrend_grade's code.
+EMSCRIPTEN_KEEPALIVE int tavrend_web_grade(tavrend_solver_t *solver, const char *tiles, int32_t games,
+                                           int32_t walks, uint32_t flags, uint32_t seed_lo, uint32_t seed_hi,
+                                           double work_limit, double time_limit_ms)
+{
+    answer.clear();
+    const tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
+    tavrend_grade_t g{};
+    g.size = sizeof g;
+    const int code = tavrend_grade(solver, tiles, games, walks, &o, &g);
+    if (code != 0) return code;
+    putstatus(g.status, g.stop);
+    answer.puttext("verdict", tavrend_verdict_name(g.verdict));
+    answer.puttext("difficulty", tavrend_difficulty_name(g.difficulty));
+    answer.put("ntiles", g.ntiles);
+    answer.put("games", g.games);
+    answer.put("wins", g.wins);
+    answer.put("random_win_rate", g.random_win_rate);
+    answer.put("random_win_rate_low", g.random_win_rate_low);
+    answer.put("random_win_rate_high", g.random_win_rate_high);
+    answer.put("walks", g.walks);
+    answer.put("positions", g.positions);
+    answer.put("crossroads", g.crossroads);
+    answer.put("moves", g.moves);
+    answer.put("losing", g.losing);
+    answer.put("crossroads_per_walk", g.crossroads_per_walk);
+    answer.put("losing_share", g.losing_share);
+    putseed(g.seed);
+    answer.put("evaluations", double(g.evaluations));
+    answer.put("playouts", double(g.playouts));
+    answer.put("seconds", g.seconds);
+    if (g.status == TAVREND_REJECTED) putdiagnostic(g.diagnostic, tiles);
+    return 0;
+}
+
+// Rescues a game: tiles is the start deal, moves the cells of the moves
+// played (row, col, lev, two cells a move).  The reshuffle, when there is
+// one, is in the table.  Returns tavrend_rescue's code.
+EMSCRIPTEN_KEEPALIVE int tavrend_web_rescue(tavrend_solver_t *solver, const char *tiles, const int32_t *moves,
+                                            int32_t nmoves, uint32_t flags, uint32_t seed_lo, uint32_t seed_hi,
+                                            double work_limit, double time_limit_ms)
+{
+    answer.clear();
+    const tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
+    const size_t cells = size_t(nmoves > 0 ? 2 * nmoves : 0);
+    std::vector<tavrend_position_t> played(cells);
+    for (size_t i = 0; i < cells; ++i) played[i] = {moves[3 * i], moves[3 * i + 1], moves[3 * i + 2]};
+    tavrend_rescue_t r{};
+    r.size = sizeof r;
+    const int code = tavrend_rescue(solver, tiles, played.data(), nmoves, &o, &r);
+    if (code != 0) return code;
+    putstatus(r.status, r.stop);
+    answer.put("illegal", r.illegal);
+    answer.puttext("verdict", tavrend_verdict_name(r.verdict));
+    answer.put("winnable", r.winnable);
+    answer.put("undo", r.undo);
+    answer.put("nleft", r.nleft);
+    answer.put("shuffled", r.shuffled);
+    answer.put("uniform", r.uniform);
+    answer.put("draws", r.draws);
+    putseed(r.seed);
+    answer.put("evaluations", double(r.evaluations));
+    answer.put("playouts", double(r.playouts));
+    answer.put("seconds", r.seconds);
+    if (r.status == TAVREND_REJECTED && r.illegal < 0) putdiagnostic(r.diagnostic, tiles);
+    Table &reshuffle = answer.table("reshuffle", "row col lev group index");
+    tavrend_tile_t t;
+    for (int32_t i = 0; r.shuffled && i < r.nleft && tavrend_rescue_tile(solver, i, &t) == 0; ++i)
+        reshuffle.row({t.row, t.col, t.lev, t.group, t.index});
     return 0;
 }
 
@@ -201,8 +334,8 @@ EMSCRIPTEN_KEEPALIVE void tavrend_web_free(const char *tiles)
     answer.clear();
     const tools::Tiles list = tools::readtiles(tiles ? tiles : "");
     const std::vector<bool> present(list.size(), true);
-    answer.table("free");
-    for (size_t i = 0; i < list.size(); ++i) answer.row({tools::isfree(list, present, i) ? 1 : 0});
+    Table &free = answer.table("free", "free");
+    for (size_t i = 0; i < list.size(); ++i) free.row({tools::isfree(list, present, i) ? 1 : 0});
 }
 
 }  // extern "C"

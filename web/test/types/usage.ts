@@ -1,6 +1,6 @@
 // Compiled (never run) by `npm run test:types`: the declarations describe the
 // package as a TypeScript game would use it, through the package's exports.
-import { deal, freeTiles, limits, solve, tileList, version, type SolveResult, type Tile } from 'tavrend';
+import { analyze, deal, freeTiles, grade, limits, rescue, reshuffle, solve, tileList, version, type SolveResult, type Tile } from 'tavrend';
 import { bundledLayout, mapNames, readLayout } from 'tavrend/layouts';
 import { turtle } from 'tavrend/turtle';
 import { TavrendWorker } from 'tavrend/worker';
@@ -36,3 +36,12 @@ void hint(worker, new AbortController().signal).then(() => worker.cancel());
 solve(tiles, { seed: true });
 // @ts-expect-error the searches are 'strong' and 'classic'
 solve(tiles, { search: 'fast' });
+
+const a = analyze(tiles, { seed: 1, timeLimitMs: 100 });
+const losing = a.moves.filter((m) => m.verdict === 'losing').map((m) => [m.tiles[0].index, m.tiles[1].index]);
+const g = grade(tiles, { games: 200, seed: '5' });
+const rate: number = g.randomWinRate.rate;
+const r = rescue(tiles, [[tiles[0], tiles[1]]], { search: 'classic' });
+const undo: number = r.undo;
+const mixed = reshuffle(tiles).tiles?.map((t) => t.group);
+console.log(losing, rate, undo, mixed, deal(turtle, { difficulty: 'hard' }).grade?.difficulty);
