@@ -34,9 +34,10 @@ test('analysis: every move\'s verdict, and the position\'s', () => {
 });
 
 test('analysis of a Turtle deal agrees with solving each child', () => {
-  const { tiles } = deal(turtle, { seed: 42 }); // a deal that cannot be cleared
+  const { tiles } = deal(turtle, { seed: 24 }); // a deal that cannot be cleared
   const a = analyze(tiles, { seed: 1 });
-  assert.equal(a.verdict, solve(tiles).status === 'solved' ? 'winnable' : 'lost');
+  assert.equal(a.verdict, 'lost');
+  assert.equal(solve(tiles).status, 'impossible');
   for (const m of a.moves.slice(0, 6)) {
     const gone = new Set(m.tiles.map((t) => t.index));
     const after = solve(tiles.filter((_, i) => !gone.has(i)), { seed: 1 }).status;

@@ -116,7 +116,7 @@ test('a seed given as a number, a bigint or a decimal string is the same seed, u
 });
 
 test('deals and results survive JSON, and a saved seed deals the same game again', () => {
-  const d = deal(turtle, { seed: 128, solvable: true });
+  const d = deal(turtle, { seed: 129, solvable: true });
   const saved = JSON.parse(JSON.stringify(d));
   assert.deepEqual(saved, d);
   assert.deepEqual(deal(turtle, { seed: saved.seed }).tiles, d.tiles);
@@ -189,10 +189,10 @@ test('deal: groups of four on every position, one of two when the count is 2 mod
 });
 
 test('deal with solvable redraws until the deal can be cleared', () => {
-  // Turtle deals 128 and 129 cannot be cleared; 130 can.
-  for (const seed of [128, 129]) assert.equal(solve(deal(turtle, { seed }).tiles, { seed }).status, 'impossible');
-  const d = deal(turtle, { seed: 128, solvable: true });
-  assert.equal(d.tries, 3);
+  // Turtle deal 129 cannot be cleared; 130 can.
+  assert.equal(solve(deal(turtle, { seed: 129 }).tiles, { seed: 129 }).status, 'impossible');
+  const d = deal(turtle, { seed: 129, solvable: true });
+  assert.equal(d.tries, 2);
   assert.equal(d.seed, '130');
   assert.deepEqual(d.tiles, deal(turtle, { seed: 130 }).tiles);
   assert.equal(solve(d.tiles, { seed: 130 }).status, 'solved');

@@ -32,7 +32,7 @@ test('Turtle deals 1 to 50: same deals, same solutions, with either search', { s
   for (const search of ['strong', 'classic']) {
     const mine = seeds.map((s) => report('kmahjongg_default', s, search)).join('');
     assert.equal(mine, native('kmahjongg_default', seeds, search), search);
-    assert.match(mine, /^impossible -1 0$/m); // deal 42 cannot be cleared
+    assert.match(mine, /^impossible -1 0$/m); // deal 24 cannot be cleared
   }
 });
 
