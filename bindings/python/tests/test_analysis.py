@@ -1,6 +1,8 @@
 """Move analysis, grades and rescues, checked against solves of the positions
 they speak of."""
 
+import json
+
 import pytest
 
 import tavrend
@@ -65,3 +67,20 @@ def test_a_rescue():
     assert str(caught.value).startswith("move 2 is not legal")
     with pytest.raises(ValueError, match="two tiles or cells"):
         tavrend.rescue(tiles, [((0, 0, 0),)])
+
+
+@pytest.mark.parametrize("seed", [1, 3, 42])
+def test_the_same_verdicts_and_grades_as_the_tool(cli, seed):
+    tiles = tavrend.deal("turtle", seed=seed)
+    text = "".join("%d %d %d %d\n" % t for t in tiles)
+    want = json.loads(cli("analyze", "-", "--seed", "1", "--json", input=text))
+    got = tavrend.analyze(tiles, seed=1)
+    assert got.verdict == want["verdict"]
+    assert [((m.a.row, m.a.col, m.a.lev), (m.b.row, m.b.col, m.b.lev), m.group, m.verdict) for m in got.moves] == [
+        (tuple(m["tiles"][0]), tuple(m["tiles"][1]), m["group"], m["verdict"]) for m in want["moves"]]
+    want = json.loads(cli("grade", "-", "--seed", "1", "--games", "300", "--walks", "2", "--json", input=text))
+    got = tavrend.grade(tiles, 300, 2, seed=1)
+    for key in ("verdict", "difficulty", "games", "wins", "walks", "positions", "crossroads", "moves",
+                "random_win_rate", "losing_share"):
+        # The tool writes null where the library's name is "none".
+        assert getattr(got, key) == (want[key] if want[key] is not None else "none"), key
