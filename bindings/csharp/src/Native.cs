@@ -92,6 +92,31 @@ namespace Tavrend
             public Diagnostic diagnostic;
         }
 
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct DealOptions
+        {
+            public UIntPtr size;
+            public uint flags;
+            public int max_draws, swaps;
+            public ulong work_limit;
+            public double time_limit_ms;
+            public IntPtr cancel;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct DealResult
+        {
+            public UIntPtr size;
+            public int status, stop, method, npositions;
+            public ulong seed;
+            public int draws, draws_impossible, draws_stopped, orders, swaps_tried, swaps_kept, swaps_solved, swaps_stopped;
+            public ulong solves, evaluations, playouts;
+            public double seconds;
+            public int npairs;
+            [MarshalAs(UnmanagedType.ByValArray, SizeConst = 400)]
+            public int[] proof;
+        }
+
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern uint tavrend_version_number();
 
@@ -136,6 +161,13 @@ namespace Tavrend
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern int tavrend_rescue_tile(SolverHandle solver, int index, out TileC tile);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void tavrend_deal_options_init(ref DealOptions options);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_deal_winnable(SolverHandle solver, [In] int[] positions, int n, ulong seed,
+                                                         ref DealOptions options, [Out] int[] groups, ref DealResult result);
 
         internal static string Text(IntPtr p)
         {

@@ -12,6 +12,31 @@ namespace Tavrend
     /// parallel.  A rejected tile list is a Result with Status Rejected;
     /// exceptions are for misuse (a disposed solver, a null list).
     /// </summary>
+    // The cancel flag of a call: pinned memory that the library reads, set by
+    // the token's callback from whichever thread cancels.
+    internal sealed class CancelFlag : IDisposable
+    {
+        private readonly int[] flag = new int[1];
+        private GCHandle pin;
+        private CancellationTokenRegistration registration;
+
+        internal IntPtr Pointer { get; private set; }
+
+        internal CancelFlag(CancellationToken token)
+        {
+            if (!token.CanBeCanceled) return;
+            pin = GCHandle.Alloc(flag, GCHandleType.Pinned);
+            Pointer = pin.AddrOfPinnedObject();
+            registration = token.Register(() => Interlocked.Exchange(ref flag[0], 1));
+        }
+
+        public void Dispose()
+        {
+            registration.Dispose();
+            if (pin.IsAllocated) pin.Free();
+        }
+    }
+
     public sealed class Solver : IDisposable
     {
         private readonly SolverHandle handle;
@@ -108,6 +133,63 @@ namespace Tavrend
             if (r.illegal >= 0)
                 rescue.Diagnostic = "move " + (r.illegal + 1) + " is not legal at its turn: its tiles are not both on the table and free, or not of one group";
             return rescue;
+        }
+
+        /// <summary>
+        /// Deals groups onto the positions of a layout so that the deal is
+        /// proven clearable: redrawn from seed, seed + 1, ... (the deal of
+        /// Dealer.Deal with the seed it reports), else built from a clearing
+        /// order.  A deal not found within the limits is Status Stopped with
+        /// no Tiles; positions that cannot be dealt throw ArgumentException.
+        /// </summary>
+        public WinnableDeal DealWinnable(IReadOnlyList<Position> positions, ulong seed, DealOptions options = null)
+        {
+            int[] cells = Dealer.Cells(positions);
+            int n = positions.Count;
+            var o = new Native.DealOptions();
+            Native.tavrend_deal_options_init(ref o);
+            if (options != null)
+            {
+                if (options.Search == Search.Classic) o.flags = 0;
+                if (options.MaxDraws.HasValue) o.max_draws = options.MaxDraws.Value;
+                if (options.WorkLimit.HasValue) o.work_limit = options.WorkLimit.Value;
+                o.time_limit_ms = options.TimeLimitMs;
+            }
+            var groups = new int[Math.Max(1, n)];
+            var r = new Native.DealResult();
+            r.size = (UIntPtr)Marshal.SizeOf(typeof(Native.DealResult));
+            using (var cancel = new CancelFlag(options == null ? default(CancellationToken) : options.CancellationToken))
+            {
+                o.cancel = cancel.Pointer;
+                lock (gate)
+                {
+                    if (handle.IsClosed) throw new ObjectDisposedException("Solver");
+                    int rc = Native.tavrend_deal_winnable(handle, cells, n, seed, ref o, groups, ref r);
+                    if (rc == Native.ErrorLayout) throw new ArgumentException(Dealer.Undealable, "positions");
+                    Refused(rc);
+                }
+            }
+            var deal = new WinnableDeal
+            {
+                Status = (Status)r.status,
+                Stop = (StopReason)r.stop,
+                Method = (DealMethod)r.method,
+                Seed = r.seed,
+                Draws = r.draws,
+                Evaluations = r.evaluations,
+                Playouts = r.playouts,
+                Seconds = r.seconds,
+                Diagnostic = "",
+                Check = ""
+            };
+            if (r.status == (int)Status.Solved)
+            {
+                deal.Tiles = new Tile[n];
+                for (int i = 0; i < n; ++i) deal.Tiles[i] = new Tile(positions[i].Row, positions[i].Col, positions[i].Lev, groups[i]);
+                deal.Proof = new int[2 * r.npairs];
+                Array.Copy(r.proof, deal.Proof, 2 * r.npairs);
+            }
+            return deal;
         }
 
         private Result Solve(byte[] text, int first, int second, SolveOptions options)
@@ -234,9 +316,7 @@ namespace Tavrend
         private delegate T Body<T>(ref Native.Options options);
 
         // Runs one call of the library on the handle with the options, under
-        // the handle's lock.  The cancel flag lives in pinned memory that the
-        // call reads; the token's callback sets it from whichever thread
-        // cancels.
+        // the handle's lock.
         private T Call<T>(SolveOptions options, Body<T> body)
         {
             var o = new Native.Options();
@@ -249,26 +329,14 @@ namespace Tavrend
                 o.work_limit = options.WorkLimit;
                 o.time_limit_ms = options.TimeLimitMs;
             }
-            var flag = new int[1];
-            GCHandle pin = GCHandle.Alloc(flag, GCHandleType.Pinned);
-            CancellationTokenRegistration registration = default(CancellationTokenRegistration);
-            try
+            using (var cancel = new CancelFlag(options == null ? default(CancellationToken) : options.CancellationToken))
             {
-                if (options != null && options.CancellationToken.CanBeCanceled)
-                {
-                    o.cancel = pin.AddrOfPinnedObject();
-                    registration = options.CancellationToken.Register(() => Interlocked.Exchange(ref flag[0], 1));
-                }
+                o.cancel = cancel.Pointer;
                 lock (gate)
                 {
                     if (handle.IsClosed) throw new ObjectDisposedException("Solver");
                     return body(ref o);
                 }
-            }
-            finally
-            {
-                registration.Dispose();
-                pin.Free();
             }
         }
     }

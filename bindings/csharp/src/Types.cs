@@ -220,6 +220,40 @@ namespace Tavrend
         public bool Uniform { get; internal set; }
     }
 
+    public enum DealMethod
+    {
+        None = 0,
+        /// <summary>Dealer.Deal(positions, Seed) deals it too.</summary>
+        Redrawn = 1,
+        /// <summary>Built from a random clearing order, then a chain of swaps.</summary>
+        Built = 2
+    }
+
+    /// <summary>Options of Solver.DealWinnable; null means the library's defaults.</summary>
+    public sealed class DealOptions
+    {
+        /// <summary>Draws before building; 0 builds at once (null: the library's default, 8).</summary>
+        public int? MaxDraws { get; set; }
+        /// <summary>Work limit of each solve (null: the library's default, 20000; 0: none).</summary>
+        public ulong? WorkLimit { get; set; }
+        /// <summary>Time limit of the whole call; 0 or less: none.</summary>
+        public double TimeLimitMs { get; set; }
+        public CancellationToken CancellationToken { get; set; }
+        public Search Search { get; set; }
+    }
+
+    /// <summary>A deal proven clearable, when Status is Solved.</summary>
+    public sealed class WinnableDeal : Outcome
+    {
+        /// <summary>Tile i on position i; null when no deal was found.</summary>
+        public Tile[] Tiles { get; internal set; }
+        public DealMethod Method { get; internal set; }
+        /// <summary>Deals drawn and solved.</summary>
+        public int Draws { get; internal set; }
+        /// <summary>An order that clears the deal: positions Proof[2p] and Proof[2p + 1] are pair p.</summary>
+        public int[] Proof { get; internal set; }
+    }
+
     /// <summary>The library is missing, of another version, or refused a call.</summary>
     public class TavrendException : Exception
     {
