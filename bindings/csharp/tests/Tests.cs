@@ -75,11 +75,37 @@ internal static class Tests
         return Lines(Run("deal turtle --seed " + seed, "", out ignored)).ToArray();
     }
 
-    // Seeds and bounds that take each path: cleared by the playouts, by the
+    // Seeds of dealt Turtles found by what they exercise, so that no test
+    // hangs on the dealing order: the deal of the seed solved with the seed.
+    private static int byPlayouts = -1, bySearch = -1, hard = -1, lost = -1, crossroads = -1;
+
+    private static void FindTurtles()
+    {
+        using (var solver = new Solver())
+            for (int seed = 0; seed < 500; ++seed)
+            {
+                Tile[] tiles = Turtle((ulong)seed);
+                Result r = solver.Solve(tiles, 0, 0, new SolveOptions { Seed = (ulong)seed, Search = Search.Classic });
+                if (r.Status == Status.Solved && r.Nodes == 0 && byPlayouts < 0) byPlayouts = seed;
+                if (r.Status == Status.Solved && r.Nodes > 0 && bySearch < 0) bySearch = seed;
+                if (r.Evaluations + r.Playouts > 2000 && hard < 0) hard = seed;
+                if (r.Status == Status.Impossible && lost < 0) lost = seed;
+                if (r.Status == Status.Solved && crossroads < 0)
+                {
+                    Move[] moves = solver.Analyze(tiles, new SolveOptions { Seed = 1 }).Moves;
+                    if (moves.Any(m => m.Verdict == Verdict.Losing) && moves.Any(m => m.Verdict == Verdict.Safe)) crossroads = seed;
+                }
+                if (Math.Min(Math.Min(byPlayouts, bySearch), Math.Min(Math.Min(hard, lost), crossroads)) >= 0) return;
+            }
+        throw new Exception("500 Turtles lack one of the kinds the tests need");
+    }
+
+    // Deals and bounds that take each path: cleared by the playouts, by the
     // search, proven impossible, bounds that leave tiles.
     private static void SameAnswersAsTheCApi()
     {
-        var cases = new[] { new[] { 3, 0, 0 }, new[] { 6, 0, 0 }, new[] { 42, 0, 0 }, new[] { 42, 12, 2 }, new[] { 7, 4, 2 } };
+        var cases = new[] { new[] { byPlayouts, 0, 0 }, new[] { bySearch, 0, 0 }, new[] { lost, 0, 0 }, new[] { lost, 12, 2 },
+                            new[] { byPlayouts, 4, 2 } };
         using (var solver = new Solver())
         {
             foreach (int[] c in cases)
@@ -171,7 +197,7 @@ internal static class Tests
             Equal(StopReason.TimeLimit, timed.Stop, "time limit");
             foreach (ulong limit in new ulong[] { 1, 500, 1000 })
             {
-                Result w = solver.Solve(Turtle(42), 0, 0, new SolveOptions { Seed = 42, WorkLimit = limit });
+                Result w = solver.Solve(Turtle((ulong)hard), 0, 0, new SolveOptions { Seed = (ulong)hard, WorkLimit = limit });
                 Equal(StopReason.WorkLimit, w.Stop, "work limit " + limit);
                 Equal(limit, w.Evaluations + w.Playouts, "work spent at limit " + limit);
             }
@@ -202,20 +228,20 @@ internal static class Tests
         return tiles.Where(t => !t.Equals(a) && !t.Equals(b)).ToArray();
     }
 
-    // Turtle 1 offers a losing move at the start among its safe ones.
     private static void AnalysisGradeAndRescue()
     {
-        Tile[] tiles = Turtle(1);
+        // A losing move at the start among the safe ones.
+        Tile[] tiles = Turtle((ulong)crossroads);
         var seeded = new SolveOptions { Seed = 1 };
         using (var solver = new Solver())
         {
             Analysis a = solver.Analyze(tiles, seeded);
-            Expect(a.Status == Status.Solved && a.Verdict == Verdict.Winnable, "analysis of Turtle 1");
+            Expect(a.Status == Status.Solved && a.Verdict == Verdict.Winnable, "analysis of a Turtle");
             Expect(a.Moves.Any(m => m.Verdict == Verdict.Losing) && a.Moves.Any(m => m.Verdict == Verdict.Safe), "both kinds of move");
             foreach (Move m in a.Moves)
                 Equal(m.Verdict == Verdict.Safe ? Status.Solved : Status.Impossible, solver.Solve(After(tiles, m.A, m.B), 0, 0, seeded).Status,
                       "the position after " + m);
-            Analysis stopped = solver.Analyze(Turtle(42), new SolveOptions { Seed = 1, WorkLimit = 100 });
+            Analysis stopped = solver.Analyze(Turtle((ulong)hard), new SolveOptions { Seed = 1, WorkLimit = 100 });
             Expect(stopped.Status == Status.Stopped && stopped.Stop == StopReason.WorkLimit && stopped.Verdict == Verdict.Unknown,
                    "an analysis stopped at its work limit");
             Analysis rejected = solver.Analyze("0 0 0 1 0 1 0 1");
@@ -225,7 +251,7 @@ internal static class Tests
             Expect(g.Status == Status.Solved && g.Verdict == Verdict.Winnable && g.Games == 200 && g.Walks == 2, "a grade");
             Equal((double)g.Wins / g.Games, g.RandomWinRate, "the win rate");
             Expect(g.Difficulty != Difficulty.None && g.RandomWinRateLow <= g.RandomWinRate && g.RandomWinRate <= g.RandomWinRateHigh, "the grade's figures");
-            Equal(Difficulty.None, solver.Grade(Turtle(42), 50, 1, seeded).Difficulty, "a lost deal has no difficulty");
+            Equal(Difficulty.None, solver.Grade(Turtle((ulong)lost), 50, 1, seeded).Difficulty, "a lost deal has no difficulty");
 
             Move losing = a.Moves.First(m => m.Verdict == Verdict.Losing);
             Rescue r = solver.Rescue(tiles, new[] { new Pair(losing.A, losing.B) }, seeded);
@@ -294,6 +320,7 @@ internal static class Tests
         var tests = new List<KeyValuePair<string, Action>>
         {
             new KeyValuePair<string, Action>("versions", Versions),
+            new KeyValuePair<string, Action>("Turtles of each kind", FindTurtles),
             new KeyValuePair<string, Action>("same answers as the C API", SameAnswersAsTheCApi),
             new KeyValuePair<string, Action>("a rejection in words", ARejectionInWords),
             new KeyValuePair<string, Action>("cancel and limits", CancelAndLimits),

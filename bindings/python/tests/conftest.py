@@ -31,3 +31,35 @@ def run_cli(*args: str, input: str = "", ok=(0,)) -> str:
 @pytest.fixture(scope="session")
 def cli():
     return run_cli
+
+
+class Turtles:
+    """Seeds of dealt Turtles found by what they exercise, so that no test
+    hangs on the dealing order: the deal of the seed solved with the seed."""
+
+    def __init__(self):
+        import tavrend
+        self.playouts = self.search = self.hard = self.lost = self.crossroads = None
+        for seed in range(500):
+            tiles = tavrend.deal("turtle", seed=seed)
+            r = tavrend.solve(tiles, seed=seed, search="classic")
+            if r.status == "solved" and r.nodes == 0 and self.playouts is None:
+                self.playouts = seed
+            if r.status == "solved" and r.nodes > 0 and self.search is None:
+                self.search = seed
+            if r.evaluations + r.playouts > 2000 and self.hard is None:
+                self.hard = seed
+            if r.status == "impossible" and self.lost is None:
+                self.lost = seed
+            if r.status == "solved" and self.crossroads is None:
+                verdicts = {m.verdict for m in tavrend.analyze(tiles, seed=1).moves}
+                if verdicts == {"safe", "losing"}:
+                    self.crossroads = seed
+            if None not in (self.playouts, self.search, self.hard, self.lost, self.crossroads):
+                return
+        raise AssertionError("500 Turtles lack one of the kinds the tests need: %s" % vars(self))
+
+
+@pytest.fixture(scope="session")
+def turtles():
+    return Turtles()

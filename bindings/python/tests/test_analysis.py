@@ -12,12 +12,9 @@ def after(tiles, move):
     return [t for t in tiles if t not in (move.a, move.b)]
 
 
-# A Turtle with a losing move at the start among its safe ones.
-CROSSROADS = 1
-
-
-def test_the_verdicts_of_moves_hold():
-    tiles = tavrend.deal("turtle", seed=CROSSROADS)
+def test_the_verdicts_of_moves_hold(turtles):
+    # A losing move at the start among the safe ones.
+    tiles = tavrend.deal("turtle", seed=turtles.crossroads)
     a = tavrend.analyze(tiles, seed=1)
     assert (a.status, a.verdict) == ("solved", "winnable")
     assert {m.verdict for m in a.moves} == {"safe", "losing"}
@@ -26,28 +23,28 @@ def test_the_verdicts_of_moves_hold():
         want = "solved" if m.verdict == "safe" else "impossible"
         assert tavrend.solve(after(tiles, m), seed=1).status == want
 
-    lost = tavrend.analyze(tavrend.deal("turtle", seed=42), seed=1)
+    lost = tavrend.analyze(tavrend.deal("turtle", seed=turtles.lost), seed=1)
     assert lost.verdict == "lost" and {m.verdict for m in lost.moves} == {"losing"}
-    stopped = tavrend.analyze(tavrend.deal("turtle", seed=42), seed=1, work_limit=100)
+    stopped = tavrend.analyze(tavrend.deal("turtle", seed=turtles.hard), seed=1, work_limit=100)
     assert (stopped.status, stopped.stop, stopped.verdict) == ("stopped", "work", "unknown")
     assert stopped.evaluations + stopped.playouts == 100 and {m.verdict for m in stopped.moves} == {"unknown"}
     with pytest.raises(tavrend.Rejected, match="overlap"):
         tavrend.analyze("0 0 0 1 0 1 0 1")
 
 
-def test_a_grade():
+def test_a_grade(turtles):
     tiles = tavrend.deal("turtle", seed=3)
     g = tavrend.grade(tiles, 200, 2, seed=1)
     assert (g.status, g.verdict, g.games, g.walks) == ("solved", "winnable", 200, 2)
     assert g.random_win_rate == g.wins / g.games and g.random_win_rate_low <= g.random_win_rate <= g.random_win_rate_high
     assert g.difficulty in ("easy", "medium", "hard", "expert")
     assert tavrend.grade(tiles, 200, 2, seed=1)._replace(seconds=0) == g._replace(seconds=0)
-    lost = tavrend.grade(tavrend.deal("turtle", seed=42), 50, seed=1)
+    lost = tavrend.grade(tavrend.deal("turtle", seed=turtles.lost), 50, seed=1)
     assert (lost.verdict, lost.difficulty) == ("lost", "none")
 
 
-def test_a_rescue():
-    tiles = tavrend.deal("turtle", seed=CROSSROADS)
+def test_a_rescue(turtles):
+    tiles = tavrend.deal("turtle", seed=turtles.crossroads)
     played = tavrend.solve(tiles, seed=3).pairs[:10]
     fine = tavrend.rescue(tiles, played, seed=1)
     assert (fine.verdict, fine.winnable, fine.undo, fine.left) == ("winnable", 10, 0, 124)
@@ -69,8 +66,9 @@ def test_a_rescue():
         tavrend.rescue(tiles, [((0, 0, 0),)])
 
 
-@pytest.mark.parametrize("seed", [1, 3, 42])
-def test_the_same_verdicts_and_grades_as_the_tool(cli, seed):
+@pytest.mark.parametrize("kind", ["playouts", "crossroads", "lost"])
+def test_the_same_verdicts_and_grades_as_the_tool(cli, turtles, kind):
+    seed = getattr(turtles, kind)
     tiles = tavrend.deal("turtle", seed=seed)
     text = "".join("%d %d %d %d\n" % t for t in tiles)
     want = json.loads(cli("analyze", "-", "--seed", "1", "--json", input=text))

@@ -18,13 +18,15 @@ def cli_tiles(cli, seed):
     return [tuple(t) for t in json.loads(cli("deal", "turtle", "--seed", str(seed), "--json"))["tiles"]]
 
 
-# Seeds and bounds that take each path: cleared by the playouts, by the
-# search, proven impossible, and a bound that leaves tiles.
-CASES = [(3, 0, 0), (6, 0, 0), (42, 0, 0), (42, 12, 2), (7, 4, 2), (11, 0, 8)]
+# Deals and bounds that take each path: cleared by the playouts, by the
+# search, proven impossible, and bounds that leave tiles.
+CASES = [("playouts", 0, 0), ("search", 0, 0), ("lost", 0, 0), ("lost", 12, 2), ("playouts", 4, 2),
+         ("search", 0, 8)]
 
 
-@pytest.mark.parametrize("seed,first,second", CASES)
-def test_same_answers_as_the_tool(cli, seed, first, second):
+@pytest.mark.parametrize("kind,first,second", CASES)
+def test_same_answers_as_the_tool(cli, turtles, kind, first, second):
+    seed = getattr(turtles, kind)
     tiles = tavrend.deal("turtle", seed=seed)
     assert [tuple(t) for t in tiles] == cli_tiles(cli, seed)
     assert tiles.seed == seed

@@ -38,10 +38,10 @@ def test_cancel_from_another_thread():
     assert (out[0].status, out[0].stop) == ("stopped", "cancel") and cancel.is_set()
 
 
-def test_limits():
+def test_limits(turtles):
     timed = tavrend.solve(ENDLESS, 400, 0, seed=2, search="classic", time_limit=0.03)
     assert (timed.status, timed.stop) == ("stopped", "time")
-    hard = tavrend.deal("turtle", seed=42)
+    hard = tavrend.deal("turtle", seed=turtles.hard)
     for limit in (1, 500, 1000):
-        r = tavrend.solve(hard, seed=42, work_limit=limit)
+        r = tavrend.solve(hard, seed=hard.seed, work_limit=limit)
         assert (r.status, r.stop, r.evaluations + r.playouts) == ("stopped", "work", limit)
