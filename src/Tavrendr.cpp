@@ -181,7 +181,11 @@ int64_t Solver::assign(int32_t a, int32_t b, uint64_t seed, Search search)
     if (e > maxleft || exhausted()) return int64_t(maxleft) + 2;
 
     using clock = std::chrono::steady_clock;
-    const int32_t budget = playoutbudget(nquartets - nfixed);
+    // The stronger search decides large layouts faster than the classic
+    // budget of playouts would try them (1.2^57 is some 32,000 on the
+    // Tower), so before it the playouts get at most the Turtle's budget.
+    const int32_t budget = search == Search::strong ? std::min(playoutbudget(nquartets - nfixed), strongplayouts)
+                                                     : playoutbudget(nquartets - nfixed);
     auto t0 = clock::now();
     const bool settled = playrandom(budget);
     auto t1 = clock::now();

@@ -1,8 +1,188 @@
-// The stronger exhaustive search.  For now the classic search stands in.
+// The stronger exhaustive search.
+//
+// The classic search fixes one group's pairing at a time and judges each
+// partial assignment with every other group fully open.  On the large
+// layouts that bound proves almost nothing, so it enumerates.  This search
+// keeps, for every four-member group, the set of pairings still allowed (its
+// domain, three bits), and judges a state with an evaluation that relaxes
+// each group only over its domain:
+//   a free member goes once some member it may pair with under an allowed
+//   pairing is free (or gone).
+// With every domain full this is the classic open rule, and with one pairing
+// left it is the fixed pair rule, so a state's evaluation never says more
+// than any assignment within the domains leaves, and exactly what a complete
+// assignment leaves.
+//
+// At each node every allowed pairing of every undecided group is probed:
+// the group is narrowed to that pairing alone and the state evaluated.  A
+// probe beyond maxleft removes the pairing (no completion with it meets the
+// bound), and the probes run again until none removes anything.  Then the
+// node branches on the group with the fewest pairings left (the one whose
+// probes left the most tiles among those), cheapest probe first.  Each
+// removal stays valid below the node and as maxleft falls, and the branches
+// of a node partition its assignments, so the search is exact: it meets the
+// same answers as the classic search, by other paths.
+//
+// Everything lives in fixed arrays on the stack and in the solver; the
+// members keep input order (nothing is rotated).
+#include <bit>
+#include <cstring>
+#include <utility>
+
 #include "solver.h"
 
 namespace tavrendr {
 
-bool Solver::searchstrong() { return searchpairings(nfixed); }
+namespace {
+
+constexpr uint8_t fulldomain = 0b111;  // bit p - 1 for pairing p
+
+constexpr uint8_t only(int32_t pairing) { return uint8_t(1u << (pairing - 1)); }
+
+// The members that member i may pair with under the pairings of a domain:
+// adjacency[domain][i], a mask of members.
+struct Adjacency {
+    uint8_t mask[8][4];
+    constexpr Adjacency() : mask{}
+    {
+        for (int d = 0; d < 8; ++d)
+            for (int i = 0; i < 4; ++i)
+                for (int p = pairing1; p <= pairing3; ++p)
+                    if (d & only(p)) mask[d][i] |= uint8_t(1u << partner(i, p));
+    }
+};
+inline constexpr Adjacency adjacency{};
+
+}  // namespace
+
+// Tiles left under the domains: a tile goes once it is free and a member it
+// may pair with is free (or gone); a group counts 4, 2 once two of its
+// members went, 0 once all did.
+int32_t Solver::evaluatedomains(const uint8_t *domain)
+{
+    ++counters.evaluations;
+
+    uint8_t b[maxtiles];
+    std::memcpy(b, blocks, size_t(_ntiles));
+    uint8_t freemask[maxquartets], gonemask[maxquartets];
+    std::memset(freemask, 0, size_t(nquartets));
+    std::memset(gonemask, 0, size_t(nquartets));
+    int16_t todo[maxtiles];
+    int32_t tail = 0, left = _ntiles;
+
+    auto go = [&](int32_t g, int32_t slot) {
+        gonemask[g] |= uint8_t(1u << slot);
+        todo[tail++] = qt[g].index[slot];
+        const int n = std::popcount(gonemask[g]);
+        if (n == 2 || n == 4) left -= 2;
+    };
+    auto freed = [&](int32_t n) {
+        const int32_t g = groupof[n], slot = slotof[n];
+        const uint8_t f = freemask[g] |= uint8_t(1u << slot);
+        const uint8_t with = adjacency.mask[domain[g]][slot] & f;
+        if (!with) return;
+        go(g, slot);
+        for (uint8_t rest = with & ~gonemask[g]; rest; rest &= uint8_t(rest - 1)) go(g, std::countr_zero(rest));
+    };
+    for (int32_t i = 0; i < nstartfree; ++i) freed(startfree[i]);
+
+    for (int32_t head = 0; head < tail;) {
+        const int32_t t = todo[head++];
+        for (const Touch *e = touch[t], *end = e + ntouch[t]; e != end; ++e) {
+            const int32_t n = e->tile;
+            const uint8_t old = b[n];
+            b[n] = uint8_t(old - e->step);
+            if (openbytes.opens[e->side][old]) freed(n);
+        }
+    }
+    return left;
+}
+
+bool Solver::searchstrong()
+{
+    uint8_t domain[maxquartets];
+    for (int32_t g = 0; g < nquartets; ++g) {
+        const Quartet &q = qt[g];
+        domain[g] = q.nmembers == 4 ? fulldomain : q.nmembers == 2 ? only(pairing1) : 0;
+        for (int32_t i = 0; i < q.nmembers; ++i) slotof[q.index[i]] = uint8_t(i);
+        failures[g] = 0;
+    }
+    return strongnode(domain);
+}
+
+// One node: narrow the domains by probing, record a complete assignment, or
+// branch.  Returns true when the search is over: maxleft fell below minleft,
+// or a limit stopped it.
+bool Solver::strongnode(uint8_t *domain)
+{
+    ++counters.nodes;
+    int32_t score[maxquartets][4];  // probe results, by group and pairing
+
+    // Probe round and round until every undecided group has been probed
+    // once since the last removal.
+    const int32_t nopen = nquartets - nfixed;
+    for (int32_t p = 0, quiet = 0; quiet < nopen; p = p + 1 == nopen ? 0 : p + 1) {
+        const int32_t g = int32_t(order[nfixed + p] - qt);
+        ++quiet;
+        if (std::popcount(domain[g]) < 2) continue;
+        for (int32_t c = pairing1; c <= pairing3; ++c) {
+            const uint8_t d = domain[g];
+            if (!(d & only(c))) continue;
+            domain[g] = only(c);
+            const int32_t e = score[g][c] = evaluatedomains(domain);
+            domain[g] = d;
+            if (exhausted()) return true;
+            if (e > maxleft) {
+                domain[g] = uint8_t(d & ~only(c));
+                ++failures[g];
+                quiet = 0;
+                if (!domain[g]) return false;
+            }
+        }
+    }
+
+    // Branch on the undecided group that failed most often for each pairing
+    // it has left (its probes' tiles left break ties).
+    int32_t pick = -1;
+    double best = -1;
+    for (int32_t p = nfixed; p < nquartets; ++p) {
+        const int32_t g = int32_t(order[p] - qt);
+        const int n = std::popcount(domain[g]);
+        if (n < 2) continue;
+        int32_t sum = 0;
+        for (int32_t c = pairing1; c <= pairing3; ++c)
+            if (domain[g] & only(c)) sum += score[g][c];
+        const double merit = (double(failures[g]) + 1) / n + sum * 1e-6;
+        if (merit > best) pick = g, best = merit;
+    }
+
+    if (pick < 0) {
+        // Complete: every group has one pairing.
+        const int32_t e = evaluatedomains(domain);
+        if (exhausted()) return true;
+        if (e > maxleft) return false;
+        for (int32_t g = 0; g < nquartets; ++g) {
+            const Quartet &q = qt[g];
+            qt[g].beststate = q.nmembers == 4 ? 1 + std::countr_zero(domain[g]) : q.state;
+        }
+        maxleft = e - 2;
+        return maxleft < minleft;
+    }
+
+    // Branch, the pairing whose probe left the fewest tiles first.
+    int32_t tries[3], ntries = 0;
+    for (int32_t c = pairing1; c <= pairing3; ++c)
+        if (domain[pick] & only(c)) tries[ntries++] = c;
+    for (int32_t i = 1; i < ntries; ++i)
+        for (int32_t j = i; j > 0 && score[pick][tries[j]] < score[pick][tries[j - 1]]; --j)
+            std::swap(tries[j], tries[j - 1]);
+    uint8_t child[maxquartets];
+    for (int32_t i = 0; i < ntries; ++i) {
+        std::memcpy(child, domain, size_t(nquartets));
+        child[pick] = only(tries[i]);
+        if (strongnode(child)) return true;
+    }
+    return false;
+}
 
 }  // namespace tavrendr

@@ -45,6 +45,9 @@ inline bool cancelled(const volatile void *flag)
 // status and tiles left.
 enum class Search : uint8_t { classic, strong };
 
+// The most playouts before the stronger search (the Turtle's budget).
+constexpr int32_t strongplayouts = 708;
+
 struct Counters {
     uint64_t evaluations = 0;
     uint64_t playouts = 0;
@@ -87,6 +90,10 @@ struct Solver {
     int8_t counterkey[maxquartets];             // the state and rotation counter was set for; 0: not set
     Random rng;
 
+    // --- The stronger search (searchstrong.cpp) -------------------------------
+    uint8_t slotof[maxtiles];                   // member slot of each tile in its group
+    uint32_t failures[maxquartets];             // failed probes per group, the branching's guide
+
     // --- The removal sequence (replay) --------------------------------------
     int16_t sequence[maxpairs][2];              // tile indices, each pair in line order
     int32_t nsequence = 0;
@@ -123,6 +130,8 @@ struct Solver {
     bool exhausted();
 
 private:
+    int32_t evaluatedomains(const uint8_t *domain); // tiles left, each group relaxed over its domain
+    bool strongnode(uint8_t *domain);               // one node of searchstrong
     void link();
     void compact();
     void setcounters(const Quartet &q);
