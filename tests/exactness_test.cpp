@@ -22,12 +22,14 @@ struct Answer {
     std::string text;
 };
 
-Answer solve(tavrend_solver_t *h, const support::Tiles &tiles, int first, int second, uint64_t seed)
+Answer solve(tavrend_solver_t *h, const support::Tiles &tiles, int first, int second, uint64_t seed,
+             uint32_t flags = 0)
 {
     Answer a;
     tavrend_options_t o;
     tavrend_options_init(&o);
     o.seed = seed;
+    o.flags = flags;
     a.result.size = sizeof a.result;
     const std::string list = support::text(tiles);
     EXPECT_EQ(tavrend_solve(h, list.c_str(), first, second, &o, &a.result), 0);
@@ -64,8 +66,13 @@ void judge(const support::Tiles &tiles, const Answer &a, int maxbound, int minbo
     }
 }
 
-TEST(Exactness, SmallLayoutsAgainstBruteForce)
+// Both searches, the classic one and the stronger one (flag
+// TAVREND_SEARCH_STRONG), answer every small layout exactly.
+class Exactness : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(Exactness, SmallLayoutsAgainstBruteForce)
 {
+    const uint32_t flags = GetParam();
     Handle h;
     std::mt19937 bounds(7);
     for (uint64_t seed = 1; seed <= 3000; ++seed) {
@@ -74,15 +81,21 @@ TEST(Exactness, SmallLayoutsAgainstBruteForce)
         const int n = int(tiles.size());
         const std::string where = "layout seed " + std::to_string(seed);
 
-        judge(tiles, solve(h.h, tiles, 0, 0, seed), 0, 0, best, where + ", bounds (0, 0)");
+        judge(tiles, solve(h.h, tiles, 0, 0, seed, flags), 0, 0, best, where + ", bounds (0, 0)");
         const int m = int(bounds() % uint32_t(n + 1));
-        judge(tiles, solve(h.h, tiles, m, 0, seed), m, 0, best, where + ", bounds (" + std::to_string(m) + ", 0)");
+        judge(tiles, solve(h.h, tiles, m, 0, seed, flags), m, 0, best,
+              where + ", bounds (" + std::to_string(m) + ", 0)");
         const int low = int(bounds() % uint32_t(m + 1));
-        judge(tiles, solve(h.h, tiles, low, m, seed), m, low, best,
+        judge(tiles, solve(h.h, tiles, low, m, seed, flags), m, low, best,
               where + ", bounds (" + std::to_string(m) + ", " + std::to_string(low) + ")");
         if (HasFailure()) return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Searches, Exactness, testing::Values(0u, uint32_t(TAVREND_SEARCH_STRONG)),
+                         [](const testing::TestParamInfo<uint32_t> &p) {
+                             return p.param ? std::string("strong") : std::string("classic");
+                         });
 
 TEST(Exactness, DealtStandardLayoutsReplayLegally)
 {
