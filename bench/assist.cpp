@@ -224,7 +224,9 @@ void classes(tavrend_solver_t *h, int deals, const std::vector<std::string> &nam
             if (g.verdict == TAVREND_VERDICT_WINNABLE) rates.push_back(g.random_win_rate);
         }
         const double n = deals;
-        std::printf("%-28s %6d %5.0f%% %5.0f%% %5.0f%% %5.0f%% %5.0f%%  %.4f\n", name.c_str(), deals,
+        std::string shown = name.substr(name.find_last_of('/') + 1);
+        if (shown.size() > 4 && shown.compare(shown.size() - 4, 4, ".txt") == 0) shown.resize(shown.size() - 4);
+        std::printf("%-28s %6d %5.0f%% %5.0f%% %5.0f%% %5.0f%% %5.0f%%  %.4f\n", shown.c_str(), deals,
                     100 * count[1] / n, 100 * count[2] / n, 100 * count[3] / n, 100 * count[4] / n, 100 * lost / n,
                     quantile(rates, 0.5));
     }

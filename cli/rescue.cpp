@@ -73,6 +73,9 @@ int run(const RescueOptions &o)
         std::printf("now: %s, %d tiles on the table after %d moves\n", tavrend_verdict_name(r.verdict), r.nleft, nmoves);
         if (r.undo == 0)
             std::printf("nothing to undo: the table can still be cleared\n");
+        else if (r.undo > 0 && r.winnable == 0)
+            std::printf("undo %d move%s: back to the deal, the last position that can still be cleared\n", r.undo,
+                        r.undo == 1 ? "" : "s");
         else if (r.undo > 0)
             std::printf("undo %d move%s: the position after move %d is the last that can still be cleared\n", r.undo,
                         r.undo == 1 ? "" : "s", r.winnable);

@@ -681,7 +681,7 @@ TEST_F(Cli, RescueSaysHowFarToUndo)
     EXPECT_TRUE(j["reshuffle"].is_null());  // x still lies on w
 
     const Output words = run("rescue deal.txt -", "00 04 00 00\n00 08 00 00\n");
-    EXPECT_NE(words.out.find("undo 1 move: the position after move 0"), std::string::npos) << words.out;
+    EXPECT_NE(words.out.find("undo 1 move: back to the deal"), std::string::npos) << words.out;
 
     const Output illegal = run("rescue deal.txt -", "00 00 00 00\n00 08 00 00\n");
     EXPECT_EQ(illegal.status, 2);
