@@ -110,6 +110,16 @@ void tryswaps(Solver &s, const Position &p, const int16_t *map, Budget &b, Analy
             if (map[q.index[j]] == mate) return j;
         return int32_t(open);
     };
+    // Sets the partners of q's members under pairing code c.
+    auto pairup = [&](const Quartet &q, int32_t c) {
+        for (int32_t j = 0; j < 4; ++j) a.partner[map[q.index[j]]] = map[q.index[partner(j, c)]];
+    };
+    auto evaluate = [&] {
+        ++b.evaluations;
+        if (b.limits.work && ++b.work >= b.limits.work) b.stop = Stop::work;
+        else if (!b.limits.work) ++b.work;
+        return s.evaluate();
+    };
     for (int32_t g = 0; g < s.nquartets; ++g) {
         Quartet &q = s.qt[g];
         q.state = q.nmembers == 4 ? codeof(q) : q.nmembers == 2 ? twomember : unused;
@@ -123,13 +133,29 @@ void tryswaps(Solver &s, const Position &p, const int16_t *map, Budget &b, Analy
         const int32_t code = q.state;
         a.partner[m.a] = m.b, a.partner[m.b] = m.a, a.partner[x2] = y2, a.partner[y2] = x2;
         q.state = codeof(q);
-        const int32_t left = s.evaluate();
-        ++b.evaluations;
-        ++b.work;
+        int32_t left = evaluate();
         if (left == 0) prove(a, p.ntiles);
+        // A repair: the pairing of one other group changed too.  Only a
+        // group whose opening alone clears the table can help.
+        for (int32_t h = 0; h < s.nquartets && left > 0 && b.stop == Stop::none; ++h) {
+            Quartet &r = s.qt[h];
+            if (&r == &q || r.nmembers != 4) continue;
+            const int32_t was = r.state;
+            r.state = open;
+            if (evaluate() == 0)
+                for (int32_t c = pairing1; c <= pairing3 && left > 0 && b.stop == Stop::none; ++c) {
+                    if (c == was) continue;
+                    r.state = c;
+                    left = evaluate();
+                    if (left > 0) continue;
+                    pairup(r, c);
+                    prove(a, p.ntiles);
+                    pairup(r, was);
+                }
+            r.state = was;
+        }
         q.state = code;
         a.partner[m.a] = x2, a.partner[x2] = m.a, a.partner[m.b] = y2, a.partner[y2] = m.b;
-        if (b.limits.work && b.work >= b.limits.work) b.stop = Stop::work;
     }
 }
 

@@ -20,8 +20,8 @@ constexpr int32_t defaultwalks = 1;
 // deals falls in each class.  The crossroads figures stand beside the class
 // but do not move it: a deal that a random player rarely clears is the one
 // whose crossroads come often.
-constexpr double easyrate = 0.079;    // at or above: easy
-constexpr double mediumrate = 0.025;  // at or above: medium
+constexpr double easyrate = 0.068;    // at or above: easy
+constexpr double mediumrate = 0.026;  // at or above: medium
 constexpr double hardrate = 0.004;    // at or above: hard; below: expert
 
 // One game of the random player on the layout prepared in s: every move
