@@ -11,6 +11,7 @@ void add_solve(CLI::App &app);    // solve.cpp
 void add_deal(CLI::App &app);     // deal.cpp
 void add_stats(CLI::App &app);    // stats.cpp
 void add_merge(CLI::App &app);    // merge.cpp
+void add_plot(CLI::App &app);     // plot.cpp
 void add_check(CLI::App &app);    // check.cpp
 void add_show(CLI::App &app);     // show.cpp
 void add_layouts(CLI::App &app);  // layouts.cpp

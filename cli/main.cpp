@@ -21,6 +21,7 @@ int main(int argc, char **argv)
     add_deal(app);
     add_stats(app);
     add_merge(app);
+    add_plot(app);
     add_check(app);
     add_show(app);
     add_layouts(app);

@@ -1,6 +1,7 @@
 #include "svg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <numeric>
 
@@ -161,6 +162,180 @@ std::string svg(const Drawing &d)
     }
     out += "</svg>\n";
     return out;
+}
+
+}  // namespace tavrendr::tools
+
+namespace tavrendr::tools {
+
+namespace {
+
+constexpr const char *svghead =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
+    "font-family=\"DejaVu Sans, Verdana, sans-serif\">\n"
+    "<rect width=\"100%%\" height=\"100%%\" fill=\"#ffffff\"/>\n";
+
+const char *const seriescolours[] = {"#3b7dd8", "#d8573b", "#9a9a9a", "#6aa84f", "#8e63c7"};
+
+// "1", "10", "100", "1k", ... or "1 us", "1 ms", "1 s" for a power of ten.
+std::string tenpower(int e, bool seconds)
+{
+    if (seconds) {
+        static const char *const units[] = {"ns", "us", "ms", "s"};
+        const int u = std::clamp(int(std::floor((e + 9) / 3.0)), 0, 3);
+        const int rest = e + 9 - 3 * u;
+        std::string v = rest >= 0 ? std::string("1") + std::string(size_t(rest), '0') : "1e" + std::to_string(rest);
+        return v + " " + units[u];
+    }
+    static const char *const units[] = {"", "k", "M", "G", "T"};
+    const int u = std::clamp(e / 3, 0, 4);
+    return "1" + std::string(size_t(e - 3 * u), '0') + units[u];
+}
+
+}  // namespace
+
+std::string histogramsvg(const HistogramChart &c)
+{
+    const int width = 760, height = 420, left = 70, right = 20, top = 52, bottom = 64;
+    const int pw = width - left - right, ph = height - top - bottom;
+    std::string out;
+    char b[512];
+    std::snprintf(b, sizeof b, svghead, width, height, width, height);
+    out += b;
+    std::snprintf(b, sizeof b, "<text x=\"%d\" y=\"24\" font-size=\"16\">", left);
+    out += b + escape(c.title) + "</text>\n";
+
+    const size_t nbins = c.edges.size() > 1 ? c.edges.size() - 1 : 0;
+    double ymax = 0;
+    for (size_t i = 0; i < nbins && i < c.counts.size(); ++i) {
+        double t = 0;
+        for (double v : c.counts[i]) t += v;
+        ymax = std::max(ymax, t);
+    }
+    if (nbins == 0 || ymax <= 0) {
+        std::snprintf(b, sizeof b, "<text x=\"%d\" y=\"%d\" font-size=\"14\">no deals</text>\n</svg>\n", left,
+                      top + ph / 2);
+        return out + b;
+    }
+    const double lx0 = std::log10(c.edges.front()), lx1 = std::log10(c.edges.back());
+    const double span = lx1 > lx0 ? lx1 - lx0 : 1;
+    auto xof = [&](double v) { return left + (std::log10(v) - lx0) / span * pw; };
+    auto yof = [&](double n) { return top + ph - n / ymax * ph; };
+
+    // Axes, the powers of ten below and a few counts at the left.
+    std::snprintf(b, sizeof b,
+                  "<g stroke=\"#333333\" stroke-width=\"1\"><line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>"
+                  "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/></g>\n",
+                  left, top + ph, left + pw, top + ph, left, top, left, top + ph);
+    out += b;
+    const bool seconds = c.xlabel.find("second") != std::string::npos;
+    for (int e = int(std::ceil(lx0 - 1e-9)); e <= int(std::floor(lx1 + 1e-9)); ++e) {
+        const double x = xof(std::pow(10.0, e));
+        std::snprintf(b, sizeof b,
+                      "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#dddddd\"/>"
+                      "<text x=\"%.1f\" y=\"%d\" font-size=\"12\" text-anchor=\"middle\">%s</text>\n",
+                      x, top, x, top + ph, x, top + ph + 16, tenpower(e, seconds).c_str());
+        out += b;
+    }
+    for (int k = 1; k <= 4; ++k) {
+        const double n = ymax * k / 4;
+        std::snprintf(b, sizeof b,
+                      "<text x=\"%d\" y=\"%.1f\" font-size=\"12\" text-anchor=\"end\">%.0f</text>\n", left - 6,
+                      yof(n) + 4, n);
+        out += b;
+    }
+    std::snprintf(b, sizeof b,
+                  "<text x=\"%d\" y=\"%d\" font-size=\"13\" text-anchor=\"middle\">%s (log scale)</text>\n"
+                  "<text x=\"16\" y=\"%d\" font-size=\"13\" text-anchor=\"middle\" transform=\"rotate(-90 16 %d)\">"
+                  "deals</text>\n",
+                  left + pw / 2, height - 30, escape(c.xlabel).c_str(), top + ph / 2, top + ph / 2);
+    out += b;
+
+    // The bars, each series stacked on the ones before.
+    out += "<g class=\"bars\">\n";
+    for (size_t i = 0; i < nbins && i < c.counts.size(); ++i) {
+        const double x0 = xof(c.edges[i]), x1 = xof(c.edges[i + 1]);
+        double base = 0;
+        for (size_t k = 0; k < c.counts[i].size(); ++k) {
+            const double n = c.counts[i][k];
+            if (n <= 0) continue;
+            const std::string name = k < c.series.size() ? c.series[k] : "";
+            std::snprintf(b, sizeof b,
+                          "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"%s\">"
+                          "<title>%s: %.0f deals from %.3g to %.3g</title></rect>\n",
+                          x0, yof(base + n), std::max(0.5, x1 - x0 - 0.5), yof(base) - yof(base + n),
+                          seriescolours[k % 5], escape(name).c_str(), n, c.edges[i], c.edges[i + 1]);
+            out += b;
+            base += n;
+        }
+    }
+    out += "</g>\n";
+    for (size_t k = 0; k < c.series.size(); ++k) {
+        const int x = left + int(k) * 150;
+        std::snprintf(b, sizeof b,
+                      "<rect x=\"%d\" y=\"%d\" width=\"12\" height=\"12\" fill=\"%s\"/>"
+                      "<text x=\"%d\" y=\"%d\" font-size=\"12\">%s</text>\n",
+                      x, height - 18, seriescolours[k % 5], x + 16, height - 8, escape(c.series[k]).c_str());
+        out += b;
+    }
+    return out + "</svg>\n";
+}
+
+std::string estimatesvg(const std::string &title, const std::vector<Estimate> &rows)
+{
+    const int rowh = 22, left = 190, right = 230, top = 76, width = 920;
+    const int pw = width - left - right;
+    const int height = top + int(rows.size()) * rowh + 40;
+    std::string out;
+    char b[640];
+    std::snprintf(b, sizeof b, svghead, width, height, width, height);
+    out += b;
+    std::snprintf(b, sizeof b, "<text x=\"16\" y=\"24\" font-size=\"16\">");
+    out += b + escape(title) + "</text>\n";
+
+    // The scale runs over the values shown, widened to tenths.
+    double lo = 1, hi = 0;
+    for (const Estimate &r : rows) lo = std::min(lo, r.intervallow), hi = std::max(hi, r.intervalhigh);
+    if (rows.empty()) lo = 0, hi = 1;
+    lo = std::max(0.0, std::floor(lo * 10 - 1e-9) / 10);
+    hi = std::min(1.0, std::ceil(hi * 10 + 1e-9) / 10);
+    if (hi <= lo) hi = std::min(1.0, lo + 0.1), lo = hi - 0.1;
+    auto xof = [&](double v) { return left + (v - lo) / (hi - lo) * pw; };
+    for (int k = 0; k <= 10; ++k) {
+        const double v = lo + (hi - lo) * k / 10;
+        std::snprintf(b, sizeof b,
+                      "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#e4e4e4\"/>"
+                      "<text x=\"%.1f\" y=\"%d\" font-size=\"11\" text-anchor=\"middle\">%.2f</text>\n",
+                      xof(v), top - 8, xof(v), height - 34, xof(v), height - 18, v);
+        out += b;
+    }
+    std::snprintf(b, sizeof b,
+                  "<text x=\"%d\" y=\"%d\" font-size=\"12\" text-anchor=\"middle\">solvable fraction, 95%% interval "
+                  "(a band: bounds, where deals stopped)</text>\n",
+                  left + pw / 2, top - 24);
+    out += b;
+    out += "<g class=\"rows\">\n";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Estimate &r = rows[i];
+        const double y = top + double(i) * rowh + rowh / 2.0;
+        out += "<g class=\"estimate\"><title>" + escape(r.label + ": " + r.note) + "</title>";
+        std::snprintf(b, sizeof b,
+                      "<text x=\"%d\" y=\"%.1f\" font-size=\"12\" text-anchor=\"end\">%s</text>"
+                      "<line x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" stroke=\"#333333\" stroke-width=\"1.5\"/>",
+                      left - 8, y + 4, escape(r.label).c_str(), xof(r.intervallow), y, xof(r.intervalhigh), y);
+        out += b;
+        if (r.bounded)
+            std::snprintf(b, sizeof b,
+                          "<rect x=\"%.2f\" y=\"%.1f\" width=\"%.2f\" height=\"10\" fill=\"#d8573b\" opacity=\"0.8\"/>",
+                          xof(r.low), y - 5, std::max(1.0, xof(r.high) - xof(r.low)));
+        else
+            std::snprintf(b, sizeof b, "<circle cx=\"%.2f\" cy=\"%.1f\" r=\"4\" fill=\"#3b7dd8\"/>", xof(r.value), y);
+        out += b;
+        std::snprintf(b, sizeof b, "<text x=\"%d\" y=\"%.1f\" font-size=\"11\" fill=\"#555555\">%s</text></g>\n",
+                      width - right + 10, y + 4, escape(r.note).c_str());
+        out += b;
+    }
+    return out + "</g>\n</svg>\n";
 }
 
 }  // namespace tavrendr::tools

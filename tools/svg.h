@@ -23,4 +23,30 @@ struct Drawing {
 // The whole SVG document.
 std::string svg(const Drawing &drawing);
 
+// Charts of studies.
+
+// A distribution on a log scale: bars over bins [edges[i], edges[i+1]),
+// each bar stacked from one count a series (the same number of series in
+// every bin), with a key of the series' names.
+struct HistogramChart {
+    std::string title, xlabel;          // xlabel: the unit ("work a deal", "seconds a deal")
+    std::vector<double> edges;          // bins + 1 increasing values, all > 0
+    std::vector<std::vector<double>> counts;  // [bin][series]
+    std::vector<std::string> series;    // names, e.g. "cleared", "not clearable", "stopped"
+};
+std::string histogramsvg(const HistogramChart &chart);
+
+// Estimates of a fraction, one row each in the order given: the point with
+// its 95% interval, or where the point is not known (stopped deals) the
+// range of bounds drawn as a band with the interval around it.
+struct Estimate {
+    std::string label;        // e.g. the layout's name
+    std::string note;         // shown at the right, e.g. "0.9718 of 4000"
+    bool bounded = false;     // true: only bounds are known
+    double value = 0;         // the fraction (when !bounded)
+    double low = 0, high = 0; // bounds (when bounded); the interval is [intervallow, intervalhigh]
+    double intervallow = 0, intervalhigh = 0;
+};
+std::string estimatesvg(const std::string &title, const std::vector<Estimate> &rows);
+
 }  // namespace tavrendr::tools

@@ -1,0 +1,32 @@
+# A layout is the set of its positions: the same Turtle from a GNOME .map,
+# from the plain file, and from the plain file in another line order has one
+# hash and, for a seed, one deal; a KMahjongg grid and its plain file too.
+. "$(dirname "$0")/lib.sh"
+layouts=$source_dir/../shared/layouts
+[ -d "$layouts" ] || fail "no standard layouts at $layouts"
+
+grep -v '^#' "$layouts/gnome_turtle.txt" | sed '/^$/d' | shuf --random-source=<(yes) >shuffled.txt
+sort -k3,3n -k2,2nr -k1,1n shuffled.txt >levels-first.txt
+cmp -s shuffled.txt <(grep -v '^#' "$layouts/gnome_turtle.txt" | sed '/^$/d') && fail "the shuffle left the order as it was"
+
+hash() { "$tavrend" stats "$@" --deals 1 --json | sed -n 1p | grep -o '"layout_hash":"[0-9a-f]*"'; }
+want=$(hash "$layouts/gnome_turtle.txt")
+for source in "$layouts/raw/gnome_mahjongg.map --map Turtle" shuffled.txt levels-first.txt; do
+    # shellcheck disable=SC2086
+    [ "$(hash $source)" = "$want" ] || fail "$source: $(hash $source), not $want"
+    for seed in 3 77; do
+        # shellcheck disable=SC2086
+        diff <("$tavrend" deal $source --seed $seed) <("$tavrend" deal "$layouts/gnome_turtle.txt" --seed $seed) >/dev/null ||
+            fail "$source deals seed $seed otherwise than gnome_turtle.txt"
+    done
+done
+diff <("$tavrend" deal "$layouts/raw/kmahjongg_default.layout" --seed 5) \
+     <("$tavrend" deal "$layouts/kmahjongg_default.txt" --seed 5) >/dev/null ||
+    fail "the KMahjongg grid deals otherwise than its plain file"
+[ "$(hash turtle)" = "$(hash "$layouts/kmahjongg_default.txt")" ] || fail "the bundled Turtle is not kmahjongg_default.txt"
+
+# A study of the same positions from another file resumes and merges with it.
+"$tavrend" stats "$layouts/gnome_turtle.txt" --deals 40 --seed 1 --shard 0/2 >a.jsonl
+"$tavrend" stats shuffled.txt --deals 40 --seed 1 --shard 1/2 >b.jsonl
+"$tavrend" merge a.jsonl b.jsonl >/dev/null || fail "shards of the same positions in two line orders do not merge"
+echo "stats.layouts: ok"

@@ -1,0 +1,46 @@
+# tavrend plot in a real browser, as `show` is checked: headless Chromium
+# parses the SVG of a study and of a survey (a malformed one turns into a
+# "parsererror" page), finds the bars and rows it should, and draws them.
+# Skipped (77) where Chromium is not installed.
+. "$(dirname "$0")/lib.sh"
+browser=$(command -v chromium || command -v chromium-browser || true)
+
+"$tavrend" stats turtle --deals 300 --seed 2 --work-limit 5000 --json >turtle.jsonl 2>/dev/null
+printf '0 0 0\n0 2 0\n0 4 0\n0 6 0\n2 0 0\n2 2 0\n2 4 0\n2 6 0\n0 0 1\n0 2 1\n0 4 1\n0 6 1\n' >small.txt
+"$tavrend" stats small.txt --deals 60 --seed 2 --json >small.jsonl
+# A survey from shards, as a sharded study would come.
+for i in 0 1; do "$tavrend" stats turtle --deals 100 --seed 9 --shard $i/2 >shard-$i.jsonl; done
+
+"$tavrend" plot turtle.jsonl -o study.svg
+"$tavrend" plot --of time turtle.jsonl -o time.svg
+"$tavrend" plot turtle.jsonl small.jsonl shard-0.jsonl shard-1.jsonl -o survey.svg
+grep -q 'turtle: 300 deals from seed 2' study.svg || fail "no title on the study's picture"
+[ "$(grep -c '<g class="estimate">' survey.svg)" = 3 ] || fail "the survey does not have one row a study"
+"$tavrend" plot turtle.jsonl -o - | cmp - study.svg || fail "plot -o - differs from the file"
+
+expect_error "hold no deal lines" "$tavrend" plot <(head -n 1 turtle.jsonl) -o none.svg
+expect_error "--of" "$tavrend" plot turtle.jsonl --of width -o none.svg
+[ ! -e none.svg ] || fail "a refused plot wrote its file"
+
+[ -n "$browser" ] || { echo "chromium not installed: skipped the browser"; exit 77; }
+flags=(--headless --disable-gpu --disable-background-networking --disable-component-update --disable-sync
+       --no-first-run --user-data-dir="$work/profile")
+[ "$(id -u)" = 0 ] && flags+=(--no-sandbox)  # Chromium refuses to run as root with its sandbox
+for svg in study time survey; do
+    timeout 120 "$browser" "${flags[@]}" --dump-dom "file://$work/$svg.svg" >dom.txt 2>/dev/null
+    if grep -q parsererror dom.txt; then echo "the browser cannot parse $svg.svg:"; head -c 2000 dom.txt; exit 1; fi
+    case $svg in
+        survey) want=3 ;;
+        *) want=1 ;;
+    esac
+    seen=$(grep -o '<title>' dom.txt | wc -l)
+    [ "$seen" -ge "$want" ] || fail "the browser sees $seen titled bars or rows in $svg.svg"
+    timeout 120 "$browser" "${flags[@]}" --window-size=940,440 --screenshot="$work/$svg.png" \
+        "file://$work/$svg.svg" >/dev/null 2>&1
+    [ "$(head -c 8 $svg.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "no PNG screenshot of $svg.svg"
+    [ "$(stat -c %s $svg.png)" -gt 8000 ] || fail "the screenshot of $svg.svg is nearly empty"
+done
+# Every deal is in the study's bars: the counts in their titles add up.
+total=$(grep -o '<title>[a-z ]*: [0-9]* deals' study.svg | awk '{ n += $(NF - 1) } END { print n }')
+[ "$total" = 300 ] || fail "the bars hold $total deals, not 300"
+echo "stats.plot: ok"
