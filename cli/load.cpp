@@ -15,7 +15,11 @@ tools::Layout loadlayout(const std::string &arg, const std::string &map)
 {
     tools::Layout layout;
     std::string error;
-    if (tools::bundledlayout(arg, layout)) return layout;
+    if (tools::bundledlayout(arg, layout)) {
+        if (!map.empty())
+            throw Error("--map " + map + ": " + arg + " is a bundled layout, which holds no maps (GNOME .map files do)");
+        return layout;
+    }
     if (arg == "-") {
         const std::string text = readinput(arg, "layout", tools::layoutfile_limit);
         if (!tools::parselayout(text, "standard input", map, layout, error)) throw Error(error);

@@ -1,11 +1,16 @@
 #include "stats_run.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -33,17 +38,41 @@ std::string clock(double s)
     return b;
 }
 
+// The terminal's width in columns, 80 when it cannot be told.
+int columns()
+{
+#ifdef TIOCGWINSZ
+    winsize w{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &w) == 0 && w.ws_col > 0) return w.ws_col;
+#endif
+    const char *env = std::getenv("COLUMNS");
+    const int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : 80;
+}
+
+// One line that fits the terminal, asked for its width at each draw (it may
+// be resized): the counts and the time first, the bar in what is left, and
+// the line cut short on a terminal narrower than the counts.
 void drawbar(uint64_t done, uint64_t total, double elapsed, bool last)
 {
-    const int width = 30;
     const double f = total ? double(done) / double(total) : 1;
-    const int fill = int(f * width);
-    std::string bar(size_t(fill), '=');
-    if (fill < width) bar += '>', bar.append(size_t(width - fill - 1), ' ');
     const double rate = elapsed > 0 ? double(done) / elapsed : 0;
     const std::string eta = rate > 0 ? clock(double(total - done) / rate) : "?";
-    std::fprintf(stderr, "\r[%s] %" PRIu64 "/%" PRIu64 " deals  %.1f/s  %s %s\x1b[K", bar.c_str(), done, total, rate,
-                 last ? "took" : "ETA", last ? clock(elapsed).c_str() : eta.c_str());
+    char counts[160];
+    std::snprintf(counts, sizeof counts, " %" PRIu64 "/%" PRIu64 " deals  %.1f/s  %s %s", done, total, rate,
+                  last ? "took" : "ETA", last ? clock(elapsed).c_str() : eta.c_str());
+    const int room = columns() - 1;  // the last column would wrap on some terminals
+    const int width = std::min(30, room - int(std::strlen(counts)) - 2);
+    std::string line;
+    if (width >= 5) {
+        const int fill = int(f * width);
+        line = "[" + std::string(size_t(fill), '=');
+        if (fill < width) line += '>', line.append(size_t(width - fill - 1), ' ');
+        line += "]";
+    }
+    line += counts;
+    if (int(line.size()) > room) line.resize(size_t(std::max(room, 0)));
+    std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
     if (last) std::fputc('\n', stderr);
     std::fflush(stderr);
 }

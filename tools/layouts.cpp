@@ -454,11 +454,14 @@ std::string textproblem(const std::string &text, size_t limit)
     return "";
 }
 
-bool parselayout(const std::string &text, const std::string &name, const std::string &mapname, Layout &out,
+bool parselayout(const std::string &given, const std::string &name, const std::string &mapname, Layout &out,
                  std::string &error)
 {
     out.clear();
     error.clear();
+    // A UTF-8 byte-order mark, which some editors write, is no part of the text.
+    const bool bom = given.rfind("\xEF\xBB\xBF", 0) == 0;
+    const std::string &text = bom ? given.substr(3) : given;
     const std::string problem = textproblem(text, layoutfile_limit);
     bool ok;
     if (!problem.empty()) {
@@ -478,6 +481,12 @@ bool parselayout(const std::string &text, const std::string &name, const std::st
             ok = readmap(text, name, mapname, out, error);
         } else {
             ok = readplain(text, name, out, error);
+        }
+        if (ok && !mapname.empty() && !ismarkup(text)) {
+            error = name + ": the map " + shown(mapname) + " is asked for, but this is a " +
+                    (first.rfind("kmahjongg-layout-", 0) == 0 ? "KMahjongg layout" : "plain layout") +
+                    ", which holds no maps (GNOME .map files do)";
+            ok = false;
         }
     }
     if (ok) canonical(out);

@@ -36,7 +36,8 @@ bool bundledlayout(const std::string &name, Layout &out);
 // line: "kmahjongg-layout-v1.0" or "-v1.1" is a KMahjongg grid, a text whose
 // first markup is "<?xml" or "<mahjongg" a GNOME map (the map called
 // `mapname`, or the first when mapname is ""), anything else the plain
-// format.  `name` names the input in messages.  Does not check the layout
+// format.  A map name given for a text of another format is an error, and a
+// leading UTF-8 byte-order mark is skipped.  `name` names the input in messages.  Does not check the layout
 // against the rules of dealing (see dealable()).
 bool parselayout(const std::string &text, const std::string &name, const std::string &mapname,
                  Layout &out, std::string &error);

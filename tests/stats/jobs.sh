@@ -117,8 +117,21 @@ for result in stopped cleared; do
     done
 done
 
+# The progress bar, on a terminal, fits its width: a bar where there is
+# room for one, the counts alone where there is not.
+if command -v script >/dev/null; then
+    for cols in 40 100; do
+        script -qec "stty cols $cols; '$tavrend' stats turtle --deals 400 --jobs 2 >/dev/null" /dev/null >tty.txt
+        widest=$(tr '\r' '\n' <tty.txt | sed 's/\x1b\[K//g' | awk '{ if (length($0) > n) n = length($0) } END { print n + 0 }')
+        [ "$widest" -gt 0 ] && [ "$widest" -lt "$cols" ] || fail "at $cols columns the progress line is $widest wide"
+        tr '\r' '\n' <tty.txt | grep -q '400/400 deals' || fail "no last progress line at $cols columns"
+    done
+    tr '\r' '\n' <tty.txt | grep -q '^\[=*' || fail "no bar at 100 columns"
+fi
+
 # Usage errors.
 expect_error "--deals" "$tavrend" stats turtle
+expect_error 'no subcommand "stas"; did you mean stats?' "$tavrend" stas turtle --deals 5
 expect_error "at least 1" "$tavrend" stats turtle --deals 0
 expect_error "no-such-layout" "$tavrend" stats no-such-layout --deals 5
 expect_error "--shard" "$tavrend" stats turtle --deals 5 --shard 4/4

@@ -29,4 +29,9 @@ diff <("$tavrend" deal "$layouts/raw/kmahjongg_default.layout" --seed 5) \
 "$tavrend" stats "$layouts/gnome_turtle.txt" --deals 40 --seed 1 --shard 0/2 >a.jsonl
 "$tavrend" stats shuffled.txt --deals 40 --seed 1 --shard 1/2 >b.jsonl
 "$tavrend" merge a.jsonl b.jsonl >/dev/null || fail "shards of the same positions in two line orders do not merge"
+# A byte-order mark is skipped; a map asked of a file without maps is refused.
+printf '\xEF\xBB\xBF' | cat - shuffled.txt >bom.txt
+[ "$(hash bom.txt)" = "$want" ] || fail "a layout with a byte-order mark reads otherwise"
+expect_error 'shuffled.txt: the map "Turtle" is asked for, but this is a plain layout' "$tavrend" stats shuffled.txt --map Turtle --deals 1
+expect_error "--map Turtle: turtle is a bundled layout, which holds no maps" "$tavrend" deal turtle --map Turtle
 echo "stats.layouts: ok"

@@ -23,6 +23,9 @@ sed '3s/"seed":[0-9]*,/"seed":12345,/' s1.jsonl >wrongseed.jsonl
 sed '3p' s1.jsonl >twice.jsonl                          # one deal written twice
 sed '3s/"deal":[0-9]*,/"deal":2,/' s1.jsonl >notours.jsonl
 sed '$s/"cleared":[0-9]*,/"cleared":999,/' s1.jsonl >counts.jsonl
+cat s0.jsonl nosummary.jsonl >together.jsonl              # the cut shard inside a file of two
+"$tavrend" stats turtle --deals 40 --seed 3 --time-limit 0.1 --shard 1/4 >time1.jsonl
+"$tavrend" stats turtle --deals 40 --seed 3 --time-limit 0.10000000000000002 --shard 2/4 >time2.jsonl
 echo 'hello' >hello.jsonl
 : >empty.jsonl
 
@@ -40,6 +43,8 @@ cases=(
     "cut.jsonl is truncated: shard 1/4 has|s0.jsonl cut.jsonl s2.jsonl s3.jsonl"
     "tavrend stats --resume cut.jsonl|s0.jsonl cut.jsonl s2.jsonl s3.jsonl"
     "nosummary.jsonl is truncated: shard 1/4 has 3 of 10 deals and no summary line|s0.jsonl nosummary.jsonl s2.jsonl s3.jsonl"
+    "; together.jsonl holds 2 shards: put this one in a file of its own and finish that with tavrend stats --resume|together.jsonl s2.jsonl s3.jsonl"
+    "time2.jsonl does not fit time1.jsonl: time limit 0.10000000000000002 s, not 0.1 s|time1.jsonl time2.jsonl"
     "badfield.jsonl line 3: a bad deal line: the \"deal\" field has the wrong type|s0.jsonl badfield.jsonl s2.jsonl s3.jsonl"
     "broken.jsonl line 3: not a JSON line|s0.jsonl broken.jsonl s2.jsonl s3.jsonl"
     "wrongseed.jsonl line 3: deal 5 has seed 12345|s0.jsonl wrongseed.jsonl s2.jsonl s3.jsonl"
@@ -57,4 +62,14 @@ for c in "${cases[@]}"; do
     [ -s out.txt ] && fail "merge printed a summary though it refused: ${files[*]}"
 done
 expect_error "FILE is required" "$tavrend" merge
+expect_error "finish it with" "$tavrend" merge s0.jsonl nosummary.jsonl
+
+# A file that starts with a byte-order mark reads as without it.
+printf '\xEF\xBB\xBF' | cat - s1.jsonl >bom.jsonl
+"$tavrend" merge s0.jsonl bom.jsonl s2.jsonl s3.jsonl >bom.txt || fail "a byte-order mark is refused"
+cmp merged.txt bom.txt || fail "the byte-order mark changed the merge"
+
+# With deals stopped, merge warns as stats does.
+"$tavrend" merge s0.jsonl s1.jsonl s2.jsonl s3.jsonl 2>warn.txt >/dev/null
+grep -q "warning: .* deals stopped at the limit" warn.txt || fail "merge gives no warning of the stopped deals"
 echo "stats.merge: ok"
