@@ -1,61 +1,26 @@
-// The demo page in a real browser: headless Chromium (found on PATH, or named
-// by $CHROMIUM), driven by playwright-core, against the page served by
-// Python's static server as a person would serve it.  Deals game 7, takes
-// hints until the table is clear, and saves screenshots in
+// The demo page in headless Chromium, served by Python's static server as a
+// person would serve it: hints clear a game; a careless player is told the
+// game is lost and rescued by undo to the last winnable position or by a
+// shuffle; the assist warns before a losing move; keyboard play; the layout
+// and difficulty pickers; a phone's screen.  Screenshots go to
 // build-wasm/artifacts/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { accessSync, constants, mkdirSync } from 'node:fs';
-import { delimiter, join } from 'node:path';
+import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { analyze } from '../tavrend.js';
+import { errorsOf, launch, serve } from './browser.js';
 
 const web = fileURLToPath(new URL('..', import.meta.url));
 const artifacts = fileURLToPath(new URL('../../build-wasm/artifacts/', import.meta.url));
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      try {
-        accessSync(join(dir, name), constants.X_OK);
-        return join(dir, name);
-      } catch {
-        // not here
-      }
-    }
-  }
-  throw new Error('no chromium on PATH; install it or set CHROMIUM');
-}
-
-// Python's server on a port the system picks, on loopback only.
-function serve() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', web],
-      { stdio: ['ignore', 'pipe', 'pipe'] });
-    let seen = '';
-    server.stdout.on('data', (chunk) => {
-      seen += chunk;
-      const m = /port (\d+)/.exec(seen);
-      if (m) resolve({ server, origin: `http://127.0.0.1:${m[1]}` });
-    });
-    server.on('error', reject);
-    server.on('exit', (code) => reject(new Error(`the static server ended (${code})`)));
-  });
-}
 
 let server;
 let origin;
 let browser;
 
 before(async () => {
-  ({ server, origin } = await serve());
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  ({ server, origin } = await serve(web));
+  browser = await launch();
   mkdirSync(artifacts, { recursive: true });
 });
 
@@ -64,86 +29,262 @@ after(async () => {
   server?.kill();
 });
 
-async function open(seed) {
-  const page = await browser.newPage({ viewport: { width: 1100, height: 820 } });
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
-  await page.goto(`${origin}/demo/?seed=${seed}`);
-  await page.waitForSelector('body[data-state="playing"]');
+const desktop = { width: 1280, height: 800 };
+const phone = { width: 390, height: 844 };
+
+async function open(query, viewport = desktop) {
+  const page = await browser.newPage({ viewport });
+  const errors = errorsOf(page);
+  await page.goto(`${origin}/demo/?${query}`);
+  await page.waitForSelector('body[data-state="playing"]', { timeout: 60000 });
   return { page, errors };
 }
 
 const state = (page) => page.locator('body').getAttribute('data-state');
-const settled = (page) => page.waitForSelector('body:is([data-state="playing"], [data-state="won"], [data-state="lost"])');
+const settled = (page) =>
+  page.waitForSelector('body:is([data-state="playing"], [data-state="won"], [data-state="lost"])', { timeout: 60000 });
+const status = (page) => page.locator('#status').textContent();
+const left = async (page) => Number(await page.locator('#left').textContent());
 
-test('hints alone clear game 7', async () => {
-  const { page, errors } = await open(7);
-  assert.equal(await page.locator('#seed').textContent(), '7');
-  assert.equal(await page.locator('.tile[data-index]').count(), 144);
-  for (let move = 1; (await state(page)) !== 'won'; ++move) {
-    assert.ok(move <= 72, 'more than 72 moves');
-    assert.equal(await state(page), 'playing');
-    await page.click('#hint');
-    const hinted = page.locator('.tile.hint');
-    await hinted.nth(1).waitFor();
-    const pair = await hinted.evaluateAll((tiles) => tiles.map((t) => t.dataset.index));
-    assert.equal(pair.length, 2);
-    if (move === 20) await page.screenshot({ path: `${artifacts}demo-hint.png`, fullPage: true });
-    for (const i of pair) await page.locator(`.tile[data-index="${i}"]`).click();
-    await settled(page);
-    assert.equal(await page.locator('#left').textContent(), String(144 - 2 * move));
+async function takePair(page, pair) {
+  for (const i of pair) await page.locator(`.tile[data-index="${i}"]`).click();
+}
+
+// The tiles on the table as the page shows them.
+function table(page) {
+  return page.locator('.tile[data-index]').evaluateAll((tiles) => tiles.map((t) => ({
+    index: Number(t.dataset.index),
+    row: Number(t.dataset.row),
+    col: Number(t.dataset.col),
+    lev: Number(t.dataset.lev),
+    group: Number(t.dataset.group),
+    free: t.classList.contains('free'),
+  })));
+}
+
+// The first matching pair of free tiles in the order of the deal.
+async function carelessPair(page) {
+  const seen = new Map();
+  for (const t of await table(page)) {
+    if (!t.free) continue;
+    if (seen.has(t.group)) return [seen.get(t.group), t.index];
+    seen.set(t.group, t.index);
   }
-  assert.match(await page.locator('#status').textContent(), /^Cleared! Every tile of game 7 is off the table\.$/);
-  assert.equal(await page.locator('.tile[data-index]').count(), 0);
-  assert.ok(await page.locator('#hint').isDisabled());
-  await page.screenshot({ path: `${artifacts}demo.png`, fullPage: true });
-  assert.deepEqual(errors, []);
-  await page.close();
-});
+  return null;
+}
 
-test('a careless player is told at once that the game is lost, and undo saves it', async () => {
-  const { page, errors } = await open(7);
-  // Take the first matching pair of free tiles in the order of the deal,
-  // until the page says the position is lost.
+// Plays careless pairs until the page says the game is lost.
+async function playCarelessly(page) {
   for (let move = 1; (await state(page)) === 'playing'; ++move) {
-    assert.ok(move <= 72);
-    const pair = await page.locator('.tile.free[data-index]').evaluateAll((tiles) => {
-      const seen = new Map();
-      for (const t of tiles) {
-        if (seen.has(t.dataset.group)) return [seen.get(t.dataset.group), t.dataset.index];
-        seen.set(t.dataset.group, t.dataset.index);
-      }
-      return null;
-    });
+    assert.ok(move <= 72, 'more than 72 moves');
+    const pair = await carelessPair(page);
     if (!pair) break;
-    for (const i of pair) await page.locator(`.tile[data-index="${i}"]`).click();
+    await takePair(page, pair);
     await settled(page);
   }
   assert.equal(await state(page), 'lost');
-  assert.match(await page.locator('#status').textContent(), /^Lost: no order of play clears the \d+ tiles left/);
-  await page.screenshot({ path: `${artifacts}demo-lost.png`, fullPage: true });
+}
+
+async function hintedPair(page) {
   await page.click('#hint');
-  assert.match(await page.locator('#status').textContent(), /No move can save this position/);
-  // Undo until the page says the game can be won again.
-  while ((await state(page)) === 'lost') {
-    await page.click('#undo');
+  const hinted = page.locator('.tile.hint');
+  await hinted.nth(1).waitFor();
+  return hinted.evaluateAll((tiles) => tiles.map((t) => t.dataset.index));
+}
+
+test('hints alone clear game 7, and free tiles stand out from blocked ones', async () => {
+  const { page, errors } = await open('game=7');
+  assert.equal(await page.locator('#seed').textContent(), '7');
+  assert.equal(await page.locator('.tile[data-index]').count(), 144);
+  // The Turtle at the start: 35 free tiles, the rest shaded.
+  assert.equal(await page.locator('.tile.free').count(), 35);
+  const fill = (selector) => page.locator(`${selector} .face`).first().evaluate((e) => getComputedStyle(e).fill);
+  assert.notEqual(await fill('.tile.free'), await fill('.tile.blocked'));
+  await page.screenshot({ path: `${artifacts}demo-desktop.png`, fullPage: true });
+  for (let move = 1; (await state(page)) !== 'won'; ++move) {
+    assert.ok(move <= 72, 'more than 72 moves');
+    assert.equal(await state(page), 'playing');
+    const pair = await hintedPair(page);
+    assert.equal(pair.length, 2);
+    if (move === 20) await page.screenshot({ path: `${artifacts}demo-hint.png`, fullPage: true });
+    await takePair(page, pair);
     await settled(page);
+    assert.equal(await left(page), 144 - 2 * move);
   }
-  assert.equal(await state(page), 'playing');
-  assert.match(await page.locator('#status').textContent(), /can all still be cleared/);
+  assert.equal(await status(page), 'Cleared! Every tile of game 7 is off the table.');
+  assert.equal(await page.locator('.tile[data-index]').count(), 0);
+  assert.ok(await page.locator('#hint').isDisabled());
   assert.deepEqual(errors, []);
   await page.close();
 });
 
-test('the solution plays itself out step by step', async () => {
-  const { page, errors } = await open(12);
+test('a lost game: told at once, then undone to the last winnable position', async () => {
+  const { page, errors } = await open('game=7');
+  await playCarelessly(page);
+  assert.match(await status(page), /^Lost: no order of play clears the \d+ tiles left/);
+  await page.screenshot({ path: `${artifacts}demo-lost.png`, fullPage: true });
+  await page.click('#hint');
+  assert.match(await status(page), /No move can save this position/);
+  const lost = await left(page);
+  assert.ok(await page.locator('#rescue').isVisible());
+  await page.click('#rescue');
+  await page.waitForSelector('body[data-state="playing"]', { timeout: 60000 });
+  const undone = (await left(page) - lost) / 2;
+  assert.ok(undone >= 1);
+  assert.equal(await status(page), `Took back ${undone} move${undone === 1 ? '' : 's'}: from here the table can be cleared again.`);
+  // The position reached can be cleared, by the module's own analysis.
+  const a = analyze(await table(page), { seed: 1 });
+  assert.equal(a.verdict, 'winnable');
+  assert.ok(await page.locator('#rescue').isHidden());
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a lost game shuffled: the same cells, new faces, winnable again', async () => {
+  const { page, errors } = await open('game=7');
+  await playCarelessly(page);
+  const before = await table(page);
+  await page.click('#shuffle');
+  await page.waitForSelector('body[data-state="playing"]', { timeout: 60000 });
+  const after = await table(page);
+  assert.match(await status(page), new RegExp(`^Shuffled: the ${after.length} tiles left have new faces`));
+  const cells = (tiles) => tiles.map(({ row, col, lev }) => `${row} ${col} ${lev}`).sort();
+  const groups = (tiles) => tiles.map((t) => t.group).sort((a, b) => a - b);
+  assert.deepEqual(cells(after), cells(before));
+  assert.deepEqual(groups(after), groups(before));
+  assert.notDeepEqual(after.map((t) => t.group), before.map((t) => t.group));
+  assert.equal(analyze(after, { seed: 1 }).verdict, 'winnable');
+  await page.screenshot({ path: `${artifacts}demo-shuffled.png`, fullPage: true });
+  // The shuffled game plays on.
   await page.click('#step');
   await settled(page);
-  assert.equal(await page.locator('#left').textContent(), '142');
-  await page.click('#auto');
-  await page.waitForSelector('body[data-state="won"]', { timeout: 60000 });
-  assert.match(await page.locator('#status').textContent(), /^Cleared!/);
+  assert.equal(await left(page), after.length - 2);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the assist warns before a losing move, and takes it only when told to', async () => {
+  const { page, errors } = await open('game=7');
+  await page.check('#assist');
+  // Follow hints until the table offers a losing move (a crossroads).
+  let losing = null;
+  for (let move = 0; !losing; ++move) {
+    assert.ok(move < 72, 'no crossroads met');
+    const tiles = await table(page);
+    const a = analyze(tiles, { seed: 1 });
+    const m = a.moves.find((x) => x.verdict === 'losing');
+    if (m) {
+      losing = m.tiles.map((t) => tiles[t.index].index);
+      break;
+    }
+    await takePair(page, await hintedPair(page));
+    await settled(page);
+  }
+  const count = await left(page);
+  await takePair(page, losing);
+  await page.locator('#warning').waitFor();
+  assert.match(await page.locator('#warning-text').textContent(), /loses the game/);
+  assert.equal(await page.locator('.tile.warned').count(), 2);
+  await page.screenshot({ path: `${artifacts}demo-assist.png`, fullPage: true });
+  await page.click('#keep');
+  assert.ok(await page.locator('#warning').isHidden());
+  assert.equal(await left(page), count);
+  await takePair(page, losing);
+  await page.locator('#warning').waitFor();
+  await page.click('#anyway');
+  await settled(page);
+  assert.equal(await left(page), count - 2);
+  assert.equal(await state(page), 'lost');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('keyboard play: Tab reaches the tiles, arrows move, Enter picks, H hints, U undoes', async () => {
+  const { page, errors } = await open('game=7');
+  // Tab from the last control into the board.
+  await page.focus('#difficulty');
+  await page.keyboard.press('Tab');
+  const focusedTile = () => page.evaluate(() => document.activeElement?.dataset?.index ?? null);
+  const first = await focusedTile();
+  assert.notEqual(first, null);
+  await page.keyboard.press('ArrowRight');
+  const second = await focusedTile();
+  assert.notEqual(second, first);
+  assert.ok(await page.locator(`.tile[data-index="${second}"]`).evaluate((t) => t.classList.contains('free')));
+  await page.keyboard.press('h');
+  const pair = await page.locator('.tile.hint').evaluateAll((tiles) => tiles.map((t) => t.dataset.index));
+  assert.equal(pair.length, 2);
+  // The arrows go the way they point.
+  const centre = (i) => page.locator(`.tile[data-index="${i}"] .face`).evaluate((f) => {
+    const r = f.getBoundingClientRect();
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  });
+  for (const [arrow, axis, sign] of [['ArrowLeft', 0, -1], ['ArrowDown', 1, 1], ['ArrowUp', 1, -1]]) {
+    const from = await centre(await focusedTile());
+    await page.keyboard.press(arrow);
+    const to = await centre(await focusedTile());
+    assert.ok(sign * (to[axis] - from[axis]) > 0, arrow);
+  }
+  // Tab walks every free tile: reach each hinted one, pick it with Enter or Space.
+  for (const [n, target] of pair.entries()) {
+    for (let steps = 0; (await focusedTile()) !== target; ++steps) {
+      assert.ok(steps < 60, 'Tab never reached the hinted tile');
+      await page.keyboard.press('Tab');
+    }
+    await page.keyboard.press(n === 0 ? 'Enter' : ' ');
+  }
+  await settled(page);
+  assert.equal(await left(page), 142);
+  await page.keyboard.press('u');
+  await settled(page);
+  assert.equal(await left(page), 144);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('stale messages go once a free tile is picked', async () => {
+  const { page, errors } = await open('game=7');
+  const blocked = await page.locator('.tile.blocked').first().getAttribute('data-index');
+  await page.locator(`.tile[data-index="${blocked}"]`).click({ force: true });
+  assert.match(await status(page), /not free/);
+  const free = await page.locator('.tile.free').first().getAttribute('data-index');
+  await page.locator(`.tile[data-index="${free}"]`).click();
+  assert.doesNotMatch(await status(page), /not free/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the layout and difficulty pickers, with the layouts\' licence named', async () => {
+  const { page, errors } = await open('layout=clubs&game=3');
+  assert.equal(await page.locator('.tile[data-index]').count(), 74);
+  assert.match(await page.locator('#licence').textContent(), /GPL-2\.0-or-later/);
+  assert.equal(await page.locator('#licence a[href="layouts/COPYING"]').count(), 1);
+  await page.waitForFunction(() => document.getElementById('grade').dataset.difficulty !== '');
+  await page.selectOption('#layout', 'turtle');
+  await page.selectOption('#difficulty', 'easy');
+  await page.waitForFunction(() => document.getElementById('grade').dataset.difficulty === 'easy', null, { timeout: 60000 });
+  await page.waitForSelector('body[data-state="playing"]', { timeout: 60000 });
+  assert.equal(await page.locator('.tile[data-index]').count(), 144);
+  assert.match(await page.locator('#grade').textContent(), /^easy \(the random player wins \d+%\)$/);
+  assert.match(page.url(), /layout=turtle&game=\d{1,7}$/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('on a phone 390 px wide the Turtle turns a quarter and its tiles are 40 px or more', async () => {
+  const { page, errors } = await open('game=7', phone);
+  const sizes = await page.locator('.tile[data-index] .face').evaluateAll((faces) =>
+    faces.map((f) => Math.min(f.getBoundingClientRect().width, f.getBoundingClientRect().height)));
+  assert.ok(Math.min(...sizes) >= 40, `smallest tile side ${Math.min(...sizes)} px`);
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 390), 'the page scrolls sideways');
+  assert.ok(await page.locator('.rules .turned').isVisible());
+  await page.screenshot({ path: `${artifacts}demo-phone.png`, fullPage: true });
+  // Tapping plays as clicking does.
+  const pair = await hintedPair(page);
+  await takePair(page, pair);
+  await settled(page);
+  assert.equal(await left(page), 142);
+  await page.screenshot({ path: `${artifacts}demo-phone-played.png`, fullPage: true });
   assert.deepEqual(errors, []);
   await page.close();
 });
