@@ -287,6 +287,95 @@ TAVREND_API int TAVREND_CALL tavrend_deal(const tavrend_position_t *positions, i
                                           uint64_t seed, int32_t *groups);
 
 /* ------------------------------------------------------------------------
+ * Winnable deals.
+ *
+ * tavrend_deal_winnable returns a deal that a solve has proven clearable,
+ * by one of two methods:
+ *   - redrawn: tavrend_deal with seed, seed + 1, ..., each draw solved with
+ *     bounds 0 0 until one is proven clearable.  Every clearable deal has the
+ *     same chance.  Used first, for max_draws draws.
+ *   - built: when the draws fail (where clearable deals are rare), a random
+ *     order that clears the empty layout two free positions at a time gets a
+ *     group for each pair it takes, which makes a clearable deal; then a
+ *     chain of random swaps of two tiles' groups, each kept only when the
+ *     deal stays proven clearable, moves it away from that order.
+ * A swap is proven by the clearing order of the deal before it with the two
+ * tiles (or their partners) exchanged, when that order still plays, or else
+ * by a solve.  A solve stopped at the work limit rejects its draw or swap.
+ * ---------------------------------------------------------------------- */
+
+/* tavrend_deal_result_t.method */
+#define TAVREND_DEAL_NONE 0    /* no deal was found */
+#define TAVREND_DEAL_REDRAWN 1 /* tavrend_deal(positions, n, result.seed) */
+#define TAVREND_DEAL_BUILT 2   /* a clearing order, then the chain of swaps */
+
+/* Options of tavrend_deal_winnable.  tavrend_deal_options_init sets the
+ * defaults; fields that a later version adds past size take theirs. */
+typedef struct tavrend_deal_options_t {
+    size_t size;
+    uint32_t flags;        /* of every solve: TAVREND_SEARCH_STRONG (default) or 0 */
+    int32_t max_draws;     /* draws before building; 0 builds at once (default 4) */
+    int32_t swaps;         /* swaps the chain tries; 0: none; -1 (default): 4 per tile */
+    uint64_t work_limit;   /* of each draw's solve, evaluations + playouts; 0: none
+                              (default 2000) */
+    double time_limit_ms;  /* of the whole call; 0 or less, NaN: none (default).  When
+                              it passes the draws give way to the build and the chain
+                              ends where it is: the deal is proven all the same */
+    const int32_t *cancel; /* stop soon after *cancel becomes non-zero; may be NULL */
+    uint64_t swap_work_limit; /* of each swap's solve, when no order proves the swap;
+                              0: none (default 200) */
+} tavrend_deal_options_t;
+
+/* Result of tavrend_deal_winnable.  Set size to sizeof(tavrend_deal_result_t). */
+typedef struct tavrend_deal_result_t {
+    size_t size;
+    int32_t status;        /* TAVREND_SOLVED: groups hold a proven-clearable deal;
+                              TAVREND_STOPPED: none found (see stop) */
+    int32_t stop;          /* TAVREND_STOP_TIME or _CANCEL when that cut the call short,
+                              TAVREND_STOP_WORK when the draws and the build all failed,
+                              TAVREND_STOP_NONE otherwise */
+    int32_t method;        /* TAVREND_DEAL_REDRAWN, _BUILT, or _NONE */
+    int32_t npositions;    /* n */
+    uint64_t seed;         /* redrawn: the seed of the deal; built: the call's seed */
+    int32_t draws;         /* deals drawn and solved */
+    int32_t draws_impossible; /* ... of them proven not clearable */
+    int32_t draws_stopped;    /* ... of them stopped at the work limit */
+    int32_t orders;        /* random clearing orders played to build (some get stuck) */
+    int32_t swaps_tried;   /* swaps of the chain tried */
+    int32_t swaps_kept;    /* ... kept, the deal proven clearable */
+    int32_t swaps_solved;  /* ... of them proven by a solve (the rest by an order) */
+    int32_t swaps_stopped; /* swaps rejected because their solve stopped */
+    uint64_t solves;       /* solves run, draws and swaps */
+    uint64_t evaluations;  /* evaluator runs of all the solves */
+    uint64_t playouts;     /* random playouts of all the solves */
+    double seconds;        /* wall time of the call */
+    int32_t npairs;        /* pairs in proof: n / 2 when solved, else 0 */
+    int32_t proof[TAVREND_MAX_TILES]; /* an order that clears the deal: positions
+                              proof[2p] and proof[2p + 1] are pair p, in the order of play */
+} tavrend_deal_result_t;
+
+/* Sets *options to the defaults listed above.  NULL is ignored. */
+TAVREND_API void TAVREND_CALL tavrend_deal_options_init(tavrend_deal_options_t *options);
+
+/* Deals groups onto the n positions of a layout (the groups of tavrend_deal)
+ * so that the deal is proven clearable, from a seed.  options may be NULL
+ * for the defaults.  Uses the handle's tables for its solves (its last
+ * solution is then that of one of them).  With no time limit and no cancel
+ * the same seed gives the same deal.
+ *
+ * Returns 0 and fills *result; groups[i] receives the group of position i
+ * when result.status is TAVREND_SOLVED and is not written otherwise.
+ * Returns TAVREND_ERROR_ARGUMENT for a NULL solver or result, or a NULL
+ * positions or groups with n > 0, or a negative n; TAVREND_ERROR_VERSION for a
+ * bad size field; TAVREND_ERROR_LAYOUT when tavrend_deal refuses the
+ * positions.  *result and groups are then not written. */
+TAVREND_API int TAVREND_CALL tavrend_deal_winnable(tavrend_solver_t *solver,
+                                                   const tavrend_position_t *positions, int32_t n,
+                                                   uint64_t seed,
+                                                   const tavrend_deal_options_t *options,
+                                                   int32_t *groups, tavrend_deal_result_t *result);
+
+/* ------------------------------------------------------------------------
  * Move analysis, difficulty and rescue.
  *
  * A position is a tile list in the format of tavrend_solve: the tiles still

@@ -1,0 +1,388 @@
+// Winnable deals: redrawn by the dealing rule where clearable deals are
+// common, built from a clearing order of the empty layout and moved away from
+// it by a chain of swaps where they are rare.
+//
+// The chain's steady state is uniform over the clearable deals it reaches:
+// a swap is drawn with the same chance as the swap that undoes it, and it is
+// kept exactly when the new deal is clearable.  Two things keep that cheap.
+// The deal always carries a proof, an order that clears it; a swap of tiles
+// a and b (partners a' and b') is proven at once when that order with a and
+// b, or with a' and b', exchanged still plays, and only otherwise by a solve.
+// Only a solve stopped at the work limit can reject a clearable deal, which
+// leans the chain a little away from the deals that are hardest to prove.
+//
+// Everything lives in fixed arrays on the stack and in the handle's tables.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "handle.h"
+#include "tavrend.h"
+
+namespace tavrendr {
+namespace {
+
+constexpr int32_t defaultdraws = 4;
+constexpr int32_t swapspertile = 4;
+constexpr uint64_t drawwork = 2000;
+constexpr uint64_t swapwork = 200;
+// Random clearing orders tried before the build gives up: most layouts
+// never get stuck, and one that always does (two tiles stacked alone) has no
+// clearable deal at all.
+constexpr int32_t maxorders = 200;
+// The chain draws from a stream of its own, not the dealing rule's.
+constexpr uint64_t chainstream = 0xD1B54A32D192ED03ull;
+
+using clock = std::chrono::steady_clock;
+
+class Dealer {
+public:
+    Dealer(Solver &solver, const tavrend_position_t *layout, int32_t count,
+           const tavrend_deal_options_t &options, tavrend_deal_result_t &result)
+        : s(solver), positions(layout), n(count), o(options), r(result), t0(clock::now())
+    {
+        constexpr double longest = 365.0 * 24 * 3600 * 1000;
+        timed = o.time_limit_ms > 0 && o.time_limit_ms < longest;
+        if (timed)
+            deadline = t0 + std::chrono::duration_cast<clock::duration>(
+                                std::chrono::duration<double, std::milli>(o.time_limit_ms));
+    }
+
+    bool redraw(uint64_t seed);
+    bool build(Random &rng);
+    void chain(Random &rng, int32_t swaps);
+    void finish(bool found, int32_t *out);
+
+private:
+    Solver &s;
+    const tavrend_position_t *positions;
+    const int32_t n;
+    const tavrend_deal_options_t &o;
+    tavrend_deal_result_t &r;
+    const clock::time_point t0;
+    clock::time_point deadline;
+    bool timed = false;
+    Stop stop = Stop::none;             // the time limit or the cancel, once hit
+
+    int32_t groups[maxtiles];           // the deal at hand
+    int16_t proof[maxtiles];            // an order that clears it: pair p is proof[2p], proof[2p+1]
+    int16_t step[maxtiles];             // where each position stands in proof
+    char text[maxtiles * TAVREND_LINE_BYTES + 1];
+
+    bool cancelled();
+    bool halted();
+    void writelist();
+    Status prove(uint64_t seed, uint64_t work);
+    void setstep();
+    bool plays(const int16_t *plan, int32_t from);
+    bool repair(int16_t a, int16_t b);
+    void clearremoved();
+};
+
+// Whether the cancel, or also the time limit, has come; remembered once it has.
+bool Dealer::cancelled()
+{
+    if (stop == Stop::none && o.cancel && __atomic_load_n(o.cancel, __ATOMIC_RELAXED)) stop = Stop::cancel;
+    return stop == Stop::cancel;
+}
+
+bool Dealer::halted()
+{
+    if (!cancelled() && stop == Stop::none && timed && clock::now() >= deadline) stop = Stop::time;
+    return stop != Stop::none;
+}
+
+// The deal at hand as the tile list the solver reads, tile k on position k.
+void Dealer::writelist()
+{
+    auto two = [](char *p, int32_t v) { p[0] = char('0' + v / 10); p[1] = char('0' + v % 10); };
+    char *out = text;
+    for (int32_t k = 0; k < n; ++k, out += TAVREND_LINE_BYTES) {
+        two(out, positions[k].row);
+        two(out + 3, positions[k].col);
+        two(out + 6, positions[k].lev);
+        two(out + 9, groups[k]);
+        out[2] = out[5] = out[8] = ' ';
+        out[11] = '\n';
+    }
+    *out = '\0';
+}
+
+// Solves the deal at hand with bounds 0 0; when it is cleared, its removal
+// sequence becomes the proof.
+Status Dealer::prove(uint64_t seed, uint64_t work)
+{
+    if (halted()) return Status::stopped;
+    Limits limits;
+    limits.work = work;
+    limits.cancel = o.cancel;
+    if (timed) {
+        limits.milliseconds = std::chrono::duration<double, std::milli>(deadline - clock::now()).count();
+        if (!(limits.milliseconds > 0)) {
+            stop = Stop::time;
+            return Status::stopped;
+        }
+    }
+    writelist();
+    const Search search = (o.flags & TAVREND_SEARCH_STRONG) ? Search::strong : Search::classic;
+    const Status status = s.run(text, 0, 0, seed, limits, search);
+    ++r.solves;
+    r.evaluations += s.counters.evaluations;
+    r.playouts += s.counters.playouts;
+    if (status == Status::stopped && s.stop != Stop::work) stop = s.stop;
+    if (status == Status::solved) {
+        for (int32_t p = 0; p < s.nsequence; ++p) {
+            proof[2 * p] = s.sequence[p][0];
+            proof[2 * p + 1] = s.sequence[p][1];
+        }
+        setstep();
+    }
+    return status;
+}
+
+void Dealer::setstep()
+{
+    for (int32_t k = 0; k < n; ++k) step[proof[k]] = int16_t(k);
+}
+
+void Dealer::clearremoved()
+{
+    for (int32_t k = 0; k < n; ++k) s.tiles[k].removed = false;
+}
+
+// Whether the pairs of plan can all be taken, from pair `from` on once the
+// pairs before it are gone, by the solver's free-tile test on the links of
+// the last tile list read (the positions never change).  With the pairs
+// fixed, taking any pair whose tiles are free never spoils another, so
+// taking them pass after pass as they come free decides it; the order taken
+// then becomes the proof.
+bool Dealer::plays(const int16_t *plan, int32_t from)
+{
+    const int32_t npairs = n / 2;
+    clearremoved();
+    for (int32_t k = 0; k < 2 * from; ++k) s.tiles[plan[k]].removed = true;
+    int16_t order[maxtiles];
+    bool taken[maxpairs] = {};
+    int32_t next = 2 * from;
+    for (bool progress = true; progress && next < n;) {
+        progress = false;
+        for (int32_t p = from; p < npairs; ++p) {
+            if (taken[p]) continue;
+            Tile *a = &s.tiles[plan[2 * p]], *b = &s.tiles[plan[2 * p + 1]];
+            if (!isfree(a) || !isfree(b)) continue;
+            a->removed = b->removed = true;
+            taken[p] = progress = true;
+            order[next++] = plan[2 * p];
+            order[next++] = plan[2 * p + 1];
+        }
+    }
+    clearremoved();
+    if (next < n) return false;
+    std::copy(order + 2 * from, order + n, proof + 2 * from);
+    setstep();
+    return true;
+}
+
+// After the groups of a and b were swapped: tries every pairing of the two
+// groups they now stand in, the rest of the proof as it is, and keeps the
+// first that clears the deal.  The two groups fill the same pair slots of the
+// proof as before.
+bool Dealer::repair(int16_t a, int16_t b)
+{
+    // The members of each group, the one with the swapped tile first and its
+    // old partner second, so that pairing 0 is the plain exchange.
+    int16_t members[2][4];
+    int32_t count[2] = {0, 0};
+    const int16_t first[2] = {b, a}, second[2] = {proof[step[a] ^ 1], proof[step[b] ^ 1]};
+    for (int i = 0; i < 2; ++i) {
+        members[i][count[i]++] = first[i];
+        members[i][count[i]++] = second[i];
+        for (int32_t k = 0; k < n; ++k)
+            if (groups[k] == groups[first[i]] && k != first[i] && k != second[i])
+                members[i][count[i]++] = int16_t(k);
+    }
+    int32_t slots[4], nslots = 0;
+    for (int i = 0; i < 2; ++i)
+        for (int32_t j = 0; j < count[i]; ++j) slots[nslots++] = step[members[i][j]] / 2;
+    std::sort(slots, slots + nslots);
+    nslots = int32_t(std::unique(slots, slots + nslots) - slots);
+
+    // Pairing k of {w, x, y, z}: w goes with member k + 1, the other two together.
+    static constexpr int8_t pairings[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
+    int16_t plan[maxtiles];
+    std::copy_n(proof, n, plan);
+    for (int32_t ka = 0; ka < (count[0] == 4 ? 3 : 1); ++ka)
+        for (int32_t kb = 0; kb < (count[1] == 4 ? 3 : 1); ++kb) {
+            int32_t slot = 0;
+            for (int i = 0; i < 2; ++i)
+                for (int32_t j = 0; j < count[i]; j += 2, ++slot) {
+                    const int8_t *order = pairings[i == 0 ? ka : kb];
+                    plan[2 * slots[slot]] = members[i][order[j]];
+                    plan[2 * slots[slot] + 1] = members[i][order[j + 1]];
+                }
+            if (plays(plan, slots[0])) return true;
+        }
+    return false;
+}
+
+// Deals seed, seed + 1, ... until one is proven clearable or max_draws are spent.
+bool Dealer::redraw(uint64_t seed)
+{
+    for (int32_t d = 0; d < o.max_draws && !halted(); ++d) {
+        const uint64_t each = seed + uint64_t(d);
+        tavrend_deal(positions, n, each, groups);
+        ++r.draws;
+        // Each draw is solved with its own seed, as the studies do.
+        const Status status = prove(each, o.work_limit);
+        if (status == Status::solved) {
+            r.method = TAVREND_DEAL_REDRAWN;
+            r.seed = each;
+            return true;
+        }
+        ++(status == Status::impossible ? r.draws_impossible : r.draws_stopped);
+    }
+    return false;
+}
+
+// Plays random clearing orders of the empty layout, two free positions at a
+// time, until one clears it, and gives its pairs the groups of the dealing
+// rule in a random order: a clearable deal with its proof.
+bool Dealer::build(Random &rng)
+{
+    for (int32_t k = 0; k < n; ++k) groups[k] = k / 4;
+    writelist();
+    if (!s.read(text) || !s.prepare(0)) return false;  // cannot happen: the positions were dealt
+
+    const int32_t npairs = n / 2;
+    bool cleared = false;
+    // The time limit does not stop the build: it is short, and it is what
+    // makes a deal when the draws ran out of time.
+    while (!cleared && r.orders < maxorders && !cancelled()) {
+        ++r.orders;
+        int16_t freetiles[maxtiles];
+        int32_t p = 0;
+        for (; p < npairs; ++p) {
+            int32_t nfree = 0;
+            for (int32_t k = 0; k < n; ++k)
+                if (!s.tiles[k].removed && isfree(&s.tiles[k])) freetiles[nfree++] = int16_t(k);
+            if (nfree < 2) break;
+            const int32_t i = int32_t(rng.next() % uint32_t(nfree));
+            int32_t j = int32_t(rng.next() % uint32_t(nfree - 1));
+            j += j >= i;
+            proof[2 * p] = freetiles[i];
+            proof[2 * p + 1] = freetiles[j];
+            s.tiles[freetiles[i]].removed = s.tiles[freetiles[j]].removed = true;
+        }
+        clearremoved();
+        cleared = p == npairs;
+    }
+    if (!cleared) return false;
+
+    // Pair slot i of a random permutation joins group i / 2; with an odd
+    // number of pairs the last slot is the group of two, as in the rule.
+    int16_t slot[maxpairs];
+    for (int32_t i = 0; i < npairs; ++i) slot[i] = int16_t(i);
+    for (int32_t i = npairs; i-- > 1;) std::swap(slot[i], slot[rng.next() % uint32_t(i + 1)]);
+    for (int32_t i = 0; i < npairs; ++i)
+        groups[proof[2 * slot[i]]] = groups[proof[2 * slot[i] + 1]] = i / 2;
+    setstep();
+    r.method = TAVREND_DEAL_BUILT;
+    return true;
+}
+
+// Tries swaps of the groups of two tiles of different groups, each kept
+// when the deal stays proven clearable.  Ends early at the time limit or
+// the cancel, with the deal proven all the same.
+void Dealer::chain(Random &rng, int32_t swaps)
+{
+    if (n <= 4) return;  // one group: nothing to swap
+    for (int32_t t = 0; t < swaps && !halted(); ++t) {
+        const int16_t a = int16_t(rng.next() % uint32_t(n));
+        int16_t b;
+        do b = int16_t(rng.next() % uint32_t(n));
+        while (groups[b] == groups[a]);
+        ++r.swaps_tried;
+        std::swap(groups[a], groups[b]);
+        if (repair(a, b)) {
+            ++r.swaps_kept;
+            continue;
+        }
+        // The proof is kept aside: a failed solve must not lose it.
+        int16_t kept[maxtiles];
+        std::copy_n(proof, n, kept);
+        const Status status = prove(rng.next64(), o.swap_work_limit);
+        if (status == Status::solved) {
+            ++r.swaps_kept;
+            ++r.swaps_solved;
+            continue;
+        }
+        if (status == Status::stopped) ++r.swaps_stopped;
+        std::swap(groups[a], groups[b]);
+        std::copy_n(kept, n, proof);
+    }
+}
+
+void Dealer::finish(bool found, int32_t *out)
+{
+    if (stop != Stop::none) r.stop = stop == Stop::time ? TAVREND_STOP_TIME : TAVREND_STOP_CANCEL;
+    else if (!found) r.stop = TAVREND_STOP_WORK;
+    r.status = found ? TAVREND_SOLVED : TAVREND_STOPPED;
+    if (found) {
+        std::copy_n(groups, n, out);
+        r.npairs = n / 2;
+        std::copy_n(proof, n, r.proof);
+    } else {
+        r.method = TAVREND_DEAL_NONE;
+    }
+    r.seconds = std::chrono::duration<double>(clock::now() - t0).count();
+}
+
+}  // namespace
+}  // namespace tavrendr
+
+using namespace tavrendr;
+
+extern "C" {
+
+void TAVREND_CALL tavrend_deal_options_init(tavrend_deal_options_t *options)
+{
+    if (!options) return;
+    *options = tavrend_deal_options_t{};
+    options->size = sizeof(tavrend_deal_options_t);
+    options->flags = TAVREND_SEARCH_STRONG;
+    options->max_draws = defaultdraws;
+    options->swaps = -1;
+    options->work_limit = drawwork;
+    options->swap_work_limit = swapwork;
+}
+
+int TAVREND_CALL tavrend_deal_winnable(tavrend_solver_t *solver, const tavrend_position_t *positions,
+                                       int32_t n, uint64_t seed, const tavrend_deal_options_t *options,
+                                       int32_t *groups, tavrend_deal_result_t *result)
+{
+    if (!solver || !result) return TAVREND_ERROR_ARGUMENT;
+    if (!sized(result)) return TAVREND_ERROR_VERSION;
+    tavrend_deal_options_t o;
+    tavrend_deal_options_init(&o);
+    if (options && !versioned(options, o)) return TAVREND_ERROR_VERSION;
+    if (n > 0 && !groups) return TAVREND_ERROR_ARGUMENT;
+    int32_t scratch[maxtiles];
+    if (const int code = tavrend_deal(positions, n, seed, scratch)) return code;
+
+    tavrend_deal_result_t r{};
+    r.npositions = n;
+    r.seed = seed;
+    Dealer dealer(solver->solver, positions, n, o, r);
+    bool found = dealer.redraw(seed);
+    if (!found) {
+        Random rng;
+        rng.seed(seed ^ chainstream);
+        found = dealer.build(rng);
+        if (found) dealer.chain(rng, o.swaps < 0 ? swapspertile * n : o.swaps);
+    }
+    dealer.finish(found, groups);
+    deliver(r, result);
+    return 0;
+}
+
+}  // extern "C"
