@@ -17,6 +17,7 @@ void addassistoptions(CLI::App *sub, AssistOptions &o)
     sub->add_option("--time-limit", o.timelimit, "Stop after this many seconds in all (0: none)")
         ->check(nonnegative)
         ->type_name("SECONDS");
+    addsearchoption(sub, o.search);
     sub->add_flag("--json", o.json, "Print the result as one JSON object");
 }
 
@@ -24,7 +25,7 @@ tavrend_options_t libraryoptions(const AssistOptions &o)
 {
     tavrend_options_t options;
     tavrend_options_init(&options);
-    options.flags = TAVREND_SEARCH_STRONG;
+    options.flags = searchflag(o.search);
     options.seed = o.seed;
     options.work_limit = o.worklimit;
     options.time_limit_ms = o.timelimit * 1000;

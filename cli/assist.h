@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "deal.h"
+#include "handle.h"
 #include "tavrend.h"
 
 namespace tavrendr::cli {
@@ -20,13 +21,14 @@ struct AssistOptions {
     uint64_t worklimit = 0;
     double timelimit = 0;  // seconds
     bool json = false;
+    Search search = Search::strong;
 };
 
-// FILE, --seed, --work-limit, --time-limit and --json, as solve has them.
+// FILE, --seed, --work-limit, --time-limit, --search and --json, as solve has them.
 void addassistoptions(CLI::App *sub, AssistOptions &o);
 
 // The library's options: the seed, the limits (for the whole call) and the
-// stronger search.
+// search.
 tavrend_options_t libraryoptions(const AssistOptions &o);
 
 // Throws Error for a call that the library refused (a negative code), and

@@ -1,11 +1,12 @@
 // tavrend deal LAYOUT: deals groups onto a layout's positions by the shared
-// dealing rule and prints the tile list; --solvable redraws with the next
-// seed until a deal is proven clearable.
+// dealing rule and prints the tile list; --solvable asks the library for a
+// deal proven clearable (tavrend_deal_winnable) and says how it was made.
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "common.h"
@@ -20,10 +21,17 @@ struct DealOptions {
     uint64_t seed = 0;
     bool seedgiven = false;
     bool solvable = false;
-    uint64_t maxdraws = 1000;
-    uint64_t worklimit = 0;
-    double timelimit = 0;
+    tavrend_deal_options_t library = defaults();
+    double timelimit = 0;  // seconds
+    Search search = Search::strong;
     bool json = false;
+
+    static tavrend_deal_options_t defaults()
+    {
+        tavrend_deal_options_t d;
+        tavrend_deal_options_init(&d);
+        return d;
+    }
 };
 
 // The tile list without the library's padding: a terminal shows no blanks.
@@ -34,56 +42,102 @@ std::string lines(const tools::Tiles &tiles)
     return text;
 }
 
-int run(DealOptions o)
+const char *methodname(int method)
 {
-    if (o.maxdraws == 0) throw Error("--max-draws must be 1 or more");
+    return method == TAVREND_DEAL_REDRAWN ? "redrawn" : method == TAVREND_DEAL_BUILT ? "built" : "none";
+}
+
+// What the draws came to, in words.
+std::string drawwords(const tavrend_deal_result_t &r, uint64_t first)
+{
+    char b[160];
+    std::snprintf(b, sizeof b, "%d draw%s from seed %" PRIu64 " (%d proven not clearable, %d stopped at the work limit)",
+                  r.draws, r.draws == 1 ? "" : "s", first, r.draws_impossible, r.draws_stopped);
+    return b;
+}
+
+// A deal proven clearable by the library: redrawn while draws are proven
+// fast, else built from a clearing order and moved by a chain of swaps.
+int solvable(const DealOptions &o, const tools::Layout &layout, tools::Tiles &tiles, nlohmann::json &j)
+{
+    std::vector<tavrend_position_t> positions;
+    for (const tools::Position &p : layout) positions.push_back({p.row, p.col, p.lev});
+    std::vector<int32_t> groups(layout.size());
+    tavrend_deal_options_t options = o.library;
+    options.flags = searchflag(o.search);
+    options.time_limit_ms = o.timelimit * 1000;
+    tavrend_deal_result_t r;
+    r.size = sizeof r;
+    const Solver solver = newsolver();
+    const int rc = tavrend_deal_winnable(solver.get(), positions.data(), int32_t(positions.size()), o.seed, &options,
+                                         groups.data(), &r);
+    if (rc != 0) throw std::runtime_error(std::string("the library refused the call: ") + tavrend_status_name(rc));
+    if (r.status != TAVREND_SOLVED) {
+        std::string why = "tavrend: no deal proven clearable in " + drawwords(r, o.seed);
+        if (r.stop == TAVREND_STOP_WORK)
+            why += ", and no order clears the layout two free tiles at a time (" + std::to_string(r.orders) + " tried)";
+        else
+            why += std::string(", stopped at ") + stopname(r.stop);
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return exit_unsolved;
+    }
+    for (size_t i = 0; i < tiles.size(); ++i) tiles[i].group = groups[i];
+
+    nlohmann::json proof = nlohmann::json::array();
+    for (int32_t p = 0; p < r.npairs; ++p) proof.push_back({r.proof[2 * p], r.proof[2 * p + 1]});
+    j["seed"] = r.seed;
+    j["method"] = methodname(r.method);
+    j["first_seed"] = o.seed;
+    j["draws"] = r.draws;
+    j["not_clearable"] = r.draws_impossible;
+    j["stopped"] = r.draws_stopped;
+    j["orders"] = r.orders;
+    j["swaps_tried"] = r.swaps_tried;
+    j["swaps_kept"] = r.swaps_kept;
+    j["swaps_solved"] = r.swaps_solved;
+    j["chain_cut"] = r.stop != TAVREND_STOP_NONE;
+    j["solves"] = r.solves;
+    j["evaluations"] = r.evaluations;
+    j["playouts"] = r.playouts;
+    j["seconds"] = r.seconds;
+    j["proof"] = proof;
+    if (o.json) return exit_solved;
+
+    if (r.method == TAVREND_DEAL_REDRAWN) {
+        std::fprintf(stderr, "redrawn: seed %" PRIu64 " proven clearable after %s\n", r.seed, drawwords(r, o.seed).c_str());
+    } else {
+        std::string line = "built: from a clearing order of the layout, then " + std::to_string(r.swaps_tried) +
+                           " swaps of two tiles' groups tried and " + std::to_string(r.swaps_kept) +
+                           " kept, each proven clearable";
+        if (r.stop != TAVREND_STOP_NONE) line += std::string("; ") + stopname(r.stop) + " ended the swaps early";
+        if (r.draws) line += "; no deal proven clearable in " + drawwords(r, o.seed);
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    return exit_solved;
+}
+
+int run(const DealOptions &o0)
+{
+    DealOptions o = o0;
     const tools::Layout layout = loadlayout(o.layout, o.map);
     requiredealable(layout, o.layout);
     if (!o.seedgiven) o.seed = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
 
-    uint64_t seed = o.seed, draws = 1, notclearable = 0, stopped = 0;
-    tools::Tiles tiles = tools::deal(layout, seed);
-    if (o.solvable) {
-        const Solver solver = newsolver();
-        for (;;) {
-            // Each draw is solved with its own seed, as `tavrend stats` does.
-            const tavrend_result_t r =
-                solvelist(solver.get(), tools::tilelist(tiles), 0, 0, seed, o.worklimit, o.timelimit);
-            if (r.status == TAVREND_REJECTED)
-                throw std::runtime_error("the library refused a dealt tile list: " +
-                                         diagnostictext(r.diagnostic));
-            if (r.status == TAVREND_SOLVED) break;
-            ++(r.status == TAVREND_IMPOSSIBLE ? notclearable : stopped);
-            if (draws >= o.maxdraws) {
-                std::fprintf(stderr,
-                             "tavrend: no deal proven clearable in %" PRIu64 " draws from seed %" PRIu64
-                             " (%" PRIu64 " proven not clearable, %" PRIu64 " stopped at a limit)\n",
-                             draws, o.seed, notclearable, stopped);
-                return exit_unsolved;
-            }
-            ++seed;
-            ++draws;
-            tiles = tools::deal(layout, seed);
-        }
-    }
+    tools::Tiles tiles = tools::deal(layout, o.seed);
+    nlohmann::json j = {{"layout", o.layout}, {"seed", o.seed}};
+    if (o.solvable)
+        if (const int status = solvable(o, layout, tiles, j); status != exit_solved) return status;
 
     if (o.json) {
         nlohmann::json list = nlohmann::json::array();
         for (const tools::Tile &t : tiles) list.push_back({t.row, t.col, t.lev, t.group});
-        nlohmann::json j = {{"layout", o.layout}, {"seed", seed}, {"tiles", list}};
-        if (o.solvable)
-            j["draws"] = draws, j["first_seed"] = o.seed, j["not_clearable"] = notclearable, j["stopped"] = stopped;
+        j["tiles"] = list;
         printjson(j);
     } else {
         const std::string text = lines(tiles);
         std::fwrite(text.data(), 1, text.size(), stdout);
-        if (o.solvable)
-            std::fprintf(stderr,
-                         "seed %" PRIu64 ": proven clearable after %" PRIu64 " draw%s from seed %" PRIu64
-                         " (%" PRIu64 " proven not clearable, %" PRIu64 " stopped at a limit)\n",
-                         seed, draws, draws == 1 ? "" : "s", o.seed, notclearable, stopped);
-        else if (!o.seedgiven)  // a chosen seed needs no echo
-            std::fprintf(stderr, "seed %" PRIu64 "\n", seed);
+        if (!o.solvable && !o.seedgiven)  // a chosen seed needs no echo
+            std::fprintf(stderr, "seed %" PRIu64 "\n", o.seed);
     }
     return exit_solved;
 }
@@ -105,15 +159,21 @@ void add_deal(CLI::App &app)
         ->check(unsigned64)->type_name("N")
         ->each([o](const std::string &) { o->seedgiven = true; });
     sub->add_flag("--solvable", o->solvable,
-                  "Redraw with the next seed until the deal is proven clearable; reports the seed used and the draws");
-    sub->add_option("--max-draws", o->maxdraws, "With --solvable: give up after this many draws")
+                  "Deal only a game proven clearable: redrawn with the next seed while draws are proven fast, "
+                  "else built from a clearing order and mixed by swaps; says which on stderr");
+    sub->add_option("--max-draws", o->library.max_draws, "With --solvable: draws before building (0: build at once)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 1 << 30))->type_name("N");
+    sub->add_option("--swaps", o->library.swaps, "With --solvable: swaps a built deal tries (default: 2 per tile)")
+        ->check(CLI::Range(0, 1 << 30))->type_name("N");
+    sub->add_option("--work-limit", o->library.work_limit, "With --solvable: work limit of each draw's solve (0: none)")
         ->capture_default_str()
         ->check(unsigned64)->type_name("N");
-    sub->add_option("--work-limit", o->worklimit, "With --solvable: work limit of each solve (0: none)")
-        ->check(unsigned64)->type_name("N");
-    sub->add_option("--time-limit", o->timelimit, "With --solvable: seconds for each solve (0: none)")
+    sub->add_option("--time-limit", o->timelimit,
+                    "With --solvable: seconds in all; then a deal is built, or its swaps end (0: none)")
         ->check(nonnegative)
         ->type_name("SECONDS");
+    addsearchoption(sub, o->search);
     sub->add_flag("--json", o->json, "Print the deal as one JSON object");
     onrun(sub, [o] { return run(*o); });
 }

@@ -11,11 +11,23 @@ Solver newsolver()
     return solver;
 }
 
+void addsearchoption(CLI::App *sub, Search &search)
+{
+    sub->add_option_function<std::string>(
+           "--search", [&search](const std::string &v) { search = v == "classic" ? Search::classic : Search::strong; },
+           "Exhaustive search: strong (default), or classic, the search of tavrend()")
+        ->check(CLI::IsMember({"classic", "strong"}))
+        ->type_name("classic|strong");
+}
+
+uint32_t searchflag(Search search) { return search == Search::strong ? TAVREND_SEARCH_STRONG : 0u; }
+
 tavrend_result_t solvelist(tavrend_solver_t *solver, const std::string &list, int first, int second,
-                           uint64_t seed, uint64_t worklimit, double timelimit)
+                           uint64_t seed, uint64_t worklimit, double timelimit, Search search)
 {
     tavrend_options_t options;
     tavrend_options_init(&options);
+    options.flags = searchflag(search);
     options.seed = seed;
     options.work_limit = worklimit;
     options.time_limit_ms = timelimit * 1000;

@@ -5,18 +5,31 @@
 #include <memory>
 #include <string>
 
+#include <CLI/CLI.hpp>
+
 #include "tavrend.h"
 
 namespace tavrendr::cli {
+
+// The exhaustive search of a solve: the stronger one, or the classic one of
+// tavrend().  Both give the same status and tiles left.
+enum class Search { strong, classic };
+
+// Adds --search classic|strong (default strong) to a subcommand that solves.
+void addsearchoption(CLI::App *sub, Search &search);
+
+// The library's flag for it: TAVREND_SEARCH_STRONG or 0.
+uint32_t searchflag(Search search);
 
 // A solver handle that frees itself; one that memory cannot hold is an error.
 using Solver = std::unique_ptr<tavrend_solver_t, decltype(&tavrend_solver_free)>;
 Solver newsolver();
 
-// One solve of a tile list on a handle, with a seed and the limits of the
-// handle API (work in evaluations + playouts, time in seconds; 0: none).  A
-// call the library refuses outright (a bad argument) is an error.
+// One solve of a tile list on a handle, with a seed, the limits of the
+// handle API (work in evaluations + playouts, time in seconds; 0: none) and
+// the search.  A call the library refuses outright (a bad argument) is an error.
 tavrend_result_t solvelist(tavrend_solver_t *solver, const std::string &list, int first, int second,
-                           uint64_t seed, uint64_t worklimit = 0, double timelimit = 0);
+                           uint64_t seed, uint64_t worklimit = 0, double timelimit = 0,
+                           Search search = Search::strong);
 
 }  // namespace tavrendr::cli

@@ -21,6 +21,7 @@ struct SolveOptions {
     uint64_t seed = 0;
     uint64_t worklimit = 0;
     double timelimit = 0;  // seconds
+    Search search = Search::strong;
     bool hint = false;
     bool json = false;
 };
@@ -69,7 +70,7 @@ int run(const SolveOptions &o)
     const int larger = first > second ? first : second;
 
     const Solver solver = newsolver();
-    const tavrend_result_t r = solvelist(solver.get(), text, first, second, o.seed, o.worklimit, o.timelimit);
+    const tavrend_result_t r = solvelist(solver.get(), text, first, second, o.seed, o.worklimit, o.timelimit, o.search);
 
     const std::string where = o.file == "-" ? "standard input" : o.file;
     if (r.status == TAVREND_REJECTED) {
@@ -143,6 +144,7 @@ void add_solve(CLI::App &app)
     sub->add_option("--time-limit", o->timelimit, "Stop after this many seconds (0: none)")
         ->check(nonnegative)
         ->type_name("SECONDS");
+    addsearchoption(sub, o->search);
     sub->add_flag("--hint", o->hint,
                   "Print only the first pair of a solution (a move that keeps the position winnable), "
                   "or say that the position is lost")

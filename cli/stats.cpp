@@ -36,6 +36,7 @@ struct Options {
     std::string layout, map, shard, resume;
     uint64_t deals = 0, seed = 0, worklimit = 0;
     double timelimit = 0;
+    Search search = Search::strong;
     unsigned jobs = 0;
     bool json = false;
     CLI::App *sub = nullptr;
@@ -145,6 +146,7 @@ int fresh(const Options &o)
     st.deals = o.deals;
     st.worklimit = o.worklimit;
     st.timelimit = o.timelimit;
+    st.search = o.search;
     if (o.given("--shard")) parseshard(o.shard, st);
     const bool json = o.json || o.given("--shard");
     run.count = sharddeals(st);
@@ -315,6 +317,7 @@ void add_stats(CLI::App &app)
                     "Stop a deal after this many seconds (0: none); results then depend on the machine")
         ->type_name("SECONDS")
         ->check(nonnegative);
+    addsearchoption(sub, o->search);
     sub->add_flag("--json", o->json, "One JSON line a deal, after a header line and before a summary line");
     sub->add_option("--shard", o->shard, "Run shard I of K: the deals d with d mod K = I (JSON lines)")
         ->type_name("I/K");

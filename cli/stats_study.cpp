@@ -60,7 +60,7 @@ Record solvedeal(tavrend_solver_t *solver, const Study &study, const tools::Layo
     r.deal = d;
     r.seed = dealseed(study.seed, d);
     const std::string list = tools::tilelist(tools::deal(layout, r.seed));
-    const tavrend_result_t result = solvelist(solver, list, 0, 0, r.seed, study.worklimit, study.timelimit);
+    const tavrend_result_t result = solvelist(solver, list, 0, 0, r.seed, study.worklimit, study.timelimit, study.search);
     if (result.status == TAVREND_REJECTED)
         throw std::runtime_error("deal " + std::to_string(d) + " was rejected: " +
                                  (result.diagnostic.condition ? result.diagnostic.condition : "?"));

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "deal.h"
+#include "handle.h"
 #include "tavrend.h"
 
 namespace tavrendr::cli::stats {
@@ -36,6 +37,7 @@ struct Study {
     uint64_t shard = 0, shards = 1;
     uint64_t worklimit = 0;  // 0: none
     double timelimit = 0;    // seconds; 0: none
+    Search search = Search::strong;  // same results either way: not recorded
 };
 
 std::string layouthash(const tools::Layout &layout);

@@ -314,16 +314,16 @@ TAVREND_API int TAVREND_CALL tavrend_deal(const tavrend_position_t *positions, i
 typedef struct tavrend_deal_options_t {
     size_t size;
     uint32_t flags;        /* of every solve: TAVREND_SEARCH_STRONG (default) or 0 */
-    int32_t max_draws;     /* draws before building; 0 builds at once (default 4) */
-    int32_t swaps;         /* swaps the chain tries; 0: none; -1 (default): 4 per tile */
+    int32_t max_draws;     /* draws before building; 0 builds at once (default 3) */
+    int32_t swaps;         /* swaps the chain tries; 0: none; -1 (default): 2 per tile */
     uint64_t work_limit;   /* of each draw's solve, evaluations + playouts; 0: none
-                              (default 2000) */
+                              (default 500) */
     double time_limit_ms;  /* of the whole call; 0 or less, NaN: none (default).  When
                               it passes the draws give way to the build and the chain
                               ends where it is: the deal is proven all the same */
     const int32_t *cancel; /* stop soon after *cancel becomes non-zero; may be NULL */
     uint64_t swap_work_limit; /* of each swap's solve, when no order proves the swap;
-                              0: none (default 200) */
+                              0: none (default 50) */
 } tavrend_deal_options_t;
 
 /* Result of tavrend_deal_winnable.  Set size to sizeof(tavrend_deal_result_t). */

@@ -22,10 +22,10 @@
 namespace tavrendr {
 namespace {
 
-constexpr int32_t defaultdraws = 4;
-constexpr int32_t swapspertile = 4;
-constexpr uint64_t drawwork = 2000;
-constexpr uint64_t swapwork = 200;
+constexpr int32_t defaultdraws = 3;
+constexpr int32_t swapspertile = 2;
+constexpr uint64_t drawwork = 500;
+constexpr uint64_t swapwork = 50;
 // Random clearing orders tried before the build gives up: most layouts
 // never get stuck, and one that always does (two tiles stacked alone) has no
 // clearable deal at all.

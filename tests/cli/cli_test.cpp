@@ -107,7 +107,7 @@ TEST_F(Cli, HelpVersionAndUsageErrors)
     for (const char *args : {"", "frobnicate", "solve --bogus", "solve --bounds x 0", "deal", "check onlyone",
                              "show x", "solve --hint --bounds 0 2 -", "deal turtle --seed -1",
                              "deal turtle --seed 18446744073709551616", "solve --time-limit -1 -",
-                             "deal turtle --solvable --max-draws 0"}) {
+                             "deal turtle --solvable --max-draws -1", "solve --search fast -"}) {
         const Output o = run(args, "0 0 0 0 0 4 0 0");
         EXPECT_EQ(o.status, 2) << args;
         EXPECT_FALSE(o.err.empty()) << args;
@@ -380,27 +380,51 @@ TEST_F(Cli, DealFollowsTheSharedRule)
     }
 }
 
-TEST_F(Cli, DealSolvableRedrawsUntilProvenClearable)
+TEST_F(Cli, DealSolvableSaysHowTheDealWasMade)
 {
-    // Turtle deal 24 is proven not clearable; 25 is clearable.
-    ASSERT_EQ(run("solve -", turtle(24)).status, 1);
+    // Turtle deal 24 is not clearable; 25 is, and is proven within the work limit.
     const Output o = run("deal turtle --seed 24 --solvable");
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, turtle(25));
-    EXPECT_NE(o.err.find("seed 25: proven clearable after 2 draws from seed 24 (1 proven not clearable"),
-              std::string::npos)
-        << o.err;
+    EXPECT_EQ(o.err, "redrawn: seed 25 proven clearable after 2 draws from seed 24 (0 proven not clearable, "
+                     "1 stopped at the work limit)\n");
     const auto j = nlohmann::json::parse(run("deal turtle --seed 24 --solvable --json").out);
+    EXPECT_EQ(j["method"], "redrawn");
     EXPECT_EQ(j["seed"], 25);
     EXPECT_EQ(j["draws"], 2);
     EXPECT_EQ(j["tiles"].size(), 144u);
 
-    // A layout no deal of which can be cleared: give up after --max-draws.
+    // Built at once: the words say so, the deal is solved, and its proof replays.
+    const Output b = run("deal turtle --seed 7 --solvable --max-draws 0 --swaps 50 --search classic");
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(b.err.rfind("built: from a clearing order of the layout, then 50 swaps of two tiles' groups tried and ", 0),
+              0u)
+        << b.err;
+    file("built.txt", b.out);
+    EXPECT_EQ(run("solve built.txt").status, 0);
+    const auto bj = nlohmann::json::parse(run("deal turtle --seed 7 --solvable --max-draws 0 --swaps 50 --json").out);
+    EXPECT_EQ(bj["method"], "built");
+    EXPECT_EQ(bj["swaps_tried"], 50);
+    std::string deal, proof;
+    for (const auto &t : bj["tiles"]) deal += t.dump().substr(1, t.dump().size() - 2) + "\n";
+    for (const auto &pair : bj["proof"])
+        for (const auto &k : pair) {
+            const auto &t = bj["tiles"][size_t(k)];
+            for (int i = 0; i < 4; ++i) proof += std::to_string(int(t[size_t(i)])) + (i < 3 ? " " : "\n");
+        }
+    std::replace(deal.begin(), deal.end(), ',', ' ');
+    file("deal.txt", deal);
+    file("proof.txt", proof);
+    const Output checked = run("check deal.txt proof.txt");
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+
+    // A layout no deal of which can be cleared, nor built.
     file("stack.txt", "0 0 0\n0 0 1\n");
     const Output never = run("deal stack.txt --solvable --max-draws 5 --seed 1");
     EXPECT_EQ(never.status, 1);
     EXPECT_TRUE(never.out.empty());
-    EXPECT_NE(never.err.find("no deal proven clearable in 5 draws"), std::string::npos) << never.err;
+    EXPECT_EQ(never.err, "tavrend: no deal proven clearable in 5 draws from seed 1 (5 proven not clearable, 0 stopped at "
+                         "the work limit), and no order clears the layout two free tiles at a time (200 tried)\n");
 }
 
 // ---- check -----------------------------------------------------------------
