@@ -382,13 +382,13 @@ TEST_F(Cli, DealFollowsTheSharedRule)
 
 TEST_F(Cli, DealSolvableSaysHowTheDealWasMade)
 {
-    // Turtle deal 24 is not clearable; 25 is, and is proven within the work limit.
-    const Output o = run("deal turtle --seed 24 --solvable");
+    // Turtle deal 24 is not clearable; 25 is.  No work limit: each draw decided.
+    const Output o = run("deal turtle --seed 24 --solvable --work-limit 0");
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, turtle(25));
-    EXPECT_EQ(o.err, "redrawn: seed 25 proven clearable after 2 draws from seed 24 (0 proven not clearable, "
-                     "1 stopped at the work limit)\n");
-    const auto j = nlohmann::json::parse(run("deal turtle --seed 24 --solvable --json").out);
+    EXPECT_EQ(o.err, "redrawn: seed 25 proven clearable after 2 draws from seed 24 (1 proven not clearable, "
+                     "0 stopped at the work limit)\n");
+    const auto j = nlohmann::json::parse(run("deal turtle --seed 24 --solvable --work-limit 0 --json").out);
     EXPECT_EQ(j["method"], "redrawn");
     EXPECT_EQ(j["seed"], 25);
     EXPECT_EQ(j["draws"], 2);
