@@ -4,7 +4,7 @@
 // on a machine whose speed drifts (compare ratios, not absolute times).
 //
 //   tavrend_hard [--deals N] [--first D] [--search both|classic|strong]
-//                [--classic-limit MS] [--layout NAME]... [--layouts DIR]
+//                [--classic-limit MS] [--layout NAME]... [--layouts DIR] [--each]
 //
 // Deal d (D..D+N-1) is tools::deal(layout, d), solved with seed d and
 // bounds 0 and 0.  Every deal that both searches decide must get the same
@@ -93,7 +93,7 @@ int main(int argc, char **argv)
     int deals = 200;
     uint64_t first = 1;
     double classiclimit = 0;
-    bool classic = true, strong = true;
+    bool classic = true, strong = true, each = false;
     std::vector<std::string> names;
     std::string dir = tavrendr::bench::layoutsdir();
     for (int i = 1; i < argc; ++i) {
@@ -103,6 +103,7 @@ int main(int argc, char **argv)
         else if (a == "--classic-limit" && i + 1 < argc) classiclimit = std::atof(argv[++i]);
         else if (a == "--layout" && i + 1 < argc) names.push_back(argv[++i]);
         else if (a == "--layouts" && i + 1 < argc) dir = argv[++i];
+        else if (a == "--each") each = true;
         else if (a == "--search" && i + 1 < argc) {
             const std::string s = argv[++i];
             classic = s != "strong";
@@ -110,7 +111,7 @@ int main(int argc, char **argv)
         } else {
             std::fprintf(stderr,
                          "usage: %s [--deals N] [--first D] [--search both|classic|strong] "
-                         "[--classic-limit MS] [--layout NAME]... [--layouts DIR]\n",
+                         "[--classic-limit MS] [--layout NAME]... [--layouts DIR] [--each]\n",
                          argv[0]);
             return 2;
         }
@@ -149,6 +150,11 @@ int main(int argc, char **argv)
                 rs = solve(h, list, d, true, 0, sms);
                 add(s, rs, sms);
             }
+            if (each)
+                std::printf("  %s deal %llu: classic %s %.1f ms %llu nodes, strong %s %.1f ms %llu nodes\n",
+                            name.c_str(), (unsigned long long)d, tavrend_status_name(rc.status), cms,
+                            (unsigned long long)rc.nodes, tavrend_status_name(rs.status), sms,
+                            (unsigned long long)rs.nodes);
             const bool decided = rc.status != TAVREND_STOPPED && rs.status != TAVREND_STOPPED;
             if (classic && strong && decided && (rc.status != rs.status || rc.left != rs.left)) {
                 std::fprintf(stderr, "tavrend_hard: %s deal %llu: classic %s %d, strong %s %d\n", name.c_str(),

@@ -39,6 +39,7 @@ constexpr uint8_t fulldomain = 0b111;  // bit p - 1 for pairing p
 
 constexpr uint8_t only(int32_t pairing) { return uint8_t(1u << (pairing - 1)); }
 
+
 // The members that member i may pair with under the pairings of a domain:
 // adjacency[domain][i], a mask of members.
 struct Adjacency {
@@ -52,6 +53,7 @@ struct Adjacency {
     }
 };
 inline constexpr Adjacency adjacency{};
+
 
 }  // namespace
 
@@ -95,28 +97,118 @@ int32_t Solver::evaluatedomains(const uint8_t *domain)
             if (openbytes.opens[e->side][old]) freed(n);
         }
     }
+    std::memcpy(strong.lastgone, gonemask, size_t(nquartets));
     return left;
 }
 
 bool Solver::searchstrong()
 {
-    uint8_t domain[maxquartets];
+    uint8_t *domain = strong.domains[0];
     for (int32_t g = 0; g < nquartets; ++g) {
         const Quartet &q = qt[g];
         domain[g] = q.nmembers == 4 ? fulldomain : q.nmembers == 2 ? only(pairing1) : 0;
+        strong.reasons[0][g] = Levels{};
         for (int32_t i = 0; i < q.nmembers; ++i) slotof[q.index[i]] = uint8_t(i);
-        failures[g] = 0;
+        strong.failures[g] = 0;
     }
-    return strongnode(domain);
+    Levels conflict;
+    return strongnode(0, conflict);
 }
 
-// One node: narrow the domains by probing, record a complete assignment, or
-// branch.  Returns true when the search is over: maxleft fell below minleft,
-// or a limit stopped it.
-bool Solver::strongnode(uint8_t *domain)
+// Why a state failed: the decisions behind the narrowed groups that the
+// failing evaluation left a member of.  The groups whose members all went
+// add nothing: opened up to every pairing, the evaluation takes the same
+// tiles, so the state with only the others narrowed fails as well.
+Levels Solver::explain(int32_t depth, int32_t except) const
+{
+    Levels why;
+    const uint8_t *domain = strong.domains[depth];
+    for (int32_t g = 0; g < nquartets; ++g) {
+        if (g == except || qt[g].nmembers != 4 || domain[g] == fulldomain) continue;
+        if (strong.lastgone[g] != 0b1111) why |= strong.reasons[depth][g];
+    }
+    return why;
+}
+
+// When one tile left is too many (maxleft below 2), a failure needs only one
+// tile held in place, and far fewer groups explain it.  From a stuck tile,
+// follow what holds it: a covered tile by one tile on it, a tile closed on
+// both sides by one tile on each; a free tile that could not go by its
+// group's narrowed domain and by the members it may still pair with, none
+// of them free.  Every tile so reached stays for as long as the others do,
+// whatever the groups outside the closure may pair, so only the narrowed
+// groups of its free tiles count.  Of a few starts, the closure whose
+// latest decision is earliest wins (it lets the search jump furthest).
+Levels Solver::explainstuck(int32_t depth, int32_t except)
+{
+    const uint8_t *domain = strong.domains[depth];
+    const Levels *reason = strong.reasons[depth];
+    auto gone = [&](const Tile *t) {
+        const int32_t k = int32_t(t - tiles);
+        return (strong.lastgone[groupof[k]] >> slotof[k]) & 1;
+    };
+    auto blocker = [&](Tile *const *list) -> const Tile * {
+        for (; *list; ++list)
+            if (!gone(*list)) return *list;
+        return nullptr;
+    };
+
+    constexpr int32_t starts = 12;
+    Levels best;
+    int32_t bestlatest = maxquartets + 1, tried = 0;
+    uint16_t seen[maxtiles] = {};
+    int16_t stack[maxtiles];
+    for (int32_t k0 = 0; k0 < _ntiles && tried < starts; ++k0) {
+        if (gone(&tiles[k0]) || seen[k0]) continue;
+        const uint16_t mark = uint16_t(++tried);
+        Levels why;
+        int32_t top = 0;
+        stack[top++] = int16_t(k0);
+        seen[k0] = mark;
+        auto push = [&](const Tile *t) {
+            const int32_t k = int32_t(t - tiles);
+            if (seen[k] == mark) return;
+            seen[k] = mark;
+            stack[top++] = int16_t(k);
+        };
+        while (top) {
+            const Tile *t = &tiles[stack[--top]];
+            const int32_t k = int32_t(t - tiles);
+            if (const Tile *on = blocker(t->above)) {
+                push(on);
+                continue;
+            }
+            const Tile *l = blocker(t->left), *r = blocker(t->right);
+            if (l && r) {
+                push(l);
+                push(r);
+                continue;
+            }
+            const int32_t g = groupof[k];
+            if (g != except) why |= reason[g];
+            for (uint8_t with = adjacency.mask[domain[g]][slotof[k]]; with; with &= uint8_t(with - 1))
+                push(qt[g].members[std::countr_zero(with)]);
+        }
+        const int32_t latest = why.latest();
+        if (latest < bestlatest) best = why, bestlatest = latest;
+        if (latest < 0) break;
+    }
+    return best;
+}
+
+// One node at depth (its domains and their reasons in strong.*[depth]):
+// narrow the domains by probing, record a complete assignment, or branch.
+// Returns true when the search is over: maxleft fell below minleft, or a
+// limit stopped it.  Otherwise *conflict holds the decision levels that the
+// failure of this node rests on: a level of a branching not among them
+// needs none of its other pairings tried.
+bool Solver::strongnode(int32_t depth, Levels &conflict)
 {
     ++counters.nodes;
-    int32_t score[maxquartets][4];  // probe results, by group and pairing
+    uint8_t *domain = strong.domains[depth];
+    Levels *reason = strong.reasons[depth];
+    auto &score = strong.score;
+    uint32_t *failures = strong.failures;
 
     // Probe round and round until every undecided group has been probed
     // once since the last removal.
@@ -129,14 +221,17 @@ bool Solver::strongnode(uint8_t *domain)
             const uint8_t d = domain[g];
             if (!(d & only(c))) continue;
             domain[g] = only(c);
-            const int32_t e = score[g][c] = evaluatedomains(domain);
-            domain[g] = d;
+            const int32_t e = score[g][c] = int16_t(evaluatedomains(domain));
             if (exhausted()) return true;
+            if (e > maxleft) reason[g] |= maxleft < 2 ? explainstuck(depth, g) : explain(depth, g);
+            domain[g] = e > maxleft ? uint8_t(d & ~only(c)) : d;
             if (e > maxleft) {
-                domain[g] = uint8_t(d & ~only(c));
                 ++failures[g];
                 quiet = 0;
-                if (!domain[g]) return false;
+                if (!domain[g]) {
+                    conflict = reason[g];
+                    return false;
+                }
             }
         }
     }
@@ -160,12 +255,17 @@ bool Solver::strongnode(uint8_t *domain)
         // Complete: every group has one pairing.
         const int32_t e = evaluatedomains(domain);
         if (exhausted()) return true;
-        if (e > maxleft) return false;
+        if (e > maxleft) {
+            conflict = maxleft < 2 ? explainstuck(depth, -1) : explain(depth, -1);
+            return false;
+        }
         for (int32_t g = 0; g < nquartets; ++g) {
             const Quartet &q = qt[g];
             qt[g].beststate = q.nmembers == 4 ? 1 + std::countr_zero(domain[g]) : q.state;
         }
         maxleft = e - 2;
+        // No failure here: the branchings above must go on.
+        conflict = Levels::upto(depth);
         return maxleft < minleft;
     }
 
@@ -176,12 +276,27 @@ bool Solver::strongnode(uint8_t *domain)
     for (int32_t i = 1; i < ntries; ++i)
         for (int32_t j = i; j > 0 && score[pick][tries[j]] < score[pick][tries[j - 1]]; --j)
             std::swap(tries[j], tries[j - 1]);
-    uint8_t child[maxquartets];
+
+    // The pairings of pick that probing removed are not tried: their
+    // reasons join the conflict of the node.
+    Levels all = reason[pick];
     for (int32_t i = 0; i < ntries; ++i) {
-        std::memcpy(child, domain, size_t(nquartets));
-        child[pick] = only(tries[i]);
-        if (strongnode(child)) return true;
+        uint8_t *childdomain = strong.domains[depth + 1];
+        Levels *childreason = strong.reasons[depth + 1];
+        std::memcpy(childdomain, domain, size_t(nquartets));
+        std::memcpy(childreason, reason, sizeof(Levels) * size_t(nquartets));
+        childdomain[pick] = only(tries[i]);
+        childreason[pick] = Levels::one(depth);
+        Levels c;
+        if (strongnode(depth + 1, c)) return true;
+        if (!c.has(depth)) {
+            conflict = c;  // this branching played no part: jump back over it
+            return false;
+        }
+        c.drop(depth);
+        all |= c;
     }
+    conflict = all;
     return false;
 }
 

@@ -11,6 +11,7 @@
 //     assignment (or the larger bound + 2 while none is recorded).
 #pragma once
 
+#include <bit>
 #include <chrono>
 #include <cstdint>
 
@@ -57,6 +58,36 @@ struct Counters {
 
 enum class Status : uint8_t { solved, impossible, stopped, rejected };
 
+// A set of decision levels (depths) of the stronger search.
+struct Levels {
+    uint64_t w[2] = {};
+    static_assert(maxquartets < 128);
+    static Levels one(int32_t l) { Levels s; s.w[l >> 6] = uint64_t(1) << (l & 63); return s; }
+    static Levels upto(int32_t l)  // levels 0..l
+    {
+        Levels s;
+        for (int32_t i = 0; i <= l; ++i) s.w[i >> 6] |= uint64_t(1) << (i & 63);
+        return s;
+    }
+    bool has(int32_t l) const { return (w[l >> 6] >> (l & 63)) & 1; }
+    void drop(int32_t l) { w[l >> 6] &= ~(uint64_t(1) << (l & 63)); }
+    Levels &operator|=(const Levels &o) { w[0] |= o.w[0]; w[1] |= o.w[1]; return *this; }
+    int32_t latest() const  // the highest level, or -1 for none
+    {
+        return w[1] ? 127 - std::countl_zero(w[1]) : w[0] ? 63 - std::countl_zero(w[0]) : -1;
+    }
+};
+
+// The stronger search's tables: per depth the domains of the groups (bit
+// p - 1 for pairing p) and the decisions each narrowing rests on.
+struct StrongTables {
+    uint8_t domains[maxquartets + 1][maxquartets];
+    Levels reasons[maxquartets + 1][maxquartets];
+    int16_t score[maxquartets][4];     // the last probe of each pairing: tiles left
+    uint32_t failures[maxquartets];    // failed probes per group, the branching's guide
+    uint8_t lastgone[maxquartets];     // members gone in the last evaluation, per group
+};
+
 struct Solver {
     // --- The layout (read) --------------------------------------------------
     Tile *lo[maxheight][maxwidth][maxdepth] = {}; // the grid: null or the tile standing there
@@ -92,7 +123,7 @@ struct Solver {
 
     // --- The stronger search (searchstrong.cpp) -------------------------------
     uint8_t slotof[maxtiles];                   // member slot of each tile in its group
-    uint32_t failures[maxquartets];             // failed probes per group, the branching's guide
+    StrongTables strong;
 
     // --- The removal sequence (replay) --------------------------------------
     int16_t sequence[maxpairs][2];              // tile indices, each pair in line order
@@ -131,7 +162,9 @@ struct Solver {
 
 private:
     int32_t evaluatedomains(const uint8_t *domain); // tiles left, each group relaxed over its domain
-    bool strongnode(uint8_t *domain);               // one node of searchstrong
+    bool strongnode(int32_t depth, Levels &conflict); // one node of searchstrong
+    Levels explain(int32_t depth, int32_t except) const; // why the last evaluation failed
+    Levels explainstuck(int32_t depth, int32_t except); // the same, for one tile too many
     void link();
     void compact();
     void setcounters(const Quartet &q);
