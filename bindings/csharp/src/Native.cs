@@ -101,6 +101,7 @@ namespace Tavrend
             public ulong work_limit;
             public double time_limit_ms;
             public IntPtr cancel;
+            public ulong swap_work_limit;
         }
 
         [StructLayout(LayoutKind.Sequential)]

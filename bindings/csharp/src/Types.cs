@@ -232,9 +232,9 @@ namespace Tavrend
     /// <summary>Options of Solver.DealWinnable; null means the library's defaults.</summary>
     public sealed class DealOptions
     {
-        /// <summary>Draws before building; 0 builds at once (null: the library's default, 8).</summary>
+        /// <summary>Draws before building; 0 builds at once (null: the library's default).</summary>
         public int? MaxDraws { get; set; }
-        /// <summary>Work limit of each solve (null: the library's default, 20000; 0: none).</summary>
+        /// <summary>Work limit of each draw's solve (null: the library's default; 0: none).</summary>
         public ulong? WorkLimit { get; set; }
         /// <summary>Time limit of the whole call; 0 or less: none.</summary>
         public double TimeLimitMs { get; set; }

@@ -116,24 +116,21 @@ internal static class Tests
                 Tile[] dealt = Dealer.Deal(tiles.Select(t => new Position(t.Row, t.Col, t.Lev)).ToArray(), seed);
                 Expect(dealt.SequenceEqual(tiles), name + ": Dealer.Deal deals as the tool does");
 
-                string summary;
-                string sequence = Run("solve - --seed " + seed + " --bounds " + c[1] + " " + c[2],
-                                      Text(tiles), out summary);
-                // The tool solves with the classic search; the strong one may
-                // play another sequence but leaves the same.
-                Result r = solver.Solve(tiles, c[1], c[2], new SolveOptions { Seed = seed, Search = Search.Classic });
-                Match head = Regex.Match(summary, @"^(\w+)(: (\d+) of)?");
-                Equal(head.Groups[1].Value, r.Status.ToString().ToLowerInvariant(), name + " status");
-                Equal(head.Groups[3].Success ? int.Parse(head.Groups[3].Value) : -1, r.Left, name + " left");
-                Match work = Regex.Match(summary, @"evaluations (\d+), playouts (\d+), nodes (\d+)");
-                Equal(work.Groups[1].Value + " " + work.Groups[2].Value + " " + work.Groups[3].Value,
-                      r.Evaluations + " " + r.Playouts + " " + r.Nodes, name + " work");
-                List<Tile> want = Lines(sequence);
-                Expect(r.Pairs.SelectMany(p => new[] { p.A, p.B }).SequenceEqual(want), name + " pairs");
-
+                foreach (Search search in new[] { Search.Strong, Search.Classic })
+                {
+                    string summary, what = name + " " + search;
+                    string sequence = Run("solve - --seed " + seed + " --bounds " + c[1] + " " + c[2] + " --search " +
+                                          search.ToString().ToLowerInvariant(), Text(tiles), out summary);
+                    Result r = solver.Solve(tiles, c[1], c[2], new SolveOptions { Seed = seed, Search = search });
+                    Match head = Regex.Match(summary, @"^(\w+)(: (\d+) of)?");
+                    Equal(head.Groups[1].Value, r.Status.ToString().ToLowerInvariant(), what + " status");
+                    Equal(head.Groups[3].Success ? int.Parse(head.Groups[3].Value) : -1, r.Left, what + " left");
+                    Match work = Regex.Match(summary, @"evaluations (\d+), playouts (\d+), nodes (\d+)");
+                    Equal(work.Groups[1].Value + " " + work.Groups[2].Value + " " + work.Groups[3].Value,
+                          r.Evaluations + " " + r.Playouts + " " + r.Nodes, what + " work");
+                    Expect(r.Pairs.SelectMany(p => new[] { p.A, p.B }).SequenceEqual(Lines(sequence)), what + " pairs");
+                }
                 Result strong = solver.Solve(tiles, c[1], c[2], new SolveOptions { Seed = seed });
-                Equal(r.Status, strong.Status, name + " strong status");
-                Equal(r.Left, strong.Left, name + " strong left");
                 string text = string.Join(";", tiles.Select(t => t.Row + "," + t.Col + "," + t.Lev + "," + t.Group).ToArray());
                 Result fromText = solver.Solve(text, c[1], c[2], new SolveOptions { Seed = seed });
                 Expect(fromText.Pairs.SequenceEqual(strong.Pairs), name + " a text list solves as the tiles do");
@@ -264,6 +261,31 @@ internal static class Tests
         }
     }
 
+    private static void WinnableDeals()
+    {
+        using (var solver = new Solver())
+        {
+            foreach (int maxDraws in new[] { 3, 0 })
+            {
+                string info;
+                Tile[] want = Lines(Run("deal turtle --seed 5 --solvable --max-draws " + maxDraws, "", out info)).ToArray();
+                Position[] positions = want.Select(t => new Position(t.Row, t.Col, t.Lev)).ToArray();
+                WinnableDeal d = solver.DealWinnable(positions, 5, new DealOptions { MaxDraws = maxDraws });
+                string name = "a winnable deal, " + maxDraws + " draws";
+                Equal(Status.Solved, d.Status, name);
+                Expect(d.Tiles.SequenceEqual(want), name + ": the tool's deal");
+                if (maxDraws == 0) Equal(DealMethod.Built, d.Method, name + ": built at once");
+                Expect(info.Contains(d.Method.ToString().ToLowerInvariant()), name + ": the tool's method, " + info);
+                Equal(want.Length, d.Proof.Length, name + ": the proof");
+                Expect(Enumerable.Range(0, d.Proof.Length / 2).All(p => d.Tiles[d.Proof[2 * p]].Group == d.Tiles[d.Proof[2 * p + 1]].Group),
+                       name + ": the proof pairs groups");
+                Equal(Status.Solved, solver.Solve(d.Tiles, 0, 0, new SolveOptions { Seed = 1 }).Status, name + " solves");
+                if (d.Method == DealMethod.Redrawn) Expect(Dealer.Deal(positions, d.Seed).SequenceEqual(d.Tiles), name + ": redrawn");
+            }
+            Throws<ArgumentException>(() => solver.DealWinnable(new[] { new Position(0, 0, 0) }, 1), "a winnable deal of one position");
+        }
+    }
+
     private static void Throws<T>(Action action, string what) where T : Exception
     {
         try
@@ -326,6 +348,7 @@ internal static class Tests
             new KeyValuePair<string, Action>("cancel and limits", CancelAndLimits),
             new KeyValuePair<string, Action>("threads", Threads),
             new KeyValuePair<string, Action>("analysis, grade and rescue", AnalysisGradeAndRescue),
+            new KeyValuePair<string, Action>("winnable deals", WinnableDeals),
             new KeyValuePair<string, Action>("misuse", Misuse)
         };
         foreach (var t in tests)

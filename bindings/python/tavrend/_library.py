@@ -119,7 +119,7 @@ class Rescue(ctypes.Structure):
 class DealOptions(ctypes.Structure):
     _fields_ = [("size", ctypes.c_size_t), ("flags", ctypes.c_uint32), ("max_draws", ctypes.c_int32),
                 ("swaps", ctypes.c_int32), ("work_limit", ctypes.c_uint64), ("time_limit_ms", ctypes.c_double),
-                ("cancel", ctypes.POINTER(ctypes.c_int32))]
+                ("cancel", ctypes.POINTER(ctypes.c_int32)), ("swap_work_limit", ctypes.c_uint64)]
 
 
 class DealResult(ctypes.Structure):

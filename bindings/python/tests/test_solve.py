@@ -25,23 +25,19 @@ CASES = [("playouts", 0, 0), ("search", 0, 0), ("lost", 0, 0), ("lost", 12, 2), 
 
 
 @pytest.mark.parametrize("kind,first,second", CASES)
-def test_same_answers_as_the_tool(cli, turtles, kind, first, second):
+@pytest.mark.parametrize("search", ["strong", "classic"])
+def test_same_answers_as_the_tool(cli, turtles, kind, first, second, search):
     seed = getattr(turtles, kind)
     tiles = tavrend.deal("turtle", seed=seed)
     assert [tuple(t) for t in tiles] == cli_tiles(cli, seed)
     assert tiles.seed == seed
-    want = json.loads(cli("solve", "--seed", str(seed), "--bounds", str(first), str(second), "--json", "-",
-                          input="".join("%d %d %d %d\n" % t for t in tiles), ok=(0, 1)))
-    # The tool solves with the classic search; the strong one may play
-    # another sequence, but leaves the same.
-    got = tavrend.solve(tiles, first, second, seed=seed, search="classic")
+    want = json.loads(cli("solve", "-", "--seed", str(seed), "--bounds", str(first), str(second), "--search", search,
+                          "--json", input="".join("%d %d %d %d\n" % t for t in tiles), ok=(0, 1)))
+    got = tavrend.solve(tiles, first, second, seed=seed, search=search)
     assert (got.status, got.left, got.tiles, got.evaluations, got.playouts, got.nodes) == (
         want["status"], want["left"], want["tiles"], want["evaluations"], want["playouts"], want["nodes"])
     assert got.pairs == [tuple(tavrend.Tile(t["row"], t["col"], t["lev"], t["group"]) for t in p)
                          for p in want["solution"]]
-    strong = tavrend.solve(tiles, first, second, seed=seed)
-    assert (strong.status, strong.left) == (got.status, got.left)
-    assert len(strong.pairs) == ((len(tiles) - strong.left) // 2 if strong.status == "solved" else 0)
 
 
 def test_a_text_list_and_tuples_solve_alike():
@@ -92,3 +88,19 @@ def test_the_library_beside_the_package(tmp_path):
     failed = subprocess.run([sys.executable, "-c", "import tavrend; tavrend.solve('')"], env=env,
                             capture_output=True, text=True, cwd=tmp_path)
     assert failed.returncode != 0 and "TAVREND_LIBRARY" in failed.stderr and "nothing.so" in failed.stderr
+
+
+@pytest.mark.parametrize("seed,max_draws", [(5, None), (5, 0), (77, 1)])
+def test_solvable_deals_as_the_tool_deals_them(cli, seed, max_draws):
+    args = ["deal", "turtle", "--seed", str(seed), "--solvable", "--json"]
+    if max_draws is not None:
+        args += ["--max-draws", str(max_draws)]
+    want = json.loads(cli(*args))
+    got = tavrend.deal("turtle", seed=seed, solvable=True, max_draws=max_draws)
+    assert [tuple(t) for t in got] == [tuple(t) for t in want["tiles"]]
+    assert (got.seed, got.method, got.draws) == (want["seed"], want["method"], want["draws"])
+    assert got.proof == [tuple(p) for p in want["proof"]] and len(got.proof) == len(got) // 2
+    assert all(got[a].group == got[b].group for a, b in got.proof)
+    assert tavrend.solve(got, seed=1).status == "solved"
+    if got.method == "redrawn":
+        assert list(got) == tavrend.deal("turtle", seed=got.seed)
