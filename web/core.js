@@ -202,18 +202,22 @@ function failed(code) {
   return new Error(`tavrend: ${core.UTF8ToString(core._tavrend_status_name(code))}`);
 }
 
+// Runs an entry point of the bindings on the handle and the tile list, then
+// the rest of its arguments, and reads its answer; an error code throws.
+function run(entry, tiles, ...args) {
+  const code = withText(tileList(tiles), (at) => entry(solver, at, ...args));
+  if (code !== 0) throw failed(code);
+  return answer();
+}
+
 /**
  * Finds an order of play that leaves at most maxLeft tiles (stopping early
  * once it leaves fewer than minLeft + 2), or proves that none exists.
  */
 export function solve(tiles, options = {}) {
-  const text = tileList(tiles);
   const maxLeft = checkInteger(options.maxLeft ?? 0, 'maxLeft', -(2 ** 31), 2 ** 31 - 1);
   const minLeft = checkInteger(options.minLeft ?? 0, 'minLeft', -(2 ** 31), 2 ** 31 - 1);
-  const settings = limitsOf(options);
-  const code = withText(text, (at) => core._tavrend_web_solve(solver, at, maxLeft, minLeft, ...settings));
-  if (code !== 0) throw failed(code);
-  const { fields: f, tables } = answer();
+  const { fields: f, tables } = run(core._tavrend_web_solve, tiles, maxLeft, minLeft, ...limitsOf(options));
   return {
     status: f.status,
     stop: f.stop,
@@ -287,8 +291,7 @@ export function deal(layout, options = {}) {
  * the one that checks solutions.
  */
 export function freeTiles(tiles) {
-  const text = tileList(tiles);
-  withText(text, (at) => core._tavrend_web_free(at));
+  withText(tileList(tiles), (at) => core._tavrend_web_free(at));
   return answer().tables.free.map((r) => r.free === 1);
 }
 
@@ -307,11 +310,7 @@ const tileOf = (r, suffix = '') => ({
  * 'unknown' (a limit came first).  The limits hold for the whole call.
  */
 export function analyze(tiles, options = {}) {
-  const text = tileList(tiles);
-  const settings = limitsOf(options);
-  const code = withText(text, (at) => core._tavrend_web_analyze(solver, at, ...settings));
-  if (code !== 0) throw failed(code);
-  const { fields: f, tables } = answer();
+  const { fields: f, tables } = run(core._tavrend_web_analyze, tiles, ...limitsOf(options));
   return {
     status: f.status,
     stop: f.stop,
@@ -340,13 +339,9 @@ export function analyze(tiles, options = {}) {
  * 'medium', 'hard', 'expert', or 'none' for a deal that is lost or unknown.
  */
 export function grade(tiles, options = {}) {
-  const text = tileList(tiles);
   const games = checkInteger(options.games ?? 0, 'games', 0, 2 ** 31 - 1);
   const walks = checkInteger(options.walks ?? 0, 'walks', 0, 2 ** 31 - 1);
-  const settings = limitsOf(options);
-  const code = withText(text, (at) => core._tavrend_web_grade(solver, at, games, walks, ...settings));
-  if (code !== 0) throw failed(code);
-  const { fields: f } = answer();
+  const { fields: f } = run(core._tavrend_web_grade, tiles, games, walks, ...limitsOf(options));
   return {
     status: f.status,
     stop: f.stop,
@@ -377,7 +372,6 @@ export function grade(tiles, options = {}) {
  * in the start deal; null when there is none).
  */
 export function rescue(tiles, moves, options = {}) {
-  const text = tileList(tiles);
   if (!Array.isArray(moves)) throw new TypeError('moves must be an array of pairs of cells');
   const cells = new Int32Array(6 * moves.length);
   moves.forEach((move, i) => {
@@ -388,10 +382,8 @@ export function rescue(tiles, moves, options = {}) {
     });
   });
   const settings = limitsOf(options);
-  const code = withText(text, (at) =>
-    withInts(cells, (movesAt) => core._tavrend_web_rescue(solver, at, movesAt, moves.length, ...settings)));
-  if (code !== 0) throw failed(code);
-  const { fields: f, tables } = answer();
+  const { fields: f, tables } = withInts(cells, (movesAt) =>
+    run(core._tavrend_web_rescue, tiles, movesAt, moves.length, ...settings));
   return {
     status: f.status,
     stop: f.stop,
