@@ -249,38 +249,50 @@ function cellsOf(layout) {
 // The classes a deal can be asked for, by the library's names.
 const difficulties = ['easy', 'medium', 'hard', 'expert'];
 
+// The library's dealing rule on a layout's cells: the groups of each.
+function dealOnce(cells, n, seed) {
+  const code = withInts(cells, (at) => core._tavrend_web_deal(at, n, ...halves(seed)));
+  const { fields, tables } = answer();
+  if (code !== 0) throw new RangeError(`tavrend: ${fields.error}`);
+  return tables.groups.map((r) => r.group);
+}
+
 /**
  * Deals groups onto the positions of a layout by the library's one dealing
  * rule: the same seed gives the same deal as the native tools.  With
- * solvable, redraws with seed + 1, seed + 2, ... until a deal can be cleared;
- * with difficulty, until a deal is winnable and graded so (its grade comes
- * with it).
+ * solvable, a deal proven winnable (the library's tavrend_deal_winnable):
+ * redrawn with seed, seed + 1, ... where that is fast, else built from a
+ * clearing order; `method` says which.  With difficulty, redrawn until a
+ * deal is winnable and graded so (its grade comes with it).
  */
 export function deal(layout, options = {}) {
   const cells = cellsOf(layout);
   let seed = options.seed === undefined ? randomSeed() : toSeed(options.seed);
   const solvable = Boolean(options.solvable);
-  const maxTries = checkInteger(options.maxTries ?? 1000, 'maxTries', 1, Number.MAX_SAFE_INTEGER);
+  const maxTries = checkInteger(options.maxTries ?? 1000, 'maxTries', solvable && !options.difficulty ? 0 : 1,
+    Number.MAX_SAFE_INTEGER);
   const search = options.search ?? 'strong';
-  searchFlags(search);
+  const flags = searchFlags(search);
   const difficulty = options.difficulty;
   if (difficulty !== undefined && !difficulties.includes(difficulty)) {
     throw new RangeError(`difficulty must be one of ${difficulties.join(', ')}, not ${String(difficulty)}`);
   }
+  const withGroups = (groups) => layout.map((p, i) => ({ row: p.row, col: p.col, lev: p.lev, group: groups[i] }));
+  if (solvable && !difficulty) {
+    const draws = options.maxTries === undefined ? -1 : Math.min(maxTries, 2 ** 31 - 1);
+    const code = withInts(cells, (at) =>
+      core._tavrend_web_deal_winnable(solver, at, layout.length, ...halves(seed), flags, draws, timeLimit(options)));
+    const { fields: f, tables } = answer();
+    if (code !== 0) throw new RangeError(`tavrend: ${f.error ?? core.UTF8ToString(core._tavrend_status_name(code))}`);
+    if (f.status !== 'solved') throw new RangeError(`tavrend: no winnable deal was found (${f.stop})`);
+    return { tiles: withGroups(tables.groups.map((r) => r.group)), seed: seedText(f), tries: f.draws, method: f.method };
+  }
   for (let tries = 1; ; ++tries) {
-    const code = withInts(cells, (at) => core._tavrend_web_deal(at, layout.length, ...halves(seed)));
-    const { fields, tables } = answer();
-    if (code !== 0) throw new RangeError(`tavrend: ${fields.error}`);
-    const tiles = layout.map((p, i) => ({ row: p.row, col: p.col, lev: p.lev, group: tables.groups[i].group }));
-    if (difficulty) {
-      const g = grade(tiles, { seed, search, games: options.games ?? 0 });
-      if (g.difficulty === difficulty) return { tiles, seed: String(seed), tries, grade: g };
-    } else if (!solvable || solve(tiles, { seed, search }).status === 'solved') {
-      return { tiles, seed: String(seed), tries };
-    }
-    if (tries >= maxTries) {
-      throw new RangeError(`tavrend: no deal of ${maxTries} could be ${difficulty ? `graded ${difficulty}` : 'cleared'}`);
-    }
+    const tiles = withGroups(dealOnce(cells, layout.length, seed));
+    if (!difficulty) return { tiles, seed: String(seed), tries };
+    const g = grade(tiles, { seed, search, games: options.games ?? 0 });
+    if (g.difficulty === difficulty) return { tiles, seed: String(seed), tries, method: 'redrawn', grade: g };
+    if (tries >= maxTries) throw new RangeError(`tavrend: no deal of ${maxTries} could be graded ${difficulty}`);
     seed = (seed + 1n) & 0xffffffffffffffffn;
   }
 }

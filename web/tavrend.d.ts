@@ -92,11 +92,19 @@ export interface SolveResult {
 export interface DealOptions {
   /** Seed of the deal (default: a random one). */
   seed?: Seed;
-  /** Redraw with seed + 1, seed + 2, ... until the deal can be cleared. */
+  /** A deal proven winnable (the library's tavrend_deal_winnable): redrawn
+   * with seed, seed + 1, ... where that is fast, else built from a random
+   * clearing order and a chain of swaps.  Without a time limit the same seed
+   * gives the same deal. */
   solvable?: boolean;
-  /** With solvable: give up (a RangeError) after this many deals (default 1000). */
+  /** With solvable: draws before building (default: the library's, 3; 0
+   * builds at once).  With difficulty: give up (a RangeError) after this
+   * many deals (default 1000). */
   maxTries?: number;
-  /** With solvable: the search that proves a deal clearable (default 'strong'). */
+  /** With solvable: a limit on the whole deal, after which the draws give
+   * way to the build (the deal is proven all the same). */
+  timeLimitMs?: number;
+  /** The search that proves deals winnable (default 'strong'). */
   search?: Search;
   /** Redraw until the deal is winnable and graded this class. */
   difficulty?: Difficulty;
@@ -107,11 +115,14 @@ export interface DealOptions {
 export interface Deal {
   /** Tile i stands on position i of the layout. */
   tiles: Tile[];
-  /** The seed of this deal in decimal (with solvable, the first that could
-   * be cleared); deal accepts it back. */
+  /** The seed in decimal: of this deal when it was redrawn (deal(layout,
+   * { seed }) gives it again), of the call when it was built; deal accepts
+   * it back. */
   seed: string;
-  /** Deals drawn, this one included. */
+  /** Deals drawn (and solved, with solvable or difficulty). */
   tries: number;
+  /** With solvable or difficulty: how the deal was made. */
+  method?: 'redrawn' | 'built';
   /** With difficulty: the deal's grade. */
   grade?: Grade;
 }

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { deal, freeTiles, limits, solve, tileList, version } from '../tavrend.js';
 import { turtle } from '../turtle.js';
-import { tile, twoMazes } from './shared.js';
+import { layout, tile, twoMazes } from './shared.js';
 
 // Four tiles of group 0 in a row and two of group 1 below them (the README's).
 const row = [tile(0, 0, 0, 0), tile(0, 4, 0, 0), tile(0, 8, 0, 0), tile(0, 12, 0, 0), tile(4, 0, 0, 1), tile(4, 8, 0, 1)];
@@ -188,17 +188,29 @@ test('deal: groups of four on every position, one of two when the count is 2 mod
   assert.match(deal(turtle).seed, /^\d+$/);
 });
 
-test('deal with solvable redraws until the deal can be cleared', () => {
+test('deal with solvable: redrawn until proven winnable, or built where that is rare', () => {
   // Turtle deal 129 cannot be cleared; 130 can.
   assert.equal(solve(deal(turtle, { seed: 129 }).tiles, { seed: 129 }).status, 'impossible');
   const d = deal(turtle, { seed: 129, solvable: true });
-  assert.equal(d.tries, 2);
-  assert.equal(d.seed, '130');
+  assert.deepEqual([d.method, d.tries, d.seed], ['redrawn', 2, '130']);
   assert.deepEqual(d.tiles, deal(turtle, { seed: 130 }).tiles);
   assert.equal(solve(d.tiles, { seed: 130 }).status, 'solved');
   assert.ok(BigInt(deal(turtle, { seed: 2n ** 64n - 1n, solvable: true }).seed) < 2n ** 64n);
-  assert.throws(() => deal(stacked.map(({ row, col, lev }) => ({ row, col, lev })), { solvable: true, maxTries: 3 }),
-    /no deal of 3 could be cleared/);
+
+  // The Taipei: random deals are winnable so rarely that the library builds one.
+  const taipei = layout('gnome_taipei');
+  const built = deal(taipei, { seed: 5, solvable: true });
+  assert.equal(built.method, 'built');
+  assert.equal(solve(built.tiles).status, 'solved');
+  assert.deepEqual(built.tiles.map((t) => t.group).sort((a, b) => a - b),
+    deal(taipei, { seed: 5 }).tiles.map((t) => t.group).sort((a, b) => a - b));
+  assert.deepEqual(deal(taipei, { seed: 5, solvable: true }), built);
+  // With no draws allowed it builds at once.
+  assert.equal(deal(turtle, { seed: 129, solvable: true, maxTries: 0 }).method, 'built');
+
+  // Two stacked positions have no clearing order at all.
+  assert.throws(() => deal(stacked.map(({ row, col, lev }) => ({ row, col, lev })), { solvable: true }),
+    /no winnable deal was found/);
 });
 
 test('deal refuses a layout that cannot be dealt, with the reason', () => {

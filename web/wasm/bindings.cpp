@@ -327,6 +327,50 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_rescue(tavrend_solver_t *solver, const char
     return 0;
 }
 
+// Deals a proven-winnable deal onto n positions (row, col, lev triples) by
+// tavrend_deal_winnable: redrawn where that is fast, else built.  max_draws
+// below 0 and time_limit_ms 0 keep the library's defaults.  Returns its code;
+// on 0 the groups are in the table "groups" when status is "solved".
+EMSCRIPTEN_KEEPALIVE int tavrend_web_deal_winnable(tavrend_solver_t *solver, const int32_t *positions, int32_t n,
+                                                   uint32_t seed_lo, uint32_t seed_hi, uint32_t flags,
+                                                   int32_t max_draws, double time_limit_ms)
+{
+    answer.clear();
+    const size_t count = size_t(n > 0 ? n : 0);
+    std::vector<tavrend_position_t> cells(count);
+    for (size_t i = 0; i < count; ++i) cells[i] = {positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]};
+    tavrend_deal_options_t o;
+    tavrend_deal_options_init(&o);
+    o.flags = flags;
+    if (max_draws >= 0) o.max_draws = max_draws;
+    o.time_limit_ms = time_limit_ms;
+    std::vector<int32_t> groups(count);
+    tavrend_deal_result_t r{};
+    r.size = sizeof r;
+    const int code = tavrend_deal_winnable(solver, cells.data(), n, join(seed_lo, seed_hi), &o, groups.data(), &r);
+    if (code != 0) {
+        tools::Layout layout(count);
+        for (size_t i = 0; i < count; ++i) layout[i] = {cells[i].row, cells[i].col, cells[i].lev};
+        std::string why = tools::dealable(layout);
+        answer.puttext("error", why.empty() ? tavrend_status_name(code) : why);
+        return code;
+    }
+    putstatus(r.status, r.stop);
+    answer.puttext("method", r.method == TAVREND_DEAL_REDRAWN ? "redrawn"
+                             : r.method == TAVREND_DEAL_BUILT ? "built"
+                                                              : "none");
+    putseed(r.seed);
+    answer.put("draws", r.draws);
+    answer.put("swaps_kept", r.swaps_kept);
+    answer.put("solves", double(r.solves));
+    answer.put("seconds", r.seconds);
+    if (r.status == TAVREND_SOLVED) {
+        Table &dealt = answer.table("groups", "group");
+        for (int32_t g : groups) dealt.row({g});
+    }
+    return 0;
+}
+
 // Which tiles of a tile list are free with every tile of it on the table,
 // by the tools' free-tile test: the table's column "free", 1 or 0.
 EMSCRIPTEN_KEEPALIVE void tavrend_web_free(const char *tiles)

@@ -45,3 +45,5 @@ const r = rescue(tiles, [[tiles[0], tiles[1]]], { search: 'classic' });
 const undo: number = r.undo;
 const mixed = reshuffle(tiles).tiles?.map((t) => t.group);
 console.log(losing, rate, undo, mixed, deal(turtle, { difficulty: 'hard' }).grade?.difficulty);
+const how: 'redrawn' | 'built' | undefined = deal(turtle, { solvable: true, maxTries: 0, timeLimitMs: 50 }).method;
+console.log(how);
