@@ -6,8 +6,9 @@ import { turtle } from 'tavrend/turtle';
 
 const worker = new TavrendWorker();
 const game = deal(turtle, { seed: 7, solvable: true });
-// The game's own tiles, with a method: the worker takes what it needs.
-const tiles = game.tiles.map((t) => ({ ...t, draw() {} }));
+// The game's own tiles, with a method and a DOM node: the worker takes what
+// it needs.
+const tiles = game.tiles.map((t) => ({ ...t, node: document.createElement('div'), draw() {} }));
 
 worker.solve(tiles, { seed: 1 }).then((r) => {
   document.getElementById('answer').textContent = JSON.stringify({
