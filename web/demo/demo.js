@@ -414,7 +414,7 @@ async function newGame(number) {
     const layout = await loadLayout(name);
     const d = difficulty === 'any'
       ? await worker.deal(layout, { seed, solvable: true })
-      : await worker.deal(layout, { seed, difficulty });
+      : await worker.deal(layout, { seed, difficulty, maxTries: 300 }); // some layouts lack some classes
     game = { number: d.seed, tiles: d.tiles.map((t) => ({ ...t, gone: false })), history: [] };
     game.rows = Math.max(...layout.map((p) => p.row)) + 2;
     grade = d.grade ?? null;
