@@ -215,6 +215,14 @@ typedef struct tavrend_result_t {
     double seconds_playouts; /* ... of it in the random playouts */
     double seconds_search;   /* ... of it in the recursive search */
     tavrend_diagnostic_t diagnostic; /* the failed check when status is REJECTED */
+    /* When a limit or the cancel stopped the solve before an assignment within
+     * the larger bound was found: the best play found so far, not proven
+     * optimal nor proven to keep the deal winnable.  The handle then holds its
+     * removal sequence (tavrend_solution_pair, tavrend_solution_text), so that
+     * a game can still offer its first pair as an unproven hint.  Otherwise -1
+     * and 0 (and npairs above counts only a proven sequence). */
+    int32_t unproven_left;   /* tiles that play leaves, or -1 */
+    int32_t unproven_npairs; /* pairs in its removal sequence, or 0 */
 } tavrend_result_t;
 
 /* Sets *options to the defaults: size, no flags, seed 0, no limits. */
@@ -260,7 +268,8 @@ TAVREND_API int TAVREND_CALL tavrend_solution_text(const tavrend_solver_t *solve
 /* Reads pair number index (0 is played first) of the last solve's removal
  * sequence into pair[0] and pair[1], in the order of its two lines.
  * Returns 0, or TAVREND_ERROR_ARGUMENT for NULL arguments, or
- * TAVREND_ERROR_RANGE when index is not below result.npairs. */
+ * TAVREND_ERROR_RANGE when index is not below result.npairs (or, after a
+ * stopped solve, result.unproven_npairs). */
 TAVREND_API int TAVREND_CALL tavrend_solution_pair(const tavrend_solver_t *solver, int32_t index,
                                                    tavrend_tile_t pair[2]);
 

@@ -208,6 +208,8 @@ Status Solver::run(const char *text, int32_t a, int32_t b, uint64_t seed, const 
     counters = Counters{};
     stop = Stop::none;
     nsequence = 0;
+    unproven = false;
+    unprovenleft = maxtiles + 1;
     // A limit beyond a year is no limit; it would overflow the clock.
     constexpr double longest = 365.0 * 24 * 3600 * 1000;
     if (!(limits.milliseconds > 0 && limits.milliseconds < longest)) limits.milliseconds = 0;
@@ -220,7 +222,15 @@ Status Solver::run(const char *text, int32_t a, int32_t b, uint64_t seed, const 
         const int64_t result = assign(a, b, seed, search);
         if (failure.check == Check::none) {
             const bool found = result <= std::max(a, b);
-            if (found) replay();
+            if (found) {
+                replay();
+            } else if (stop != Stop::none && unprovenleft <= _ntiles) {
+                // Stopped with nothing within the bound: the best playout is
+                // still the most useful answer a game can get.
+                for (int32_t g = 0; g < nquartets; ++g) qt[g].beststate = unprovenstate[g];
+                replay();
+                unproven = true;
+            }
             status = stop != Stop::none ? Status::stopped
                      : found            ? Status::solved
                                         : Status::impossible;

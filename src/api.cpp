@@ -68,6 +68,8 @@ void report(const Solver &s, Status status, int32_t a, int32_t b, uint64_t seed,
     r.left = within ? int32_t(left) : -1;
     r.ntiles = s._ntiles;
     r.npairs = within ? s.nsequence : 0;
+    r.unproven_left = s.unproven ? s._ntiles - 2 * s.nsequence : -1;
+    r.unproven_npairs = s.unproven ? s.nsequence : 0;
     r.value = within ? double(left) : double(larger + 2);
     r.seed = seed;
     r.evaluations = s.counters.evaluations;

@@ -119,6 +119,11 @@ bool Solver::playrandom(int32_t budget)
         }
         ++counters.playouts;
 
+        if (left < unprovenleft) {
+            unprovenleft = left;
+            for (int32_t g = 0; g < nquartets; ++g)
+                unprovenstate[g] = qt[g].nmembers == 2 ? twomember : state[g];
+        }
         if (left <= maxleft) {
             for (int32_t g = 0; g < nquartets; ++g)
                 qt[g].beststate = qt[g].nmembers == 2 ? twomember : state[g];

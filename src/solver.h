@@ -121,6 +121,11 @@ struct Solver {
     int8_t counterkey[maxquartets];             // the state and rotation counter was set for; 0: not set
     Random rng;
 
+    // --- The best playout, kept for a solve that a limit stops --------------
+    int32_t unprovenstate[maxquartets];        // its codes, in input member order
+    int32_t unprovenleft = 0;                  // tiles it left; above _ntiles: none yet
+    bool unproven = false;                     // the sequence holds it, not a proven answer
+
     // --- The stronger search (searchstrong.cpp) -------------------------------
     uint8_t slotof[maxtiles];                   // member slot of each tile in its group
     StrongTables strong;

@@ -45,8 +45,10 @@ Outcome solve(tavrend_solver_t *h, const std::string &list, int first, int secon
     Outcome out;
     out.result.size = sizeof out.result;
     EXPECT_EQ(tavrend_solve(h, list.c_str(), first, second, &o, &out.result), 0);
-    std::vector<char> buffer(size_t(24 * out.result.npairs) + 1);
-    EXPECT_EQ(tavrend_solution_text(h, buffer.data(), buffer.size()), 24 * out.result.npairs);
+    // A stopped solve may hold an unproven sequence instead (never both).
+    const int32_t pairs = out.result.npairs + out.result.unproven_npairs;
+    std::vector<char> buffer(size_t(24 * pairs) + 1);
+    EXPECT_EQ(tavrend_solution_text(h, buffer.data(), buffer.size()), 24 * pairs);
     out.text = buffer.data();
     return out;
 }
@@ -250,6 +252,33 @@ TEST(Api, AWorkLimitStopsAtTheSamePlaceEveryTime)
         ASSERT_EQ(r.result.status, TAVREND_STOPPED) << limit;
         EXPECT_EQ(r.result.evaluations + r.result.playouts, limit);
     }
+}
+
+TEST(Api, AStoppedSolveOffersTheBestPlayoutUnproven)
+{
+    Handle h;
+    const support::Tiles tiles = support::deal(support::layout("kmahjongg_default"), 135);
+    const std::string list = support::text(tiles);
+    for (uint32_t flags : {0u, uint32_t(TAVREND_SEARCH_STRONG)}) {
+        tavrend_options_t o = seeded(4);
+        o.flags = flags;
+        o.work_limit = 100;  // within the playouts: nothing clears
+        const Outcome r = solve(h.h, list, 0, 0, o);
+        ASSERT_EQ(r.result.status, TAVREND_STOPPED);
+        EXPECT_EQ(r.result.left, -1);
+        EXPECT_EQ(r.result.npairs, 0);
+        ASSERT_GT(r.result.unproven_npairs, 0);
+        EXPECT_EQ(r.result.unproven_left, r.result.ntiles - 2 * r.result.unproven_npairs);
+        const support::Replay replay = support::replay(tiles, r.text.c_str());
+        EXPECT_TRUE(replay.legal) << replay.error;
+        EXPECT_EQ(replay.removed, 2 * r.result.unproven_npairs);
+        tavrend_tile_t pair[2];
+        EXPECT_EQ(tavrend_solution_pair(h.h, 0, pair), 0);  // the unproven hint
+    }
+    // A decided solve has none.
+    const Outcome done = solve(h.h, support::text(turtle()), 0, 0, seeded(4));
+    EXPECT_EQ(done.result.unproven_left, -1);
+    EXPECT_EQ(done.result.unproven_npairs, 0);
 }
 
 TEST(Api, TimeLimitAndCancelStopALongSolve)
