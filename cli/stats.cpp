@@ -50,11 +50,13 @@ const char *const seedrule =
     "That seed deals the deal and seeds its solve, so `tavrend deal LAYOUT --seed SEED | tavrend solve --seed SEED -`\n"
     "repeats it, and no result depends on --jobs, --shard or the machine (a --time-limit excepted).\n"
     "The slowest seeds are those with the most work (evaluations + playouts); percentiles are by nearest rank;\n"
-    "the solvable fraction is taken over the decided deals (cleared or proven not clearable).\n"
+    "over bins 2^(1/32) wide, within 1.1%.  With deals stopped at a limit, the solvable fraction is given\n"
+    "by bounds that hold whatever those deals are; the fraction over the decided deals alone is biased.\n"
     "\n"
     "--shard I/K runs the deals d with d mod K = I and writes JSON lines: a header, one line a deal, a summary.\n"
     "`tavrend merge` puts the K shards together.  A shard cut short (killed) is finished by --resume FILE,\n"
-    "which appends the missing deals and the summary to FILE.";
+    "which appends the missing deals and the summary to FILE; the options given with it must be FILE's study.\n"
+    "A file being written is locked: a second --resume of it refuses.";
 
 // --jobs: a whole number of threads from 1 to 4096.
 const CLI::Validator threads(
