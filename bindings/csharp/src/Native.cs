@@ -44,6 +44,7 @@ namespace Tavrend
             public ulong seed, evaluations, playouts, nodes;
             public double seconds, seconds_playouts, seconds_search;
             public Diagnostic diagnostic;
+            public int unproven_left, unproven_npairs;
         }
 
         [StructLayout(LayoutKind.Sequential)]

@@ -199,16 +199,26 @@ namespace Tavrend
             Pair[] pairs = Call(options, (ref Native.Options o) =>
             {
                 Refused(Native.tavrend_solve(handle, text, first, second, ref o, ref r));
-                var found = new Pair[r.npairs];
+                // The handle holds one sequence: the proven one, or else the unproven.
+                var found = new Pair[Math.Max(r.npairs, r.unproven_npairs)];
                 var pair = new Native.TileC[2];
-                for (int i = 0; i < r.npairs; ++i)
+                for (int i = 0; i < found.Length; ++i)
                 {
                     Refused(Native.tavrend_solution_pair(handle, i, pair));
                     found[i] = new Pair(Convert(pair[0]), Convert(pair[1]));
                 }
                 return found;
             });
-            var result = new Result { Left = r.left, Pairs = pairs, TileCount = r.ntiles, Nodes = r.nodes };
+            bool proven = r.npairs > 0 || r.unproven_npairs == 0;
+            var result = new Result
+            {
+                Left = r.left,
+                Pairs = proven ? pairs : new Pair[0],
+                TileCount = r.ntiles,
+                Nodes = r.nodes,
+                UnprovenLeft = r.unproven_left,
+                UnprovenPairs = proven ? new Pair[0] : pairs
+            };
             Fill(result, r.status, r.stop, r.seed, r.evaluations, r.playouts, r.seconds, r.diagnostic);
             return result;
         }

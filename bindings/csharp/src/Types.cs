@@ -169,6 +169,14 @@ namespace Tavrend
         /// <summary>Tiles in the list (0 when rejected at reading).</summary>
         public int TileCount { get; internal set; }
         public ulong Nodes { get; internal set; }
+        /// <summary>
+        /// A solve stopped before it found an assignment within the bound keeps
+        /// its best play so far, unproven (neither optimal nor sure to keep the
+        /// deal winnable): the tiles it leaves (-1: none) and its pairs, a move
+        /// a game can still offer as a hint.
+        /// </summary>
+        public int UnprovenLeft { get; internal set; }
+        public Pair[] UnprovenPairs { get; internal set; }
     }
 
     /// <summary>The verdict of a position and of each of its moves.</summary>

@@ -197,6 +197,9 @@ internal static class Tests
                 Result w = solver.Solve(Turtle((ulong)hard), 0, 0, new SolveOptions { Seed = (ulong)hard, WorkLimit = limit });
                 Equal(StopReason.WorkLimit, w.Stop, "work limit " + limit);
                 Equal(limit, w.Evaluations + w.Playouts, "work spent at limit " + limit);
+                // The best play so far stays, unproven, for a hint (none before a playout).
+                Expect(w.Pairs.Length == 0 && w.UnprovenPairs.Length == (limit > 1 ? (144 - w.UnprovenLeft) / 2 : 0),
+                       "the best play so far, unproven, at limit " + limit);
             }
         }
     }

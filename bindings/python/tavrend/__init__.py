@@ -60,7 +60,10 @@ class Result(NamedTuple):
     pairs is the removal sequence, played first to last; diagnostic is the
     rejection in words ("" unless rejected); stop says which limit stopped
     the solve ("none", "work", "time" or "cancel"); check is the failed
-    check as the library states it ("" unless rejected)."""
+    check as the library states it ("" unless rejected).  A solve stopped
+    before it found an assignment within the bound keeps its best play so
+    far, unproven: unproven_left tiles (-1: none) and its unproven_pairs, a
+    move a game can still offer as a hint."""
 
     status: str
     left: int
@@ -74,6 +77,8 @@ class Result(NamedTuple):
     nodes: int
     seconds: float
     check: str = ""
+    unproven_left: int = -1
+    unproven_pairs: List[Tuple[Tile, Tile]] = []
 
 
 class Move(NamedTuple):
@@ -383,15 +388,18 @@ class Solver:
             rc = self._lib.tavrend_solve(handle, text, bounds[0], bounds[1], ctypes.byref(options), ctypes.byref(r))
             pairs = []
             pair = (TileC * 2)()
-            for i in range(r.npairs if rc == 0 else 0):
+            # The handle holds one sequence: the proven one, or else the unproven.
+            for i in range(max(r.npairs, r.unproven_npairs) if rc == 0 else 0):
                 self._lib.tavrend_solution_pair(handle, i, pair)
                 pairs.append((_tile(pair[0]), _tile(pair[1])))
             return rc, pairs
 
         pairs = self._run(call)
-        return _checked(Result(status=STATUS_NAMES[r.status], left=r.left, pairs=pairs, stop=_stop(r.stop),
-                               seed=r.seed, tiles=r.ntiles, evaluations=r.evaluations, playouts=r.playouts,
-                               nodes=r.nodes, seconds=r.seconds, **_diagnostic(r)))
+        proven = r.npairs > 0 or r.unproven_npairs == 0
+        return _checked(Result(status=STATUS_NAMES[r.status], left=r.left, pairs=pairs if proven else [],
+                               stop=_stop(r.stop), seed=r.seed, tiles=r.ntiles, evaluations=r.evaluations,
+                               playouts=r.playouts, nodes=r.nodes, seconds=r.seconds, **_diagnostic(r),
+                               unproven_left=r.unproven_left, unproven_pairs=[] if proven else pairs))
 
     def analyze(self, tiles: Tiles, *, seed: Optional[int] = None, time_limit: Optional[float] = None,
                 work_limit: Optional[int] = None, search: str = "strong",

@@ -77,6 +77,8 @@ class Result(ctypes.Structure):
         ("seconds_playouts", ctypes.c_double),
         ("seconds_search", ctypes.c_double),
         ("diagnostic", Diagnostic),
+        ("unproven_left", ctypes.c_int32),
+        ("unproven_npairs", ctypes.c_int32),
     ]
 
 

@@ -45,3 +45,6 @@ def test_limits(turtles):
     for limit in (1, 500, 1000):
         r = tavrend.solve(hard, seed=hard.seed, work_limit=limit)
         assert (r.status, r.stop, r.evaluations + r.playouts) == ("stopped", "work", limit)
+        # The best play so far stays, unproven, for a hint (none before a playout).
+        assert r.pairs == [] and r.left == -1
+        assert len(r.unproven_pairs) == ((len(hard) - r.unproven_left) // 2 if limit > 1 else 0)
