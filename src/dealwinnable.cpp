@@ -201,11 +201,14 @@ bool Dealer::repair(int16_t a, int16_t b)
             if (groups[k] == groups[first[i]] && k != first[i] && k != second[i])
                 members[i][count[i]++] = int16_t(k);
     }
-    int32_t slots[4], nslots = 0;
+    // The pair slots of the two groups, each once: as many as their pairs.
+    int32_t slots[4], nslots = 0, earliest = maxpairs;
     for (int i = 0; i < 2; ++i)
-        for (int32_t j = 0; j < count[i]; ++j) slots[nslots++] = step[members[i][j]] / 2;
-    std::sort(slots, slots + nslots);
-    nslots = int32_t(std::unique(slots, slots + nslots) - slots);
+        for (int32_t j = 0; j < count[i]; ++j) {
+            const int32_t slot = step[members[i][j]] / 2;
+            if (std::find(slots, slots + nslots, slot) == slots + nslots) slots[nslots++] = slot;
+            earliest = std::min(earliest, slot);
+        }
 
     // Pairing k of {w, x, y, z}: w goes with member k + 1, the other two together.
     static constexpr int8_t pairings[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
@@ -220,7 +223,7 @@ bool Dealer::repair(int16_t a, int16_t b)
                     plan[2 * slots[slot]] = members[i][order[j]];
                     plan[2 * slots[slot] + 1] = members[i][order[j + 1]];
                 }
-            if (plays(plan, slots[0])) return true;
+            if (plays(plan, earliest)) return true;
         }
     return false;
 }
