@@ -9,7 +9,7 @@
 //                                       of each layout (bundled or plain file)
 //
 // Deal d is tools::deal(layout, d); every call has seed d and the stronger
-// search.  Times are wall times of single calls on one thread.
+// search (the classic one with --classic, first).  Times are wall times of single calls on one thread.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -56,11 +56,13 @@ Layout load(const std::string &name)
     return layout;
 }
 
+uint32_t searchflag = TAVREND_SEARCH_STRONG;  // --classic: 0
+
 tavrend_options_t options(uint64_t seed)
 {
     tavrend_options_t o;
     tavrend_options_init(&o);
-    o.flags = TAVREND_SEARCH_STRONG;
+    o.flags = searchflag;
     o.seed = seed;
     return o;
 }
@@ -238,6 +240,11 @@ int main(int argc, char **argv)
 {
     Handle h;
     const Layout turtle = load("turtle");
+    if (argc > 1 && std::string(argv[1]) == "--classic") {
+        searchflag = 0;
+        --argc;
+        ++argv;
+    }
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--calibrate" && argc == 3) {
         calibrate(h.h, turtle, std::atoi(argv[2]));
@@ -249,7 +256,7 @@ int main(int argc, char **argv)
         grading(h.h, turtle, games);
         rescue(h.h, turtle, games);
     } else {
-        std::fprintf(stderr, "usage: %s [--games N] | --calibrate N | --classes N LAYOUT...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--classic] [--games N | --calibrate N | --classes N LAYOUT...]\n", argv[0]);
         return 2;
     }
     return 0;

@@ -24,6 +24,7 @@
 #include "commands.h"
 #include "common.h"
 #include "stats_files.h"
+#include "stats_grade.h"
 #include "stats_run.h"
 
 namespace tavrendr::cli {
@@ -39,6 +40,7 @@ struct Options {
     Search search = Search::strong;
     unsigned jobs = 0;
     bool json = false;
+    bool grade = false;  // grade every deal too (stats_grade.h)
     CLI::App *sub = nullptr;
     bool given(const char *name) const { return sub->count(name) > 0; }
 };
@@ -137,6 +139,7 @@ int fresh(const Options &o)
     if (o.layout.empty()) throw Error("stats: give a LAYOUT (a bundled name or a file)");
     if (!o.given("--deals")) throw Error("stats: give the number of deals, --deals N");
     if (o.deals == 0) throw Error("stats: --deals must be at least 1");
+    if (o.grade && o.given("--shard")) throw Error("stats: --grade does not combine with --shard");
     Run run;
     run.layout = layoutof(o.layout, o.map);
     Study &st = run.study;
@@ -176,6 +179,11 @@ int fresh(const Options &o)
         std::fwrite(t.data(), 1, t.size(), stdout);
     }
     warn(s);
+    if (o.grade) {
+        const Grades g = gradestudy(st, run.layout, run.jobs);
+        if (json) writeline(stdout, gradejson(g));
+        else std::fputs(gradetext(g).c_str(), stdout);
+    }
     return exit_solved;
 }
 
@@ -326,6 +334,10 @@ void add_stats(CLI::App &app)
     sub->add_option("--resume", o->resume,
                     "Finish FILE, a shard cut short: append its missing deals and its summary")
         ->type_name("FILE");
+    sub->add_flag("--grade", o->grade,
+                  "Grade every deal too (tavrend grade: 1,000 random games, one safe walk) and add the "
+                  "difficulty classes' shares; costs about 50 times a solve")
+        ->excludes("--resume");
     onrun(sub, [o] { return o->resume.empty() ? fresh(*o) : resume(*o); });
 }
 

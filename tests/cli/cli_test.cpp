@@ -690,6 +690,19 @@ TEST_F(Cli, GradeJsonOfATurtle)
     EXPECT_EQ(again, first);
 }
 
+TEST_F(Cli, StatsGradeAddsTheClassesShares)
+{
+    const Output o = run("stats turtle --deals 3 --grade --json -j 2");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> l = lines(o.out);
+    ASSERT_FALSE(l.empty());
+    const auto g = nlohmann::json::parse(l.back());
+    EXPECT_EQ(g["type"], "grade");
+    EXPECT_EQ(g["deals"], 3);
+    EXPECT_EQ(int(g["easy"]) + int(g["medium"]) + int(g["hard"]) + int(g["expert"]) + int(g["lost"]) + int(g["unknown"]), 3);
+    EXPECT_EQ(run("stats turtle --deals 3 --grade --shard 0/2").status, 2);
+}
+
 TEST_F(Cli, RescueSaysHowFarToUndo)
 {
     const std::string stacked = "0 0 1 0\n0 0 0 0\n0 4 0 0\n0 8 0 0\n";
