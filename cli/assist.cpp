@@ -48,6 +48,19 @@ std::string cellwords(const tavrend_tile_t &t)
     return "(" + std::to_string(t.row) + ", " + std::to_string(t.col) + ", " + std::to_string(t.lev) + ")";
 }
 
+std::string gradeclass(tavrend_solver_t *solver, const std::string &list, uint64_t seed, Search search)
+{
+    AssistOptions o;
+    o.seed = seed;
+    o.search = search;
+    const tavrend_options_t options = libraryoptions(o);
+    tavrend_grade_t g{};
+    g.size = sizeof g;
+    const int rc = tavrend_grade(solver, list.c_str(), 0, 0, &options, &g);
+    if (rc != 0) throw std::runtime_error(std::string("the library refused the call: ") + tavrend_status_name(rc));
+    return tavrend_difficulty_name(g.difficulty);
+}
+
 void countersline(uint64_t evaluations, uint64_t playouts, double seconds, uint64_t seed)
 {
     std::fprintf(stderr, "evaluations %" PRIu64 ", playouts %" PRIu64 ", time %.2f ms, seed %" PRIu64 "\n", evaluations,

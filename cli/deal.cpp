@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "assist.h"
 #include "commands.h"
 #include "common.h"
 
@@ -25,6 +26,8 @@ struct DealOptions {
     double timelimit = 0;  // seconds
     Search search = Search::strong;
     bool json = false;
+    std::string difficulty;  // with --solvable: deal until the grade has this class (assist.h)
+    int maxgrades = 200;
 
     static tavrend_deal_options_t defaults()
     {
@@ -69,11 +72,29 @@ int solvable(const DealOptions &o, const tools::Layout &layout, tools::Tiles &ti
     tavrend_deal_result_t r;
     r.size = sizeof r;
     const Solver solver = newsolver();
-    const int rc = tavrend_deal_winnable(solver.get(), positions.data(), int32_t(positions.size()), o.seed, &options,
-                                         groups.data(), &r);
-    if (rc != 0) throw std::runtime_error(std::string("the library refused the call: ") + tavrend_status_name(rc));
+    // With --difficulty, the next winnable deal after one of another class.
+    uint64_t seed = o.seed;
+    int graded = 0;
+    for (;;) {
+        const int rc = tavrend_deal_winnable(solver.get(), positions.data(), int32_t(positions.size()), seed,
+                                             &options, groups.data(), &r);
+        if (rc != 0) throw std::runtime_error(std::string("the library refused the call: ") + tavrend_status_name(rc));
+        if (o.difficulty.empty() || r.status != TAVREND_SOLVED) break;
+        for (size_t i = 0; i < tiles.size(); ++i) tiles[i].group = groups[i];
+        ++graded;
+        if (gradeclass(solver.get(), tools::tilelist(tiles), r.seed, o.search) == o.difficulty) break;
+        if (graded == o.maxgrades) {
+            std::fprintf(stderr, "tavrend: no %s deal in %d winnable deals graded from seed %" PRIu64 "\n",
+                         o.difficulty.c_str(), graded, o.seed);
+            return exit_unsolved;
+        }
+        seed = (r.method == TAVREND_DEAL_REDRAWN ? r.seed : seed) + 1;
+    }
+    if (!o.difficulty.empty() && r.status == TAVREND_SOLVED)
+        std::fprintf(stderr, "%s: %d winnable deal%s graded from seed %" PRIu64 "\n", o.difficulty.c_str(), graded,
+                     graded == 1 ? "" : "s", o.seed);
     if (r.status != TAVREND_SOLVED) {
-        std::string why = "tavrend: no deal proven clearable in " + drawwords(r, o.seed);
+        std::string why = "tavrend: no deal proven clearable in " + drawwords(r, seed);
         if (r.stop == TAVREND_STOP_WORK)
             why += ", and no order clears the layout two free tiles at a time (" + std::to_string(r.orders) + " tried)";
         else
@@ -87,7 +108,7 @@ int solvable(const DealOptions &o, const tools::Layout &layout, tools::Tiles &ti
     for (int32_t p = 0; p < r.npairs; ++p) proof.push_back({r.proof[2 * p], r.proof[2 * p + 1]});
     j["seed"] = r.seed;
     j["method"] = methodname(r.method);
-    j["first_seed"] = o.seed;
+    j["first_seed"] = seed;
     j["draws"] = r.draws;
     j["not_clearable"] = r.draws_impossible;
     j["stopped"] = r.draws_stopped;
@@ -101,16 +122,17 @@ int solvable(const DealOptions &o, const tools::Layout &layout, tools::Tiles &ti
     j["playouts"] = r.playouts;
     j["seconds"] = r.seconds;
     j["proof"] = proof;
+    if (!o.difficulty.empty()) j["difficulty"] = o.difficulty, j["graded"] = graded;
     if (o.json) return exit_solved;
 
     if (r.method == TAVREND_DEAL_REDRAWN) {
-        std::fprintf(stderr, "redrawn: seed %" PRIu64 " proven clearable after %s\n", r.seed, drawwords(r, o.seed).c_str());
+        std::fprintf(stderr, "redrawn: seed %" PRIu64 " proven clearable after %s\n", r.seed, drawwords(r, seed).c_str());
     } else {
         std::string line = "built: from a clearing order of the layout, then " + std::to_string(r.swaps_tried) +
                            " swaps of two tiles' groups tried and " + std::to_string(r.swaps_kept) +
                            " kept, each proven clearable";
         if (r.stop != TAVREND_STOP_NONE) line += std::string("; ") + stopname(r.stop) + " ended the swaps early";
-        if (r.draws) line += "; no deal proven clearable in " + drawwords(r, o.seed);
+        if (r.draws) line += "; no deal proven clearable in " + drawwords(r, seed);
         std::fprintf(stderr, "%s\n", line.c_str());
     }
     return exit_solved;
@@ -173,6 +195,15 @@ void add_deal(CLI::App &app)
                     "With --solvable: seconds in all; then a deal is built, or its swaps end (0: none)")
         ->check(nonnegative)
         ->type_name("SECONDS");
+    sub->add_option("--difficulty", o->difficulty,
+                    "With --solvable: deal until the deal's class (tavrend grade) is this one")
+        ->check(CLI::IsMember({"easy", "medium", "hard", "expert"}))
+        ->needs("--solvable")
+        ->type_name("CLASS");
+    sub->add_option("--max-grades", o->maxgrades, "With --difficulty: give up after grading this many deals")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1 << 20))
+        ->type_name("N");
     addsearchoption(sub, o->search);
     sub->add_flag("--json", o->json, "Print the deal as one JSON object");
     onrun(sub, [o] { return run(*o); });

@@ -703,6 +703,23 @@ TEST_F(Cli, StatsGradeAddsTheClassesShares)
     EXPECT_EQ(run("stats turtle --deals 3 --grade --shard 0/2").status, 2);
 }
 
+TEST_F(Cli, DealOfAChosenDifficulty)
+{
+    const Output o = run("deal turtle --seed 5 --solvable --difficulty expert --json");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j["difficulty"], "expert");
+    EXPECT_GE(j["graded"], 1);
+    std::string list;
+    for (const auto &t : j["tiles"])
+        list += std::to_string(int(t[0])) + " " + std::to_string(int(t[1])) + " " + std::to_string(int(t[2])) + " " +
+                std::to_string(int(t[3])) + "\n";
+    const Output g = run("grade --json --seed " + std::to_string(uint64_t(j["seed"])) + " -", list);
+    EXPECT_EQ(nlohmann::json::parse(g.out)["difficulty"], "expert") << g.out;
+    EXPECT_EQ(run("deal turtle --difficulty easy").status, 2);
+    EXPECT_EQ(run("deal turtle --solvable --difficulty trivial").status, 2);
+}
+
 TEST_F(Cli, RescueSaysHowFarToUndo)
 {
     const std::string stacked = "0 0 1 0\n0 0 0 0\n0 4 0 0\n0 8 0 0\n";
