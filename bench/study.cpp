@@ -1,11 +1,14 @@
 // tavrend_study: solves many dealt layouts (the Turtle by default) and prints
 // the time per deal, the deals per second and where the time goes.
 //
-//   tavrend_study [--deals N] [--threads J] [--layout NAME] [--layouts DIR]
+//   tavrend_study [--deals N] [--seed S] [--threads J] [--layout NAME] [--layouts DIR]
 //
-// Deal d (1..N) is tools::deal(layout, d), solved with seed d and bounds 0
-// and 0 on handles of its own per thread.  Time per deal is the wall time of
-// tavrend_solve and tavrend_solution_text together.
+// Deals are numbered as `tavrend stats` numbers them: deal d (0..N-1) has the
+// seed tavrend_deal_seed(S, d), which deals it and seeds its solve (bounds 0
+// and 0, on handles of its own per thread), so `tavrend stats LAYOUT --deals
+// N --seed S` solves the same deals.  Time per deal is the wall time of
+// tavrend_solve and tavrend_solution_text together; percentiles by nearest
+// rank (tools::percentile).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,6 +22,7 @@
 
 #include "deal.h"
 #include "signature.h"
+#include "summary.h"
 #include "tavrend.h"
 
 namespace {
@@ -30,28 +34,25 @@ struct Record {
     double evaluations = 0;
 };
 
-double quantile(const std::vector<double> &sorted, double q)
-{
-    if (sorted.empty()) return 0;
-    const size_t i = std::min(sorted.size() - 1, size_t(q * double(sorted.size())));
-    return sorted[i];
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    using tavrendr::tools::percentile;
     int deals = 10000;
+    uint64_t seed = 0;
     unsigned threads = 1;
     std::string name = "kmahjongg_default", dir = tavrendr::bench::layoutsdir();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--deals" && i + 1 < argc) deals = std::atoi(argv[++i]);
+        else if (a == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
         else if (a == "--threads" && i + 1 < argc) threads = unsigned(std::atoi(argv[++i]));
         else if (a == "--layout" && i + 1 < argc) name = argv[++i];
         else if (a == "--layouts" && i + 1 < argc) dir = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--deals N] [--threads J] [--layout NAME] [--layouts DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--deals N] [--seed S] [--threads J] [--layout NAME] [--layouts DIR]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -69,7 +70,11 @@ int main(int argc, char **argv)
 
     // The tile lists are dealt before the clock starts.
     std::vector<std::string> lists(static_cast<size_t>(deals));
-    for (int d = 1; d <= deals; ++d) lists[size_t(d - 1)] = tavrendr::tools::tilelist(tavrendr::tools::deal(layout, uint64_t(d)));
+    std::vector<uint64_t> seeds(static_cast<size_t>(deals));
+    for (size_t d = 0; d < seeds.size(); ++d) {
+        seeds[d] = tavrend_deal_seed(seed, d);
+        lists[d] = tavrendr::tools::tilelist(tavrendr::tools::deal(layout, seeds[d]));
+    }
 
     using clock = std::chrono::steady_clock;
     std::vector<Record> records(static_cast<size_t>(deals));
@@ -82,7 +87,7 @@ int main(int argc, char **argv)
         for (int i; (i = next.fetch_add(1)) < deals;) {
             tavrend_options_t o;
             tavrend_options_init(&o);
-            o.seed = uint64_t(i + 1);
+            o.seed = seeds[size_t(i)];
             tavrend_result_t r{};
             r.size = sizeof r;
             const auto t0 = clock::now();
@@ -127,20 +132,21 @@ int main(int argc, char **argv)
     }
     for (auto *v : {&times, &evaluations, &searchedtimes, &searchedevaluations}) std::sort(v->begin(), v->end());
     const double ms = 1e3, n = double(deals);
-    std::printf("layout %s (%zu tiles), deals 1..%d, seed = deal number, bounds 0 0, %u thread%s\n", name.c_str(),
-                layout.size(), deals, threads, threads == 1 ? "" : "s");
+    std::printf("layout %s (%zu tiles), deals 0..%d of seed %llu (tavrend_deal_seed), bounds 0 0, %u thread%s\n",
+                name.c_str(), layout.size(), deals - 1, static_cast<unsigned long long>(seed), threads,
+                threads == 1 ? "" : "s");
     std::printf("cleared %d, impossible %d, needed the search %d (%.1f%%)\n", cleared, impossible, searched,
                 100.0 * searched / n);
     std::printf("time per deal (ms): mean %.3f  median %.3f  p90 %.3f  p99 %.3f  max %.1f\n", total / n * ms,
-                quantile(times, 0.5) * ms, quantile(times, 0.9) * ms, quantile(times, 0.99) * ms,
+                percentile(times, 0.5) * ms, percentile(times, 0.9) * ms, percentile(times, 0.99) * ms,
                 times.back() * ms);
-    std::printf("evaluations per deal: median %.0f  p90 %.0f  max %.0f\n", quantile(evaluations, 0.5),
-                quantile(evaluations, 0.9), evaluations.back());
+    std::printf("evaluations per deal: median %.0f  p90 %.0f  max %.0f\n", percentile(evaluations, 0.5),
+                percentile(evaluations, 0.9), evaluations.back());
     if (searched)
         std::printf("deals that needed the search: time (ms) median %.3f  p90 %.3f  max %.1f; "
                     "evaluations median %.0f  p90 %.0f  max %.0f\n",
-                    quantile(searchedtimes, 0.5) * ms, quantile(searchedtimes, 0.9) * ms, searchedtimes.back() * ms,
-                    quantile(searchedevaluations, 0.5), quantile(searchedevaluations, 0.9),
+                    percentile(searchedtimes, 0.5) * ms, percentile(searchedtimes, 0.9) * ms, searchedtimes.back() * ms,
+                    percentile(searchedevaluations, 0.5), percentile(searchedevaluations, 0.9),
                     searchedevaluations.back());
     std::printf("mean (ms): settled without the search %.3f, with the search %.3f\n",
                 settledtime / std::max(1, deals - searched) * ms, searchedtime / std::max(1, searched) * ms);

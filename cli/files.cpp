@@ -39,7 +39,7 @@ std::string toobig(const std::string &where, const std::string &what, size_t lim
 
 }  // namespace
 
-std::string readinput(const std::string &path, const std::string &what, size_t limit)
+std::string readinput(const std::string &path, const std::string &what, size_t limit, bool mayempty)
 {
     std::string text;
     const std::string where = path == "-" ? "standard input" : path;
@@ -78,6 +78,7 @@ std::string readinput(const std::string &path, const std::string &what, size_t l
         std::fclose(f);
         if (failed) throw Error(path + ": cannot read");
     }
+    if (mayempty && text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return text;
     const std::string problem = tools::textproblem(text, limit);
     if (!problem.empty()) throw Error(where + ": " + problem + " (expected a " + what + ")");
     return text;

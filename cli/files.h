@@ -16,8 +16,10 @@ constexpr size_t input_limit = size_t(1) << 20;
 // "-".  `what` names the input in messages ("tile list", "layout", ...).
 // Throws Error, with the path in the message, for a file that cannot be
 // opened, a directory, an empty input, a binary input (a NUL byte or other
-// control bytes that no text file holds) and an input over `limit` bytes.
-std::string readinput(const std::string &path, const std::string &what, size_t limit = input_limit);
+// control bytes that no text file holds) and an input over `limit` bytes;
+// an empty or blank input too, unless `mayempty`.
+std::string readinput(const std::string &path, const std::string &what, size_t limit = input_limit,
+                      bool mayempty = false);
 
 // Writes `data` to `path` complete or not at all: into a new temporary file
 // beside it (created exclusively, so nothing already there is followed or

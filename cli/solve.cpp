@@ -64,7 +64,9 @@ void summary(const tavrend_result_t &r, int larger)
 
 int run(const SolveOptions &o)
 {
-    const std::string text = readinput(o.file, "tile list");
+    // An empty table is a position too (a game that is won): the library
+    // answers it, "solved", and so does a hint.
+    const std::string text = readinput(o.file, "tile list", input_limit, o.hint);
     const tools::Tiles tiles = tools::readtiles(text);
     const int first = o.hint ? 0 : o.bounds[0], second = o.hint ? 0 : o.bounds[1];
     const int larger = first > second ? first : second;
@@ -134,8 +136,10 @@ void add_solve(CLI::App &app)
         "Exit status: 0 solved within the bound, 1 no assignment within the bound or stopped\n"
         "at a limit, 2 bad input (a rejected list is explained on stderr).");
     sub->add_option("FILE", o->file, "Tile list, or - for standard input")->capture_default_str();
+    // Exactly two values, so that a FILE after them stays the positional.
     sub->add_option("-b,--bounds", o->bounds, "The two bounds on tiles left, in either order")
         ->expected(2)
+        ->allow_extra_args(false)
         ->type_name("A B")
         ->capture_default_str();
     sub->add_option("-s,--seed", o->seed, "Seed of the random source")->capture_default_str()->check(unsigned64)->type_name("N");

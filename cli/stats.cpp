@@ -46,9 +46,8 @@ struct Options {
 };
 
 const char *const seedrule =
-    "Deal d of N (d = 0 .. N-1) has its own seed: the (d+1)-th output of SplitMix64 started at S, that is\n"
-    "  z = S + (d+1) * 0x9E3779B97F4A7C15 (mod 2^64); z = (z ^ z>>30) * 0xBF58476D1CE4E5B9;\n"
-    "  z = (z ^ z>>27) * 0x94D049BB133111EB; seed = z ^ z>>31.\n"
+    "Deal d of N (d = 0 .. N-1) has its own seed: the (d+1)-th output of SplitMix64 started at S, the\n"
+    "library's tavrend_deal_seed(S, d); deal 161 of seed 1 has the seed 2961474282113946432.\n"
     "That seed deals the deal and seeds its solve, so `tavrend deal LAYOUT --seed SEED | tavrend solve --seed SEED -`\n"
     "repeats it, and no result depends on --jobs, --shard or the machine (a --time-limit excepted).\n"
     "The slowest seeds are those with the most work (evaluations + playouts); percentiles are by nearest rank;\n"

@@ -8,16 +8,11 @@
 #include <stdexcept>
 
 #include "common.h"
+#include "summary.h"
 
 namespace tavrendr::cli::stats {
 
-uint64_t dealseed(uint64_t S, uint64_t d)
-{
-    uint64_t z = S + (d + 1) * 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
+uint64_t dealseed(uint64_t S, uint64_t d) { return tavrend_deal_seed(S, d); }
 
 std::string layouthash(const tools::Layout &layout)
 {
@@ -118,7 +113,7 @@ double LogHistogram::edge(size_t b) const
 double LogHistogram::percentile(double p) const
 {
     if (total == 0) return 0;
-    const uint64_t rank = std::max<uint64_t>(1, uint64_t(std::ceil(p * double(total))));
+    const uint64_t rank = tools::nearestrank(p, total);
     uint64_t seen = 0;
     for (size_t b = 0; b < bins.size(); ++b) {
         seen += bins[b];

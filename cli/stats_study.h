@@ -20,8 +20,8 @@ namespace tavrendr::cli::stats {
 // Keys stay in the order written, so that a line reads "type" first.
 using Json = nlohmann::ordered_json;
 
-// The seed of deal number d (0-based) of a study with seed S: the (d+1)-th
-// output of SplitMix64 started at S.  The same seed deals the deal
+// The seed of deal number d (0-based) of a study with seed S: the library's
+// numbering, tavrend_deal_seed(S, d).  The same seed deals the deal
 // (`tavrend deal --seed`) and seeds its solve (`tavrend solve --seed`).
 uint64_t dealseed(uint64_t S, uint64_t d);
 

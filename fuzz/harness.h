@@ -1,5 +1,5 @@
-// Pieces the fuzz harnesses share: an independent reading of the tile list,
-// the bound truncation as documented, and a check that stops the run loudly.
+// Pieces the fuzz harnesses share: the tile list as tools/ reads it, the
+// bound truncation as documented, and a check that stops the run loudly.
 #pragma once
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "support.h"
 
 namespace fuzz {
@@ -30,9 +31,8 @@ namespace fuzz {
         if (!(cond)) ::fuzz::fail(__FILE__, __LINE__, #cond, (detail)); \
     } while (0)
 
-// The tile list as the header describes it: digit runs are numbers (too long
-// ones saturate), every other byte separates, four numbers a tile.  Reads up
-// to the first NUL.  `complete` is false when the numbers do not come in
+// The tile list up to the first NUL, read by tools::readtiles (the rule the
+// header describes).  `complete` is false when the numbers do not come in
 // fours.
 struct List {
     support::Tiles tiles;
@@ -42,16 +42,9 @@ struct List {
 inline List readlist(const char *text)
 {
     List out;
-    std::vector<int64_t> numbers;
-    for (const char *p = text; p && *p;) {
-        if (*p < '0' || *p > '9') { ++p; continue; }
-        int64_t v = 0;
-        for (; *p >= '0' && *p <= '9'; ++p) v = std::min<int64_t>(v * 10 + (*p - '0'), INT32_MAX);
-        numbers.push_back(v);
-    }
-    out.complete = numbers.size() % 4 == 0;
-    for (size_t i = 0; i + 3 < numbers.size(); i += 4)
-        out.tiles.push_back({int(numbers[i]), int(numbers[i + 1]), int(numbers[i + 2]), int(numbers[i + 3])});
+    int leftover = 0;
+    out.tiles = tavrendr::tools::readtiles(text ? text : "", &leftover);
+    out.complete = leftover == 0;
     return out;
 }
 

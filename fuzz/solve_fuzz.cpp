@@ -70,14 +70,15 @@ Odd pickodd(FuzzedDataProvider &in)
     odd.time = picktime(in);
     odd.flags = in.ConsumeIntegral<uint32_t>();
     odd.cancel = in.ConsumeBool();
-    // Sizes that keep the work limit, and two that are refused.
+    // Sizes that keep the work limit, and two that are refused (a result
+    // must hold its status, options their size field).
     const size_t osizes[] = {sizeof(tavrend_options_t), offsetof(tavrend_options_t, cancel),
                              offsetof(tavrend_options_t, time_limit_ms), 0, sizeof(tavrend_options_t) + 1};
     odd.osize = osizes[in.ConsumeIntegralInRange<size_t>(0, 4)];
     const size_t rsizes[] = {sizeof(tavrend_result_t), offsetof(tavrend_result_t, diagnostic),
-                             offsetof(tavrend_result_t, left), sizeof(size_t), 0,
+                             offsetof(tavrend_result_t, left), offsetof(tavrend_result_t, stop), sizeof(size_t), 0,
                              sizeof(tavrend_result_t) + 1};
-    odd.rsize = rsizes[in.ConsumeIntegralInRange<size_t>(0, 5)];
+    odd.rsize = rsizes[in.ConsumeIntegralInRange<size_t>(0, 6)];
     return odd;
 }
 
@@ -96,7 +97,8 @@ void odd(tavrend_solver_t *h, const std::string &list, int32_t a, int32_t b, tav
     std::memcpy(buffer, &rsize, sizeof rsize);
     auto *r = reinterpret_cast<tavrend_result_t *>(buffer);
     const int rc = tavrend_solve(h, list.c_str(), a, b, &o, r);
-    const bool refused = o.size == 0 || o.size > sizeof o || rsize == 0 || rsize > sizeof(tavrend_result_t);
+    const bool refused = o.size < sizeof o.size || o.size > sizeof o ||
+                         rsize < offsetof(tavrend_result_t, stop) || rsize > sizeof(tavrend_result_t);
     FUZZ_CHECK(rc == (refused ? TAVREND_ERROR_VERSION : 0), std::to_string(rc));
     const size_t written = refused ? sizeof rsize : rsize;
     size_t size;

@@ -295,6 +295,13 @@ typedef struct tavrend_position_t {
 TAVREND_API int TAVREND_CALL tavrend_deal(const tavrend_position_t *positions, int32_t n,
                                           uint64_t seed, int32_t *groups);
 
+/* The seed of deal number index (0, 1, ...) of a series of deals with seed
+ * seed: the (index + 1)-th output of the SplitMix64 generator of
+ * tavrend_deal started at seed.  The deal is tavrend_deal with that seed,
+ * and its solve takes the same seed; `tavrend stats` and the benchmark study number their deals so, and
+ * a game can too (a "deal number" a player can type in).  Never fails. */
+TAVREND_API uint64_t TAVREND_CALL tavrend_deal_seed(uint64_t seed, uint64_t index);
+
 /* ------------------------------------------------------------------------
  * Winnable deals.
  *

@@ -1,6 +1,7 @@
-// The dealing rule: groups onto the positions of a layout, from a seed.  The
-// tools, the benchmarks, the web module and the bindings all deal through
-// tavrend_deal, so that a seed names the same deal everywhere.
+// The dealing rule: groups onto the positions of a layout, from a seed, and
+// the numbering of a study's deals.  The tools, the benchmarks, the web
+// module and the bindings all deal through tavrend_deal and number through
+// tavrend_deal_seed, so that a seed names the same deal everywhere.
 #include <algorithm>
 
 #include "layout.h"
@@ -33,6 +34,14 @@ bool dealable(const tavrend_position_t *p, int32_t n)
 }  // namespace tavrendr
 
 using namespace tavrendr;
+
+extern "C" uint64_t TAVREND_CALL tavrend_deal_seed(uint64_t seed, uint64_t index)
+{
+    Random rng;
+    rng.seed(seed);
+    rng.skip(index);
+    return rng.next64();
+}
 
 extern "C" int TAVREND_CALL tavrend_deal(const tavrend_position_t *positions, int32_t n, uint64_t seed,
                                          int32_t *groups)

@@ -11,12 +11,17 @@ namespace tavrendr {
 
 class Random {
 public:
+    static constexpr uint64_t gamma = 0x9E3779B97F4A7C15ull;  // the step of the state
+
     void seed(uint64_t s) { state = s; }
+
+    // Passes over n draws at once.
+    void skip(uint64_t n) { state += n * gamma; }
 
     // A full 64-bit draw (the dealing rule reduces these).
     uint64_t next64()
     {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        uint64_t z = (state += gamma);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);

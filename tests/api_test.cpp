@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "random.h"
 #include "support.h"
 #include "tavrend.h"
 
@@ -142,6 +143,19 @@ TEST(Api, SizeFields)
     }
 }
 
+// The numbering of a series of deals: deal d of seed S takes the (d+1)-th
+// draw of the generator started at S.  Deal 161 of seed 1 is the example
+// that the README and `tavrend stats --help` give.
+TEST(Api, DealSeedsNumberASeries)
+{
+    EXPECT_EQ(tavrend_deal_seed(1, 161), 2961474282113946432ull);
+    for (uint64_t S : {uint64_t(0), uint64_t(7), ~uint64_t(0)}) {
+        tavrendr::Random rng;
+        rng.seed(S);
+        for (uint64_t d = 0; d < 300; ++d) EXPECT_EQ(tavrend_deal_seed(S, d), rng.next64()) << S << " " << d;
+    }
+}
+
 TEST(Api, StatusesAndTheirResults)
 {
     Handle h;
@@ -245,7 +259,7 @@ TEST(Api, AWorkLimitStopsAtTheSamePlaceEveryTime)
 
     // In the recursive search too, wherever the limit falls: a Turtle that
     // cannot be cleared, 708 playouts and then thousands of evaluations.
-    const std::string hard = support::text(support::deal(support::layout("kmahjongg_default"), 135));
+    const std::string hard = support::text(support::deal(support::layout("kmahjongg_default"), 101));
     for (uint64_t limit = 709; limit < 800; ++limit) {
         o.work_limit = limit;
         const Outcome r = solve(h.h, hard, 0, 0, o);

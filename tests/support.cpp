@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
+
+#include "check.h"
+#include "layouts.h"
 
 #ifndef TAVREND_LAYOUTS_DIR
 #define TAVREND_LAYOUTS_DIR "../shared/layouts"
@@ -22,29 +22,13 @@ std::vector<Position> layout(const std::string &name)
     // reached through a drive letter.
     const char *dir = std::getenv("TAVREND_LAYOUTS_DIR");
     const std::string path = std::string(dir && *dir ? dir : TAVREND_LAYOUTS_DIR) + "/" + name + ".txt";
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    std::vector<Position> out;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        Position p{};
-        if (fields >> p.row >> p.col >> p.lev) out.push_back(p);
-    }
+    tavrendr::tools::Layout out;
+    std::string error;
+    if (!tavrendr::tools::loadlayout(path, "", out, error)) throw std::runtime_error(error);
     return out;
 }
 
-Tiles deal(const std::vector<Position> &positions, uint64_t seed)
-{
-    std::mt19937_64 rng(seed);
-    std::vector<int> groups(positions.size());
-    for (size_t i = 0; i < groups.size(); ++i) groups[i] = int(i / 4);
-    std::shuffle(groups.begin(), groups.end(), rng);
-    Tiles out;
-    for (size_t i = 0; i < positions.size(); ++i)
-        out.push_back({positions[i].row, positions[i].col, positions[i].lev, groups[i]});
-    return out;
-}
+Tiles deal(const std::vector<Position> &positions, uint64_t seed) { return tavrendr::tools::deal(positions, seed); }
 
 namespace {
 
@@ -106,100 +90,49 @@ Tiles smalllayout(uint64_t seed, int maxtiles)
 
 std::string text(const Tiles &tiles, size_t length)
 {
-    std::string out;
-    char line[64];
-    for (const Tile &t : tiles) {
-        std::snprintf(line, sizeof line, "%d %d %d %d\n", t.row, t.col, t.lev, t.group);
-        out += line;
-    }
-    if (length == SIZE_MAX) length = std::max(out.size(), 12 * tiles.size());
+    std::string out = tavrendr::tools::tilelist(tiles);
+    if (length == SIZE_MAX) return out;
+    out.erase(out.find_last_not_of(' ') + 1);
     if (out.size() < length) out.append(length - out.size(), ' ');
     return out;
 }
 
 namespace {
 
-// Freeness from the cells alone.
-struct Board {
-    const Tiles &tiles;
-    std::vector<bool> gone;
-
-    bool present(size_t i) const { return !gone[i]; }
-    bool free(size_t i) const
-    {
-        const Tile &t = tiles[i];
-        bool leftopen = true, rightopen = true;
-        for (size_t j = 0; j < tiles.size(); ++j) {
-            if (j == i || gone[j]) continue;
-            const Tile &u = tiles[j];
-            if (u.lev == t.lev + 1 && std::abs(u.row - t.row) <= 1 && std::abs(u.col - t.col) <= 1)
-                return false;
-            if (u.lev == t.lev && std::abs(u.row - t.row) <= 1) {
-                if (u.col == t.col - 2) leftopen = false;
-                if (u.col == t.col + 2) rightopen = false;
-            }
-        }
-        return leftopen || rightopen;
-    }
-    bool stuck() const
-    {
-        for (size_t i = 0; i < tiles.size(); ++i)
-            for (size_t j = i + 1; j < tiles.size(); ++j)
-                if (present(i) && present(j) && tiles[i].group == tiles[j].group && free(i) && free(j))
-                    return false;
-        return true;
-    }
-};
+// Whether some pair of present free tiles of one group remains.
+bool anymove(const Tiles &tiles, const std::vector<bool> &present)
+{
+    for (size_t i = 0; i < tiles.size(); ++i)
+        for (size_t j = i + 1; j < tiles.size(); ++j)
+            if (present[i] && present[j] && tiles[i].group == tiles[j].group &&
+                tavrendr::tools::isfree(tiles, present, i) && tavrendr::tools::isfree(tiles, present, j))
+                return true;
+    return false;
+}
 
 }  // namespace
 
 Replay replay(const Tiles &tiles, const char *lines)
 {
+    const tavrendr::tools::Verdict v = tavrendr::tools::checksolution(tiles, lines ? lines : "");
     Replay r;
-    Board board{tiles, std::vector<bool>(tiles.size(), false)};
-    std::istringstream in(lines ? lines : "");
-    std::vector<size_t> pair;
-    int lineno = 0;
-    auto fail = [&](const std::string &why) {
-        r.legal = false;
-        r.error = "line " + std::to_string(lineno) + ": " + why;
-        return r;
-    };
-    for (std::string line; std::getline(in, line);) {
-        ++lineno;
-        int row, col, lev, group;
-        char tail;
-        if (line.size() != 11 || std::sscanf(line.c_str(), "%2d %2d %2d %2d%c", &row, &col, &lev, &group, &tail) != 4)
-            return fail("malformed \"" + line + "\"");
-        size_t k = tiles.size();
-        for (size_t i = 0; i < tiles.size(); ++i)
-            if (tiles[i].row == row && tiles[i].col == col && tiles[i].lev == lev) k = i;
-        if (k == tiles.size()) return fail("no tile at that cell");
-        if (tiles[k].group != group) return fail("wrong group");
-        if (board.gone[k]) return fail("tile already taken");
-        pair.push_back(k);
-        if (pair.size() == 2) {
-            const size_t a = pair[0], b = pair[1];
-            if (a == b) return fail("a tile paired with itself");
-            if (tiles[a].group != tiles[b].group) return fail("tiles of two groups");
-            if (!board.free(a) || !board.free(b)) return fail("a tile is not free");
-            board.gone[a] = board.gone[b] = true;
-            r.removed += 2;
-            pair.clear();
-        }
-    }
-    if (!pair.empty()) return fail("odd number of lines");
-    r.stuck = board.stuck();
+    r.legal = v.legal;
+    if (!v.legal) r.error = "line " + std::to_string(v.line) + ": " + v.why;
+    r.removed = 2 * v.pairs;
+    std::vector<bool> present(tiles.size());
+    for (size_t i = 0; i < tiles.size(); ++i) present[i] = v.order[i] == 0;
+    r.stuck = !anymove(tiles, present);
     return r;
 }
 
 std::vector<std::pair<int, int>> moves(const Tiles &tiles)
 {
-    const Board board{tiles, std::vector<bool>(tiles.size(), false)};
+    const std::vector<bool> present(tiles.size(), true);
     std::vector<std::pair<int, int>> out;
     for (size_t i = 0; i < tiles.size(); ++i)
         for (size_t j = i + 1; j < tiles.size(); ++j)
-            if (tiles[i].group == tiles[j].group && board.free(i) && board.free(j))
+            if (tiles[i].group == tiles[j].group && tavrendr::tools::isfree(tiles, present, i) &&
+                tavrendr::tools::isfree(tiles, present, j))
                 out.emplace_back(int(i), int(j));
     return out;
 }
@@ -209,14 +142,14 @@ int bruteforce(const Tiles &tiles)
     const size_t n = tiles.size();
     if (n > 32) throw std::invalid_argument("bruteforce: too many tiles");
     std::unordered_map<uint32_t, int> memo;
-    Board board{tiles, std::vector<bool>(n, false)};
+    std::vector<bool> present(n);
 
     auto best = [&](auto &&self, uint32_t gone) -> int {
         if (auto it = memo.find(gone); it != memo.end()) return it->second;
-        for (size_t i = 0; i < n; ++i) board.gone[i] = (gone >> i) & 1u;
+        for (size_t i = 0; i < n; ++i) present[i] = !((gone >> i) & 1u);
         std::vector<size_t> free;
         for (size_t i = 0; i < n; ++i)
-            if (board.present(i) && board.free(i)) free.push_back(i);
+            if (present[i] && tavrendr::tools::isfree(tiles, present, i)) free.push_back(i);
         int result = int(n) - std::popcount(gone);
         for (size_t x = 0; x < free.size() && result > 0; ++x)
             for (size_t y = x + 1; y < free.size() && result > 0; ++y)

@@ -1,6 +1,9 @@
 // Test support: layouts from the shared folder, deals, tile-list texts, and
-// two independent judges of the solver's answers: a replay checker that
-// re-derives freeness from the cells, and a brute-force solver of the game.
+// two independent judges of the solver's answers: the replay checker of
+// tools/ (it re-derives freeness from the cells), and a brute-force solver
+// of the game on the same free-tile test.  The layout reader, the dealing
+// rule and the checker are those of tools/ and the library, so that a
+// test's "deal 3" is `tavrend deal LAYOUT --seed 3`.
 #pragma once
 
 #include <cstdint>
@@ -8,23 +11,19 @@
 #include <utility>
 #include <vector>
 
+#include "deal.h"
+
 namespace support {
 
-struct Position {
-    int row, col, lev;
-};
+using Position = tavrendr::tools::Position;
+using Tile = tavrendr::tools::Tile;
+using Tiles = tavrendr::tools::Tiles;
 
-struct Tile {
-    int row, col, lev, group;
-};
-
-using Tiles = std::vector<Tile>;
-
-// Positions of a layout in ../shared/layouts (name without ".txt").
+// Positions of a layout in ../shared/layouts (name without ".txt"), read by
+// tools::loadlayout; throws with its message when the file is wrong.
 std::vector<Position> layout(const std::string &name);
 
-// Groups of four dealt uniformly onto the positions (one group of two when
-// the count is 2 modulo 4), tiles in the order of the positions.
+// The one dealing rule (tavrend_deal through tools::deal).
 Tiles deal(const std::vector<Position> &positions, uint64_t seed);
 
 // A random small layout of up to maxtiles tiles in groups of two and four:
@@ -35,7 +34,7 @@ Tiles smalllayout(uint64_t seed, int maxtiles = 24);
 // answer fits (12 bytes a tile), or to `length` bytes when given.
 std::string text(const Tiles &tiles, size_t length = SIZE_MAX);
 
-// Replays a removal sequence against the tiles, with its own free-tile test.
+// Replays a removal sequence against the tiles (tools::checksolution).
 struct Replay {
     bool legal = true;
     std::string error;  // first illegal line, when not legal
@@ -44,7 +43,7 @@ struct Replay {
 };
 Replay replay(const Tiles &tiles, const char *lines);
 
-// The moves of a position, by the replay's own free-tile test: every pair
+// The moves of a position, by the checker's free-tile test: every pair
 // (a, b), a < b, of free tiles of one group, as indices into tiles.
 std::vector<std::pair<int, int>> moves(const Tiles &tiles);
 

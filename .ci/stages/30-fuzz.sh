@@ -18,8 +18,7 @@ dir=build-fuzz-ci
 FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)} fuzz/build.sh "$dir"
 fuzz/seeds.sh "$dir"
 bin=$dir/fuzz
-targets="entry solve"
-[ -x "$bin/fuzz_layouts" ] && targets="$targets layouts"
+targets="entry solve layouts"
 
 # 1. Regressions: every saved input once, and the hand-made corpus.
 for t in $targets; do
@@ -59,6 +58,6 @@ run() {
 }
 run entry 20
 run solve 20
-[ -x "$bin/fuzz_layouts" ] && run layouts 10
+run layouts 10
 "$bin/fuzz_differential" --seconds 10 --from "$(date +%s)" --save "$dir/mismatches"
 echo "fuzz: passed"

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "check.h"
 #include "deal.h"
 #include "layouts.h"
 #include "support.h"
@@ -137,10 +138,7 @@ TEST_F(Cli, ReadmeCommandDealsAndSolvesATurtle)
     EXPECT_NE(o.err.find("seed 0"), std::string::npos) << o.err;
 
     // An independent judge of the sequence.
-    support::Tiles tiles;
-    std::istringstream in(deal);
-    for (support::Tile t; in >> t.row >> t.col >> t.lev >> t.group;) tiles.push_back(t);
-    const support::Replay r = support::replay(tiles, o.out.c_str());
+    const support::Replay r = support::replay(tavrendr::tools::readtiles(deal), o.out.c_str());
     EXPECT_TRUE(r.legal) << r.error;
     EXPECT_EQ(r.removed, 144);
 }
@@ -150,8 +148,10 @@ TEST_F(Cli, SolvePrintsTheLibrarysLinesForTheSeedAndBounds)
     const std::string deal = turtle(7);
     file("deal.txt", deal);
     for (const auto &[seed, a, b] : {std::tuple{0, 0, 0}, std::tuple{5, 0, 0}, std::tuple{3, 6, 2}}) {
-        const Output o = run("solve deal.txt --seed " + std::to_string(seed) + " --bounds " + std::to_string(a) +
-                             " " + std::to_string(b));
+        // The file before the options, or after the two bounds.
+        const std::string args =
+            "--seed " + std::to_string(seed) + " --bounds " + std::to_string(a) + " " + std::to_string(b);
+        const Output o = run(seed == 3 ? "solve " + args + " deal.txt" : "solve deal.txt " + args);
         tavrend_solver_t *s = tavrend_solver_create();
         tavrend_options_t options;
         tavrend_options_init(&options);
@@ -337,6 +337,16 @@ TEST_F(Cli, HintIsAMoveThatKeepsThePositionWinnable)
     EXPECT_EQ(lost.status, 1);
     EXPECT_TRUE(lost.out.empty());
     EXPECT_NE(lost.err.find("the position is lost"), std::string::npos) << lost.err;
+
+    // A cleared table, as a game sends it when it is won: "solved", as the
+    // library says, and nothing to take.
+    for (const char *empty : {"", "\n", "   \n"}) {
+        const Output won = run("solve --hint -", empty);
+        EXPECT_EQ(won.status, 0) << won.err;
+        EXPECT_TRUE(won.out.empty());
+        EXPECT_NE(won.err.find("no tiles left"), std::string::npos) << won.err;
+        EXPECT_EQ(nlohmann::json::parse(run("solve --hint --json -", empty).out)["status"], "solved");
+    }
 }
 
 // ---- deal ------------------------------------------------------------------

@@ -4,7 +4,9 @@
  * cdecl function pointers.  It checks what a game relies on:
  *   - the plain export names (and no decorated ones), the version resource;
  *   - a small layout solved, its text compared byte for byte;
- *   - a dealt Turtle solved, its text replayed by a checker of our own;
+ *   - a Turtle dealt by the DLL's tavrend_deal and solved, its text in the
+ *     promised format and its moves legal by the DLL's own replay of a
+ *     history (tavrend_rescue): a C host has no other copy of the rules;
  *   - a rejected list and a text too short: result, untouched text and the
  *     diagnostic read through the second export;
  *   - on 32-bit Windows, the stack pointer after a few hundred thousand
@@ -33,6 +35,9 @@ typedef void(__cdecl *options_init_fn)(tavrend_options_t *options);
 typedef int(__cdecl *solve_fn)(tavrend_solver_t *solver, const char *tiles, int32_t first, int32_t second,
                                const tavrend_options_t *options, tavrend_result_t *result);
 typedef int(__cdecl *solution_text_fn)(const tavrend_solver_t *solver, char *out, size_t size);
+typedef int(__cdecl *deal_fn)(const tavrend_position_t *positions, int32_t n, uint64_t seed, int32_t *groups);
+typedef int(__cdecl *rescue_fn)(tavrend_solver_t *solver, const char *tiles, const tavrend_position_t *moves,
+                                int32_t nmoves, const tavrend_options_t *options, tavrend_rescue_t *out);
 
 static struct {
     tavrend_fn solve;
@@ -44,6 +49,8 @@ static struct {
     options_init_fn options_init;
     solve_fn handle_solve;
     solution_text_fn solution_text;
+    deal_fn deal;
+    rescue_fn rescue;
 } dll;
 
 static int nchecks, nfailed;
@@ -60,7 +67,7 @@ static int nchecks, nfailed;
         }                                                                  \
     } while (0)
 
-/* ---- Tiles, the Turtle, the deal, and a replay checker -------------------- */
+/* ---- Tiles, the Turtle, the deal, and the replay ---------------------------- */
 
 enum { maxtiles = TAVREND_MAX_TILES };
 
@@ -89,26 +96,20 @@ static int readlayout(const char *path, deal_t *d)
     return d->n;
 }
 
-/* The project's dealing rule (tools/deal.h): groups i / 4 shuffled by
- * Fisher-Yates from the last position down with SplitMix64. */
-static uint64_t splitmix(uint64_t *state)
+/* The groups dealt by the library's one dealing rule, tavrend_deal. */
+static int dealgroups(deal_t *d, uint64_t seed)
 {
-    uint64_t z = (*state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-static void dealgroups(deal_t *d, uint64_t seed)
-{
+    tavrend_position_t positions[maxtiles];
+    int32_t groups[maxtiles];
     int i;
-    for (i = 0; i < d->n; ++i) d->tiles[i].group = i / 4;
-    for (i = d->n - 1; i >= 1; --i) {
-        int j = (int)(splitmix(&seed) % (uint64_t)(i + 1));
-        int g = d->tiles[i].group;
-        d->tiles[i].group = d->tiles[j].group;
-        d->tiles[j].group = g;
+    for (i = 0; i < d->n; ++i) {
+        positions[i].row = d->tiles[i].row;
+        positions[i].col = d->tiles[i].col;
+        positions[i].lev = d->tiles[i].lev;
     }
+    if (dll.deal(positions, d->n, seed, groups) != 0) return 0;
+    for (i = 0; i < d->n; ++i) d->tiles[i].group = groups[i];
+    return 1;
 }
 
 /* The tile list, padded with blanks to 12 bytes a tile. */
@@ -126,60 +127,52 @@ static char *tilelist(const deal_t *d)
     return text;
 }
 
-/* Free from the cells alone: nothing on it, and one side open. */
-static int isfree(const deal_t *d, const char *gone, int i)
-{
-    const tile_t *t = &d->tiles[i];
-    int left = 1, right = 1, j;
-    for (j = 0; j < d->n; ++j) {
-        const tile_t *u = &d->tiles[j];
-        if (j == i || gone[j] || abs(u->row - t->row) > 1) continue;
-        if (u->lev == t->lev + 1 && abs(u->col - t->col) <= 1) return 0;
-        if (u->lev == t->lev && u->col == t->col - 2) left = 0;
-        if (u->lev == t->lev && u->col == t->col + 2) right = 0;
-    }
-    return left || right;
-}
-
-/* Replays the lines of text; returns the number of tiles taken, or -1 (and
- * says why) at the first line that is malformed or illegal. */
+/* Replays the lines of text: each line "RR CC LL GG\n", 12 bytes, naming a
+ * tile of the deal with its group, and the moves they make legal at their
+ * turn by the DLL's replay of a history (tavrend_rescue).  Returns the
+ * number of tiles taken, or -1 (and says why). */
 static int replay(const deal_t *d, const char *text)
 {
-    char gone[maxtiles] = {0};
-    int taken = 0, first = -1, lineno = 0;
-    const char *p = text;
-    while (*p) {
+    static tavrend_position_t moves[maxtiles];
+    tavrend_solver_t *solver;
+    tavrend_options_t options;
+    tavrend_rescue_t r;
+    char *list;
+    int n = 0, rc;
+    const char *p;
+    for (p = text; *p; p += 12, ++n) {
         int row, col, lev, group, k, found = -1;
-        ++lineno;
-        if (strlen(p) < 12 || p[11] != '\n' || sscanf(p, "%2d %2d %2d %2d", &row, &col, &lev, &group) != 4) {
-            printf("replay: line %d malformed\n", lineno);
+        if (n >= maxtiles || strlen(p) < 12 || p[11] != '\n' ||
+            sscanf(p, "%2d %2d %2d %2d", &row, &col, &lev, &group) != 4) {
+            printf("replay: line %d malformed\n", n + 1);
             return -1;
         }
         for (k = 0; k < d->n; ++k)
             if (d->tiles[k].row == row && d->tiles[k].col == col && d->tiles[k].lev == lev) found = k;
-        if (found < 0 || gone[found] || d->tiles[found].group != group) {
-            printf("replay: line %d names no tile on the table\n", lineno);
+        if (found < 0 || d->tiles[found].group != group) {
+            printf("replay: line %d names no tile of the deal\n", n + 1);
             return -1;
         }
-        if (first < 0) {
-            first = found;
-        } else {
-            if (first == found || d->tiles[first].group != group || !isfree(d, gone, first) ||
-                !isfree(d, gone, found)) {
-                printf("replay: the pair ending at line %d is not a legal move\n", lineno);
-                return -1;
-            }
-            gone[first] = gone[found] = 1;
-            taken += 2;
-            first = -1;
-        }
-        p += 12;
+        moves[n].row = row;
+        moves[n].col = col;
+        moves[n].lev = lev;
     }
-    if (first >= 0) {
+    if (n % 2) {
         printf("replay: odd number of lines\n");
         return -1;
     }
-    return taken;
+    solver = dll.solver_create();
+    list = tilelist(d);
+    dll.options_init(&options);
+    r.size = sizeof r;
+    rc = solver && list ? dll.rescue(solver, list, moves, n / 2, &options, &r) : -1;
+    dll.solver_free(solver);
+    free(list);
+    if (rc != 0 || r.illegal >= 0) {
+        printf("replay: rc %d, move %d is not legal\n", rc, rc == 0 ? (int)r.illegal : -1);
+        return -1;
+    }
+    return d->n - r.nleft;
 }
 
 /* ---- The cases --------------------------------------------------------------- */
@@ -200,8 +193,11 @@ static HMODULE load(void)
     dll.options_init = (options_init_fn)(void (*)(void))GetProcAddress(h, "tavrend_options_init");
     dll.handle_solve = (solve_fn)(void (*)(void))GetProcAddress(h, "tavrend_solve");
     dll.solution_text = (solution_text_fn)(void (*)(void))GetProcAddress(h, "tavrend_solution_text");
+    dll.deal = (deal_fn)(void (*)(void))GetProcAddress(h, "tavrend_deal");
+    dll.rescue = (rescue_fn)(void (*)(void))GetProcAddress(h, "tavrend_rescue");
     CHECK(dll.solve && dll.last_diagnostic && dll.version_number && dll.status_name && dll.solver_create &&
-              dll.solver_free && dll.options_init && dll.handle_solve && dll.solution_text,
+              dll.solver_free && dll.options_init && dll.handle_solve && dll.solution_text && dll.deal &&
+              dll.rescue,
           "an export is missing");
     /* Decorated names would mean a stdcall or C++ export. */
     CHECK(GetProcAddress(h, "_tavrend") == NULL && GetProcAddress(h, "tavrend@20") == NULL &&
@@ -270,7 +266,7 @@ static void turtle(const char *layout, uint64_t seed)
         return;
     }
     CHECK(d.n == 144, "%d positions in %s", d.n, layout);
-    dealgroups(&d, seed);
+    CHECK(dealgroups(&d, seed), "tavrend_deal refused %s", layout);
     text = tilelist(&d);
     r = dll.solve(text, 0.0, 0.0);
     CHECK(r == 0.0, "turtle deal %u: result %g", (unsigned)seed, r);
@@ -386,8 +382,7 @@ static void hardonthread(const char *layout)
     HANDLE thread;
     DWORD code = 1;
     if (!readlayout(layout, &c.impossible) || !readlayout(layout, &c.solvable)) return;
-    dealgroups(&c.impossible, 1899);
-    dealgroups(&c.solvable, 60);
+    CHECK(dealgroups(&c.impossible, 1899) && dealgroups(&c.solvable, 60), "tavrend_deal refused %s", layout);
     /* The stack a game's thread gets by default from an MSVC-built exe. */
     thread = CreateThread(NULL, 1u << 20, hardsolve, &c, STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
     CHECK(thread != NULL, "CreateThread failed, error %lu", GetLastError());
