@@ -97,7 +97,7 @@ TEST(Analysis, VerdictsMatchTheBruteForce)
 TEST(Analysis, LimitsHoldForTheWholeCall)
 {
     Handle h;
-    const support::Tiles deal = support::deal(support::layout("kmahjongg_default"), 6);
+    const support::Tiles deal = support::deal(support::layout("kmahjongg_default"), 7);
     const std::string list = support::text(deal);
     tavrend_analysis_t full{};
     full.size = sizeof full;

@@ -259,7 +259,7 @@ TEST(Api, AWorkLimitStopsAtTheSamePlaceEveryTime)
 
     // In the recursive search too, wherever the limit falls: a Turtle that
     // cannot be cleared, 708 playouts and then thousands of evaluations.
-    const std::string hard = support::text(support::deal(support::layout("kmahjongg_default"), 101));
+    const std::string hard = support::text(support::deal(support::layout("kmahjongg_default"), 96));
     for (uint64_t limit = 709; limit < 800; ++limit) {
         o.work_limit = limit;
         const Outcome r = solve(h.h, hard, 0, 0, o);
@@ -271,7 +271,7 @@ TEST(Api, AWorkLimitStopsAtTheSamePlaceEveryTime)
 TEST(Api, AStoppedSolveOffersTheBestPlayoutUnproven)
 {
     Handle h;
-    const support::Tiles tiles = support::deal(support::layout("kmahjongg_default"), 135);
+    const support::Tiles tiles = support::deal(support::layout("kmahjongg_default"), 96);
     const std::string list = support::text(tiles);
     for (uint32_t flags : {0u, uint32_t(TAVREND_SEARCH_STRONG)}) {
         tavrend_options_t o = seeded(4);

@@ -128,20 +128,20 @@ TEST(DealWinnable, EveryMethodGivesAProvenDealOfTheRulesGroups)
 
 TEST(DealWinnable, RedrawnIsTheDealingRulesDealOfTheReportedSeed)
 {
-    // Turtle deal 42 is not clearable, 43 is.
+    // Turtle deal 24 is not clearable, 25 is.
     Handle h;
     const Layout turtle("kmahjongg_default");
     tavrend_deal_options_t o = options(10, -1);
     o.work_limit = 0;  // prove the first draw impossible rather than stop
-    const Deal d = deal(h.h, turtle, 42, &o);
+    const Deal d = deal(h.h, turtle, 24, &o);
     ASSERT_EQ(d.r.status, TAVREND_SOLVED);
     EXPECT_EQ(d.r.method, TAVREND_DEAL_REDRAWN);
-    EXPECT_EQ(d.r.seed, 43u);
+    EXPECT_EQ(d.r.seed, 25u);
     EXPECT_EQ(d.r.draws, 2);
     EXPECT_EQ(d.r.draws_impossible, 1);
     EXPECT_EQ(d.r.swaps_tried, 0);
     std::vector<int32_t> rule(turtle.positions.size());
-    ASSERT_EQ(tavrend_deal(turtle.positions.data(), turtle.n(), 43, rule.data()), 0);
+    ASSERT_EQ(tavrend_deal(turtle.positions.data(), turtle.n(), 25, rule.data()), 0);
     EXPECT_EQ(d.groups, rule);
 }
 

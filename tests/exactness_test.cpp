@@ -117,11 +117,11 @@ TEST(Exactness, DealtStandardLayoutsReplayLegally)
 
 TEST(Exactness, UnclearableTurtlesAreProvenSoAndLeftUntouched)
 {
-    // Found by dealing 400 Turtles (`tavrend deal --seed D`): these cannot be
-    // cleared, some settled by a few evaluations after the playouts, some
-    // only by thousands of search nodes (101, 158).
+    // Found by dealing 400 Turtles (`tavrend deal turtle --seed D`): these
+    // cannot be cleared, some settled by a few evaluations after the
+    // playouts, some only by thousands of search nodes (96, 122).
     const auto positions = support::layout("kmahjongg_default");
-    for (uint64_t deal : {42, 101, 128, 158, 351, 398}) {
+    for (uint64_t deal : {24, 96, 122, 146, 196, 245}) {
         const std::string list = support::text(support::deal(positions, deal));
         std::string text = list;
         EXPECT_EQ(tavrend(text.data(), 0.0, 0.0), 2.0) << "deal " << deal;

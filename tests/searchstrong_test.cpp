@@ -59,7 +59,9 @@ TEST_P(StrongSearch, AgreesWithTheClassicSearchOnDealtDeals)
     ASSERT_NE(h, nullptr);
     const auto positions = support::layout(GetParam());
     int compared = 0;
-    for (uint64_t d = 1; d <= deals; ++d) {
+    // On the hardest layouts most deals stop: go on, up to three times as
+    // many, until one is compared.
+    for (uint64_t d = 1; d <= deals || (compared == 0 && d <= 3 * deals); ++d) {
         const support::Tiles tiles = support::deal(positions, d);
         const std::string list = support::text(tiles);
         const Outcome classic = solve(h, list, d, 0);
