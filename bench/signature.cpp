@@ -71,7 +71,7 @@ tools::Layout readlayout(const std::string &dir, const std::string &name)
     return out;
 }
 
-Signature signature(const std::string &dir)
+Signature signature(const std::string &dir, uint32_t flags)
 {
     using clock = std::chrono::steady_clock;
     Signature s;
@@ -90,6 +90,7 @@ Signature signature(const std::string &dir)
             tavrend_options_t o;
             tavrend_options_init(&o);
             o.seed = uint64_t(d);
+            o.flags = flags;
             tavrend_result_t r{};
             r.size = sizeof r;
             if (tavrend_solve(handle.h, list.c_str(), 0, 0, &o, &r) != 0 ||

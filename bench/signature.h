@@ -36,9 +36,11 @@ struct Signature {
 };
 
 // Solves the suite (deals numbered 1.. on each layout, the deal number as
-// the solve seed, bounds 0 and 0) on one handle.  Throws std::runtime_error
+// the solve seed, bounds 0 and 0) on one handle, with the search that flags
+// select (0 the classic search, TAVREND_SEARCH_STRONG the stronger one; each
+// has a signature of its own).  Throws std::runtime_error
 // when a layout cannot be read or a solve fails.
-Signature signature(const std::string &dir = layoutsdir());
+Signature signature(const std::string &dir = layoutsdir(), uint32_t flags = 0);
 
 // One line per layout, then the signature and the time.
 void print(const Signature &s, std::FILE *out);

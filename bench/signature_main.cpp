@@ -1,27 +1,33 @@
-// tavrend_signature [--expect N] [--layouts DIR]: prints the bench signature;
-// with --expect, exits 1 when it differs from N.
+// tavrend_signature [--expect N] [--layouts DIR] [--search classic|strong]:
+// prints the bench signature of a search (the classic one by default); with
+// --expect, exits 1 when it differs from N.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
 
 #include "signature.h"
+#include "tavrend.h"
 
 int main(int argc, char **argv)
 {
     std::string dir = tavrendr::bench::layoutsdir();
     const char *expect = nullptr;
+    uint32_t flags = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--expect" && i + 1 < argc) expect = argv[++i];
         else if (a == "--layouts" && i + 1 < argc) dir = argv[++i];
+        else if (a == "--search" && i + 1 < argc && (std::string(argv[i + 1]) == "classic" ||
+                                                      std::string(argv[i + 1]) == "strong"))
+            flags = std::string(argv[++i]) == "strong" ? TAVREND_SEARCH_STRONG : 0;
         else {
-            std::fprintf(stderr, "usage: %s [--expect N] [--layouts DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--expect N] [--layouts DIR] [--search classic|strong]\n", argv[0]);
             return 2;
         }
     }
     try {
-        const tavrendr::bench::Signature s = tavrendr::bench::signature(dir);
+        const tavrendr::bench::Signature s = tavrendr::bench::signature(dir, flags);
         tavrendr::bench::print(s, stdout);
         if (expect && std::to_string(s.value) != expect) {
             std::fprintf(stderr, "signature %llu differs from the recorded %s: the search behaves differently\n",

@@ -18,13 +18,14 @@ namespace {
 struct BenchOptions {
     std::string layouts = bench::layoutsdir();
     std::string expect;
+    std::string search = "classic";
 };
 
 int run(const BenchOptions &o)
 {
     bench::Signature s;
     try {
-        s = bench::signature(o.layouts);
+        s = bench::signature(o.layouts, o.search == "strong" ? TAVREND_SEARCH_STRONG : 0);
     } catch (const std::exception &e) {
         throw Error(e.what());
     }
@@ -50,6 +51,11 @@ void add_bench(CLI::App &app)
     sub->add_option("--layouts", o->layouts, "Folder of the standard layouts (plain files NAME.txt)")
         ->capture_default_str();
     sub->add_option("--expect", o->expect, "Signature to compare with")->check(unsigned64);
+    sub->add_option("--search", o->search,
+                    "The search whose signature to print; each has its own, and classic, the recorded "
+                    "behaviour of tavrend(), is the default here")
+        ->check(CLI::IsMember({"classic", "strong"}))
+        ->capture_default_str();
     onrun(sub, [o] { return run(*o); });
 }
 

@@ -228,7 +228,7 @@ typedef struct tavrend_result_t {
 /* Sets *options to the defaults: size, no flags, seed 0, no limits. */
 TAVREND_API void TAVREND_CALL tavrend_options_init(tavrend_options_t *options);
 
-/* Creates a handle with its own tables (about 200 KB, allocated once here;
+/* Creates a handle with its own tables (about 410 KB, allocated once here;
  * solving allocates nothing).  Returns NULL when memory runs out. */
 TAVREND_API tavrend_solver_t *TAVREND_CALL tavrend_solver_create(void);
 

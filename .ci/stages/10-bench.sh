@@ -14,4 +14,6 @@ cmake --build "$build" -j "${TAVREND_BENCH_JOBS:-$(nproc)}" --target tavrend_mic
 expected=$(sed -n 's/.*tavrend_signature_run --expect \([0-9]*\).*/\1/p' bench/CMakeLists.txt)
 "$build"/bench/tavrend_signature --expect "$expected"
 "$build"/cli/tavrend bench --expect "$expected" >/dev/null
+strong=$(sed -n 's/.*tavrend_signature_run --search strong --expect \([0-9]*\).*/\1/p' bench/CMakeLists.txt)
+"$build"/cli/tavrend bench --search strong --expect "$strong" >/dev/null
 "$build"/bench/tavrend_study --deals 200 --threads 2
