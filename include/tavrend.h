@@ -571,6 +571,15 @@ TAVREND_API int TAVREND_CALL tavrend_rescue_tile(const tavrend_solver_t *solver,
  * Returns "unknown" for other values; never NULL. */
 TAVREND_API const char *TAVREND_CALL tavrend_status_name(int code);
 
+/* The failed check of a diagnostic in words a person can act on, from its
+ * check and context fields (tiles named by their number in the list, from
+ * 1): "tile 1 and tile 2 overlap on level 0: ...".  Writes at most size bytes
+ * into out, the NUL included, as snprintf does (out may be NULL when size is
+ * 0).  Returns the length of the whole text, 0 when no check failed, or
+ * TAVREND_ERROR_ARGUMENT for a NULL diagnostic or a NULL out with a size. */
+TAVREND_API int TAVREND_CALL tavrend_diagnostic_text(const tavrend_diagnostic_t *diagnostic, char *out,
+                                                     size_t size);
+
 #ifdef __cplusplus
 }
 #endif

@@ -171,6 +171,9 @@ namespace Tavrend
         internal static extern int tavrend_deal_winnable(SolverHandle solver, [In] int[] positions, int n, ulong seed,
                                                          ref DealOptions options, [Out] int[] groups, ref DealResult result);
 
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_diagnostic_text(ref Diagnostic diagnostic, byte[] text, UIntPtr size);
+
         internal static string Text(IntPtr p)
         {
             return p == IntPtr.Zero ? "" : Marshal.PtrToStringAnsi(p);

@@ -33,9 +33,6 @@ __all__ = [
     "library_version", "read_layout", "rescue", "solve", "study",
 ]
 
-MAX_TILES = 400
-
-
 class Tile(NamedTuple):
     row: int
     col: int
@@ -204,28 +201,14 @@ def library_version() -> str:
 
 
 def _words(d: Diagnostic) -> str:
-    """A rejection in words from the diagnostic's check and context fields."""
-    if not d.condition:
+    """A rejection in words: the library's text of the diagnostic."""
+    text = require("tavrend_diagnostic_text")
+    n = text(ctypes.byref(d), None, 0)
+    if n <= 0:
         return ""
-    tile = f"tile {d.tile + 1}"
-    cell = f" (row {d.row}, column {d.col}, level {d.lev})"
-    missing = {_lib.CHECK_MISSING_COL: "column, level and group are", _lib.CHECK_MISSING_LEV: "level and group are",
-               _lib.CHECK_MISSING_GROUP: "group is"}
-    if d.check in missing:
-        return f"the list ends in the middle of {tile}: its {missing[d.check]} missing"
-    if d.check == _lib.CHECK_TILE and d.tile >= MAX_TILES:
-        return f"the list has more than {MAX_TILES} tiles"
-    if d.check == _lib.CHECK_TILE and d.other >= 0:
-        return f"{tile}{cell} stands on the same cell as tile {d.other + 1}"
-    if d.check == _lib.CHECK_TILE:
-        return f"{tile}{cell}, group {d.group}, is outside the grid or its group is not in 0..99"
-    if d.check == _lib.CHECK_OVERLAP:
-        return f"{tile} and tile {d.other + 1} overlap on level {d.lev}"
-    if d.check == _lib.CHECK_GROUP:
-        return f"group {d.group} has more than four tiles; {tile} is its fifth"
-    if d.check == _lib.CHECK_ODD_GROUP:
-        return f"group {d.group} has an odd number of tiles; a group needs 2 or 4"
-    return "the list failed a check"
+    out = ctypes.create_string_buffer(n + 1)
+    text(ctypes.byref(d), out, n + 1)
+    return out.value.decode()
 
 
 def _check(d: Diagnostic) -> str:

@@ -25,10 +25,6 @@ SEARCH_STRONG = 2
 STATUS_NAMES = ("solved", "impossible", "stopped", "rejected")
 STOP_NAMES = ("none", "work", "time", "cancel")
 
-# tavrend_check_t
-CHECK_MISSING_COL, CHECK_MISSING_LEV, CHECK_MISSING_GROUP, CHECK_TILE, CHECK_OVERLAP, CHECK_GROUP, \
-    CHECK_ODD_GROUP, CHECK_LENGTH = range(1, 9)
-
 
 class TavrendError(Exception):
     """The library could not be loaded or refused a call."""
@@ -190,6 +186,7 @@ def _declare(lib: ctypes.CDLL) -> None:
         "tavrend_rescue_tile": (c.c_int, [c.c_void_p, c.c_int32, c.POINTER(TileC)]),
         "tavrend_difficulty_name": (c.c_char_p, [c.c_int]),
         "tavrend_verdict_name": (c.c_char_p, [c.c_int]),
+        "tavrend_diagnostic_text": (c.c_int, [c.POINTER(Diagnostic), c.c_char_p, c.c_size_t]),
     }
     for name, (restype, argtypes) in optional.items():
         if hasattr(lib, name):

@@ -11,7 +11,7 @@ REJECTED = [
     ("0 0 0 1\n0 2 0 1\n0 4 0 1\n", "group 1 has an odd number of tiles", 242),
     ("".join("0 %d 0 7\n" % (2 * i) for i in range(5)), "group 7 has more than four tiles; tile 5 is its fifth", 233),
     ("0 0 0 1\n0 2 0", "the list ends in the middle of tile 2: its group is missing", 1041),
-    ("45 0 0 1\n0 2 0 1\n", "tile 1 (row 45, column 0, level 0), group 1, is outside the grid", 1048),
+    ("45 0 0 1\n0 2 0 1\n", "tile 1 (row 45, column 0, level 0, group 1) cannot be placed", 1048),
 ]
 
 

@@ -1,0 +1,73 @@
+// The failed check of a rejected call in words, for hosts that show it to a
+// person (the C# and Python bindings, a game's level editor).  Only the
+// diagnostic's own fields are used, so tiles are named by their number in
+// the list; the tool's explanation (tools/explain.cpp) adds their cells.
+#include <cstdarg>
+#include <cstdio>
+
+#include "tavrend.h"
+
+namespace {
+
+#if defined(__GNUC__)
+__attribute__((format(printf, 3, 4)))
+#endif
+int put(char *out, size_t size, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    char none[1];
+    const int n = std::vsnprintf(size ? out : none, size ? size : 1, format, args);
+    va_end(args);
+    return n;
+}
+
+}  // namespace
+
+extern "C" TAVREND_API int TAVREND_CALL tavrend_diagnostic_text(const tavrend_diagnostic_t *d, char *out,
+                                                                size_t size)
+{
+    if (!d || (!out && size)) return TAVREND_ERROR_ARGUMENT;
+    if (!d->condition) return put(out, size, "%s", "");
+    const int tile = d->tile + 1, other = d->other + 1;
+    switch (d->check) {
+    case TAVREND_CHECK_MISSING_COL:
+    case TAVREND_CHECK_MISSING_LEV:
+    case TAVREND_CHECK_MISSING_GROUP:
+        return put(out, size,
+                   "the list ends in the middle of tile %d: its %s missing (every tile is four numbers: row, "
+                   "column, level, group)",
+                   tile,
+                   d->check == TAVREND_CHECK_MISSING_COL   ? "column, level and group are"
+                   : d->check == TAVREND_CHECK_MISSING_LEV ? "level and group are"
+                                                           : "group is");
+    case TAVREND_CHECK_TILE:
+        if (d->tile >= TAVREND_MAX_TILES)
+            return put(out, size, "the list has more than %d tiles; tile %d is one too many", TAVREND_MAX_TILES,
+                       tile);
+        if (d->other >= 0)
+            return put(out, size,
+                       "tile %d (row %d, column %d, level %d) stands on the same cell as tile %d; move one of "
+                       "them or remove it",
+                       tile, d->row, d->col, d->lev, other);
+        return put(out, size,
+                   "tile %d (row %d, column %d, level %d, group %d) cannot be placed: rows and columns are "
+                   "0..%d, levels 0..%d, groups 0..%d",
+                   tile, d->row, d->col, d->lev, d->group, TAVREND_MAX_ROWS - 1, TAVREND_MAX_LEVELS - 1,
+                   TAVREND_MAX_GROUPS - 1);
+    case TAVREND_CHECK_OVERLAP:
+        return put(out, size,
+                   "tile %d and tile %d overlap on level %d: a tile covers 2 x 2 cells, so two tiles on one "
+                   "level need 2 rows or 2 columns between their cells",
+                   tile, other, d->lev);
+    case TAVREND_CHECK_GROUP:
+        return put(out, size,
+                   "group %d has more than four tiles; tile %d is its fifth (give it a group of its own)", d->group,
+                   tile);
+    case TAVREND_CHECK_ODD_GROUP:
+        return put(out, size, "group %d has an odd number of tiles; a group needs 2 or 4 (its first is tile %d)",
+                   d->group, tile);
+    case TAVREND_CHECK_LENGTH: return put(out, size, "%s", "the text is too short for the removal sequence");
+    default: return put(out, size, "%s", "the list failed a check");
+    }
+}
