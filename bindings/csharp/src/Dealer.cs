@@ -12,6 +12,16 @@ namespace Tavrend
         /// dealt (an odd count, more than 400, a cell outside the grid, two
         /// positions on one level sharing a 2 x 2 block).
         /// </summary>
+        /// <summary>
+        /// The seed of deal number index (0, 1, ...) of a series with this seed,
+        /// as `tavrend stats` numbers its deals: a deal number a player can type in.
+        /// </summary>
+        public static ulong DealSeed(ulong seed, ulong index)
+        {
+            Library.Check();
+            return Native.tavrend_deal_seed(seed, index);
+        }
+
         internal const string Undealable = "the layout cannot be dealt: an odd count, more than 400 positions, a cell " +
                                            "outside the grid or two positions on one level sharing a 2 x 2 block";
 

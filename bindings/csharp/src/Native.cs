@@ -174,6 +174,9 @@ namespace Tavrend
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern int tavrend_diagnostic_text(ref Diagnostic diagnostic, byte[] text, UIntPtr size);
 
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern ulong tavrend_deal_seed(ulong seed, ulong index);
+
         internal static string Text(IntPtr p)
         {
             return p == IntPtr.Zero ? "" : Marshal.PtrToStringAnsi(p);

@@ -320,6 +320,12 @@ internal static class Tests
         Throws<ArgumentException>(() => Dealer.Deal(new[] { new Position(0, 0, 0), new Position(0, 1, 0) }, 1), "positions that overlap");
         Throws<ArgumentException>(() => Dealer.Deal(new[] { new Position(0, 0, 0) }, 1), "an odd count");
         Equal(0, Dealer.Deal(new Position[0], 1).Length, "no positions");
+        string ignored;
+        string study = Run("stats turtle --deals 3 --seed 9 --json", "", out ignored);
+        string seeds = string.Join(" ", Regex.Matches(study, "\"type\":\"deal\",\"deal\":\\d+,\"seed\":(\\d+)").Cast<Match>()
+                                               .Select(m => m.Groups[1].Value).ToArray());
+        Equal(seeds, string.Join(" ", Enumerable.Range(0, 3).Select(d => Dealer.DealSeed(9, (ulong)d).ToString()).ToArray()),
+              "deal seeds as stats numbers them");
     }
 
     private static void Versions()

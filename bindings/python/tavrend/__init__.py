@@ -29,7 +29,7 @@ from ._library import (SEARCH_STRONG, SEED_CLOCK, STATUS_NAMES, STOP_NAMES, VERS
 __version__ = VERSION
 __all__ = [
     "Analysis", "Cancel", "Deal", "Grade", "IllegalMove", "Move", "Position", "Rejected", "Rescue", "Result",
-    "Solver", "StudyRecords", "TavrendError", "Tile", "analyze", "deal", "grade", "library_path",
+    "Solver", "StudyRecords", "TavrendError", "Tile", "analyze", "deal", "deal_seed", "grade", "library_path",
     "library_version", "read_layout", "rescue", "solve", "study",
 ]
 
@@ -637,6 +637,13 @@ def deal(layout: LayoutLike, seed: Optional[int] = None, solvable: bool = False,
                                        time_limit=time_limit, search=search, cancel=cancel)
     groups = _deal_groups(_positions_c(positions), len(positions), seed)
     return Deal((Tile(p.row, p.col, p.lev, g) for p, g in zip(positions, groups)), seed)
+
+
+def deal_seed(seed: int, index: int) -> int:
+    """The seed of deal number index (0, 1, ...) of a series with this seed,
+    as `tavrend stats` and study() number their deals: a deal number a
+    player can type in."""
+    return int(require("tavrend_deal_seed")(_uint(seed, "seed"), _uint(index, "index")))
 
 
 class StudyRecords(List[Dict[str, Any]]):
