@@ -305,7 +305,7 @@ TAVREND_API uint64_t TAVREND_CALL tavrend_deal_seed(uint64_t seed, uint64_t inde
 /* ------------------------------------------------------------------------
  * Winnable deals.
  *
- * tavrend_deal_winnable returns a deal that a solve has proven clearable,
+ * tavrend_deal_winnable returns a deal proven clearable, with its proof,
  * by one of two methods:
  *   - redrawn: tavrend_deal with seed, seed + 1, ..., each draw solved with
  *     bounds 0 0 until one is proven clearable.  Every clearable deal has the
@@ -315,9 +315,10 @@ TAVREND_API uint64_t TAVREND_CALL tavrend_deal_seed(uint64_t seed, uint64_t inde
  *     group for each pair it takes, which makes a clearable deal; then a
  *     chain of random swaps of two tiles' groups, each kept only when the
  *     deal stays proven clearable, moves it away from that order.
- * A swap is proven by the clearing order of the deal before it with the two
- * tiles (or their partners) exchanged, when that order still plays, or else
- * by a solve.  A solve stopped at the work limit rejects its draw or swap.
+ * A swap is proven by the proof of the deal before it with the two groups it
+ * touches paired anew, when that clears the deal, or else by a solve.  A solve
+ * stopped at its work limit rejects its draw or swap, which leans the built
+ * deals a little toward those that are easy to prove.
  * ---------------------------------------------------------------------- */
 
 /* tavrend_deal_result_t.method */

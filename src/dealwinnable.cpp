@@ -2,14 +2,15 @@
 // common, built from a clearing order of the empty layout and moved away from
 // it by a chain of swaps where they are rare.
 //
-// The chain's steady state is uniform over the clearable deals it reaches:
-// a swap is drawn with the same chance as the swap that undoes it, and it is
-// kept exactly when the new deal is clearable.  Two things keep that cheap.
-// The deal always carries a proof, an order that clears it; a swap of tiles
-// a and b (partners a' and b') is proven at once when that order with a and
-// b, or with a' and b', exchanged still plays, and only otherwise by a solve.
-// Only a solve stopped at the work limit can reject a clearable deal, which
-// leans the chain a little away from the deals that are hardest to prove.
+// The chain's steady state would be uniform over the clearable deals it
+// reaches: a swap is drawn with the same chance as the swap that undoes it,
+// and it is kept exactly when the new deal is clearable.  The deal always
+// carries a proof, an order that clears it; a swap is proven at once when one
+// of the pairings of the two groups it touches, the rest of the proof as it
+// is, still clears the deal, and otherwise by a solve with a small work limit.
+// A solve that stops rejects a swap that may have been clearable, so the chain
+// leans toward deals that are easy to prove, the more the smaller the limit
+// (bench/RESULTS.md has the figures).
 //
 // Everything lives in fixed arrays on the stack and in the handle's tables.
 #include <algorithm>
