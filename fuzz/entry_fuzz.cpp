@@ -98,8 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     tavrend_result_t trial{};
     trial.size = sizeof trial;
     FUZZ_CHECK(tavrend_solve(h, text.c_str(), a, b, &o, &trial) == 0, "");
-    std::string trialtext(size_t(24 * trial.npairs) + 1, '\0');
-    FUZZ_CHECK(tavrend_solution_text(h, trialtext.data(), trialtext.size()) == 24 * trial.npairs, "");
+    const int32_t trialpairs = trial.npairs + trial.unproven_npairs;  // a stopped solve's unproven play
+    std::string trialtext(size_t(24 * trialpairs) + 1, '\0');
+    FUZZ_CHECK(tavrend_solution_text(h, trialtext.data(), trialtext.size()) == 24 * trialpairs, "");
     trialtext.resize(size_t(24 * trial.npairs));
     tavrend_solver_free(h);
     if (trial.status == TAVREND_STOPPED) return 0;

@@ -124,7 +124,8 @@ Outcome solve(tavrend_solver_t *h, const std::string &list, int32_t a, int32_t b
     out.result.size = sizeof out.result;
     FUZZ_CHECK(tavrend_solve(h, list.c_str(), a, b, &o, &out.result) == 0, "");
     const tavrend_result_t &r = out.result;
-    const int bytes = 24 * r.npairs;
+    // A stopped solve may hold an unproven sequence instead (never both).
+    const int bytes = 24 * (r.npairs + r.unproven_npairs);
 
     // A buffer one byte short is refused untouched; an exact one is filled.
     std::string buffer(size_t(bytes) + 1, '#');
@@ -141,6 +142,7 @@ bool same(const tavrend_result_t &x, const tavrend_result_t &y)
 {
     return x.status == y.status && x.stop == y.stop && x.left == y.left && x.ntiles == y.ntiles &&
            x.npairs == y.npairs && x.value == y.value && x.seed == y.seed &&
+           x.unproven_left == y.unproven_left && x.unproven_npairs == y.unproven_npairs &&
            x.evaluations == y.evaluations && x.playouts == y.playouts && x.nodes == y.nodes &&
            x.diagnostic.line == y.diagnostic.line && x.diagnostic.tile == y.diagnostic.tile;
 }
@@ -230,11 +232,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                            what);
             }
         }
+    } else if (r.unproven_npairs > 0) {
+        // Stopped with nothing within the bound: the best play found, unproven.
+        FUZZ_CHECK(r.status == TAVREND_STOPPED && r.npairs == 0, what);
+        FUZZ_CHECK(r.unproven_left == r.ntiles - 2 * r.unproven_npairs, what);
+        const support::Replay replay = support::replay(parsed.tiles, one.text.c_str());
+        FUZZ_CHECK(replay.legal, what + ": " + replay.error);
+        FUZZ_CHECK(replay.removed == 2 * r.unproven_npairs, what);
     } else {
-        FUZZ_CHECK(r.npairs == 0 && one.text.empty(), what);
+        FUZZ_CHECK(r.npairs == 0 && r.unproven_left == -1 && one.text.empty(), what);
     }
     tavrend_tile_t pair[2];
-    FUZZ_CHECK(tavrend_solution_pair(kept, r.npairs, pair) == TAVREND_ERROR_RANGE, what);
+    FUZZ_CHECK(tavrend_solution_pair(kept, r.npairs + r.unproven_npairs, pair) == TAVREND_ERROR_RANGE, what);
     FUZZ_CHECK(tavrend_solution_pair(kept, -1, pair) == TAVREND_ERROR_RANGE, what);
 
     // The same seed on a fresh handle: the same draws, the same answer.
