@@ -36,7 +36,7 @@ struct Bounds {
 
 // What is wrong with a value and its sequence for layout tiles with the
 // brute-force minimum best, or "" when nothing is.
-std::string judge(const support::Tiles &tiles, int best, Bounds bounds, double value,
+std::string judge(const fuzz::tools::Tiles &tiles, int best, Bounds bounds, double value,
                   const char *lines)
 {
     const int larger = std::max(bounds.first, bounds.second);
@@ -57,7 +57,7 @@ std::string judge(const support::Tiles &tiles, int best, Bounds bounds, double v
         return why.str();
     }
     if (!lines) return "";
-    const support::Replay replay = support::replay(tiles, lines);
+    const fuzz::tools::Replay replay = fuzz::tools::replay(tiles, lines);
     if (!replay.legal) return "sequence: " + replay.error;
     if (replay.removed != n - left)
         why << "sequence takes " << replay.removed << " tiles, expected " << n - left;
@@ -67,10 +67,10 @@ std::string judge(const support::Tiles &tiles, int best, Bounds bounds, double v
 }
 
 // Runs one layout under one pair of bounds through both doors.
-std::string check(tavrend_solver_t *h, const support::Tiles &tiles, int best, Bounds bounds,
+std::string check(tavrend_solver_t *h, const fuzz::tools::Tiles &tiles, int best, Bounds bounds,
                   uint64_t seed)
 {
-    const std::string list = support::text(tiles);
+    const std::string list = fuzz::tools::tilelist(tiles);
     tavrend_options_t o;
     tavrend_options_init(&o);
     o.seed = seed;
@@ -92,14 +92,14 @@ std::string check(tavrend_solver_t *h, const support::Tiles &tiles, int best, Bo
     return why.empty() ? "" : "tavrend(): " + why;
 }
 
-void save(const std::string &dir, uint64_t seed, const support::Tiles &tiles, Bounds bounds)
+void save(const std::string &dir, uint64_t seed, const fuzz::tools::Tiles &tiles, Bounds bounds)
 {
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
     const std::string path = dir + "/differential-" + std::to_string(seed) + ".txt";
     std::ofstream out(path);
     out << "# seed " << seed << " bounds " << bounds.first << ' ' << bounds.second << '\n';
-    for (const support::Tile &t : tiles) out << t.row << ' ' << t.col << ' ' << t.lev << ' ' << t.group << '\n';
+    for (const fuzz::tools::Tile &t : tiles) out << t.row << ' ' << t.col << ' ' << t.lev << ' ' << t.group << '\n';
     std::printf("  saved %s\n", path.c_str());
 }
 
@@ -120,8 +120,8 @@ int replaycases(int argc, char **argv, int first)
         }
         std::stringstream rest;
         rest << in.rdbuf();
-        const support::Tiles tiles = fuzz::readlist(rest.str().c_str()).tiles;
-        const std::string why = check(h, tiles, support::bruteforce(tiles), bounds, seed);
+        const fuzz::tools::Tiles tiles = fuzz::readlist(rest.str().c_str()).tiles;
+        const std::string why = check(h, tiles, fuzz::tools::bruteforce(tiles), bounds, seed);
         std::printf("%s: %s\n", argv[i], why.empty() ? "ok" : why.c_str());
         bad += !why.empty();
     }
@@ -169,9 +169,9 @@ int main(int argc, char **argv)
             report += 60;
         }
         // Layouts of 2 to 30 tiles, the brute force's comfortable range.
-        const support::Tiles tiles = support::smalllayout(seed, 4 + int(seed % 27));
+        const fuzz::tools::Tiles tiles = fuzz::tools::smalllayout(seed, 4 + int(seed % 27));
         const int n = int(tiles.size());
-        const int best = support::bruteforce(tiles);
+        const int best = fuzz::tools::bruteforce(tiles);
         std::mt19937 pick(uint32_t(seed * 2654435761u));
         const int m = int(pick() % uint32_t(n + 1));
         const int low = int(pick() % uint32_t(m + 1));

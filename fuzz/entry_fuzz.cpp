@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(lines % 2 == 0 && 12 * lines <= text.size(), std::to_string(lines));
     FUZZ_CHECK(fuzz::wellformed(p, lines), "malformed removal sequence");
     for (size_t i = 12 * lines + 1; i < text.size(); ++i) FUZZ_CHECK(p[i] == ' ', "not a blank behind the NUL");
-    const support::Replay replay = support::replay(list.tiles, p);
+    const fuzz::tools::Replay replay = fuzz::tools::replay(list.tiles, p);
     FUZZ_CHECK(replay.legal, replay.error);
     FUZZ_CHECK(size_t(replay.removed) == lines, "");
 

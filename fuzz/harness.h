@@ -14,9 +14,13 @@
 #include <vector>
 
 #include "check.h"
-#include "support.h"
+#include "deal.h"
+#include "judge.h"
+#include "smalllayout.h"
 
 namespace fuzz {
+
+namespace tools = tavrendr::tools;
 
 // A broken property: print it and abort, so that libFuzzer saves the input.
 [[noreturn]] inline void fail(const char *file, int line, const char *what, const std::string &detail)
@@ -35,7 +39,7 @@ namespace fuzz {
 // header describes).  `complete` is false when the numbers do not come in
 // fours.
 struct List {
-    support::Tiles tiles;
+    tools::Tiles tiles;
     bool complete = true;
 };
 
@@ -43,7 +47,7 @@ inline List readlist(const char *text)
 {
     List out;
     int leftover = 0;
-    out.tiles = tavrendr::tools::readtiles(text ? text : "", &leftover);
+    out.tiles = tools::readtiles(text ? text : "", &leftover);
     out.complete = leftover == 0;
     return out;
 }
@@ -82,7 +86,7 @@ inline std::string structured(FuzzedDataProvider &in)
     const uint64_t mix = in.ConsumeIntegral<uint64_t>();
     static bool taken[40][40][10];
     std::fill_n(&taken[0][0][0], 40 * 40 * 10, false);
-    support::Tiles tiles;
+    tools::Tiles tiles;
     while (in.remaining_bytes() >= 3 && tiles.size() < 400) {
         const int row = in.ConsumeIntegral<uint8_t>() % height, col = in.ConsumeIntegral<uint8_t>() % width;
         const int lev = in.ConsumeIntegral<uint8_t>() % depth;
@@ -113,7 +117,7 @@ inline std::string structured(FuzzedDataProvider &in)
     }
     // The members of a group apart in the list, as in a dealt layout.
     std::shuffle(tiles.begin(), tiles.end(), rng);
-    return support::text(tiles);
+    return tools::tilelist(tiles);
 }
 
 }  // namespace fuzz

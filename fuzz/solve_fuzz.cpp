@@ -216,14 +216,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (r.left >= 0) {
         FUZZ_CHECK(r.npairs * 2 == r.ntiles - r.left, what);
         FUZZ_CHECK(fuzz::wellformed(one.text.c_str(), size_t(2 * r.npairs)), what);
-        const support::Replay replay = support::replay(parsed.tiles, one.text.c_str());
+        const fuzz::tools::Replay replay = fuzz::tools::replay(parsed.tiles, one.text.c_str());
         FUZZ_CHECK(replay.legal, what + ": " + replay.error);
         FUZZ_CHECK(replay.removed == 2 * r.npairs, what);
         for (int32_t i = 0; i < r.npairs; ++i) {
             tavrend_tile_t pair[2];
             FUZZ_CHECK(tavrend_solution_pair(kept, i, pair) == 0, what);
             for (int j = 0; j < 2; ++j) {
-                const support::Tile &t = parsed.tiles.at(size_t(pair[j].index));
+                const fuzz::tools::Tile &t = parsed.tiles.at(size_t(pair[j].index));
                 char line[16];
                 std::snprintf(line, sizeof line, "%02d %02d %02d %02d\n", t.row, t.col, t.lev, t.group);
                 FUZZ_CHECK(one.text.compare(size_t(24 * i + 12 * j), 12, line) == 0, what);
@@ -236,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Stopped with nothing within the bound: the best play found, unproven.
         FUZZ_CHECK(r.status == TAVREND_STOPPED && r.npairs == 0, what);
         FUZZ_CHECK(r.unproven_left == r.ntiles - 2 * r.unproven_npairs, what);
-        const support::Replay replay = support::replay(parsed.tiles, one.text.c_str());
+        const fuzz::tools::Replay replay = fuzz::tools::replay(parsed.tiles, one.text.c_str());
         FUZZ_CHECK(replay.legal, what + ": " + replay.error);
         FUZZ_CHECK(replay.removed == 2 * r.unproven_npairs, what);
     } else {

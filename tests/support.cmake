@@ -1,10 +1,8 @@
-# The tests' support library: layouts, deals and the checker through tools/,
-# and the brute force.  The tests and the fuzzers link it, so it is defined
-# by whichever comes first.
-if(NOT TARGET tavrend_test_support)
-  add_library(tavrend_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/support.cpp)
-  target_include_directories(tavrend_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(tavrend_test_support PUBLIC tavrend_tools)
-  target_compile_definitions(tavrend_test_support PUBLIC
-    TAVREND_LAYOUTS_DIR="${PROJECT_SOURCE_DIR}/../shared/layouts")
-endif()
+# The tests' support library: layouts, deals and tile lists on top of
+# tools/ (which also holds the checker, the brute force and the random small
+# layouts that the fuzzers share).
+add_library(tavrend_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/support.cpp)
+target_include_directories(tavrend_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(tavrend_test_support PUBLIC tavrend_tools)
+target_compile_definitions(tavrend_test_support PUBLIC
+  TAVREND_LAYOUTS_DIR="${PROJECT_SOURCE_DIR}/../shared/layouts")
