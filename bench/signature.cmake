@@ -7,5 +7,5 @@ if(NOT TARGET tavrend_signature)
   target_include_directories(tavrend_signature PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(tavrend_signature PUBLIC tavrend_tools)
   target_compile_definitions(tavrend_signature PRIVATE
-    TAVREND_LAYOUTS_DIR="${PROJECT_SOURCE_DIR}/../shared/layouts")
+    TAVREND_LAYOUTS_DIR="${TAVREND_LAYOUTS_DIR}")
 endif()

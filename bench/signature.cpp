@@ -10,7 +10,7 @@
 #include "tavrend.h"
 
 #ifndef TAVREND_LAYOUTS_DIR
-#define TAVREND_LAYOUTS_DIR "../shared/layouts"
+#define TAVREND_LAYOUTS_DIR "data/layouts"
 #endif
 
 namespace tavrendr::bench {

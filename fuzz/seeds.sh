@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Fills the working corpora in a build directory: the hand-made cases of
-# fuzz/corpus and a few standard layouts dealt into tile lists (read from the
-# shared layouts folder, which is not copied into this tree).
+# fuzz/corpus and a few standard layouts of data/layouts dealt into tile
+# lists.
 #   fuzz/seeds.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-fuzz}
-layouts=${TAVREND_LAYOUTS:-../shared/layouts}
+layouts=${TAVREND_LAYOUTS_DIR:-data/layouts}
 for t in entry solve layouts; do
   mkdir -p "$dir/corpus/$t"
   [ -d "fuzz/corpus/$t" ] && cp -n fuzz/corpus/$t/* "$dir/corpus/$t/" 2>/dev/null || true

@@ -6,7 +6,7 @@
 #include "layouts.h"
 
 #ifndef TAVREND_LAYOUTS_DIR
-#define TAVREND_LAYOUTS_DIR "../shared/layouts"
+#define TAVREND_LAYOUTS_DIR "data/layouts"
 #endif
 
 namespace support {

@@ -19,7 +19,7 @@ using Position = tavrendr::tools::Position;
 using Tile = tavrendr::tools::Tile;
 using Tiles = tavrendr::tools::Tiles;
 
-// Positions of a layout in ../shared/layouts (name without ".txt"), read by
+// Positions of a standard layout of data/layouts (name without ".txt"), read by
 // tools::loadlayout; throws with its message when the file is wrong.
 std::vector<Position> layout(const std::string &name);
 

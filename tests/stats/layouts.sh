@@ -2,7 +2,7 @@
 # from the plain file, and from the plain file in another line order has one
 # hash and, for a seed, one deal; a KMahjongg grid and its plain file too.
 . "$(dirname "$0")/lib.sh"
-layouts=$source_dir/../shared/layouts
+layouts=${TAVREND_LAYOUTS_DIR:-$source_dir/data/layouts}
 [ -d "$layouts" ] || fail "no standard layouts at $layouts"
 
 grep -v '^#' "$layouts/gnome_turtle.txt" | sed '/^$/d' | shuf --random-source=<(yes) >shuffled.txt

@@ -36,7 +36,7 @@ set_tests_properties(wine.setup PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 set_tests_properties(wine.cleanup PROPERTIES FIXTURES_CLEANUP wine)
 
 # Under Wine the Unix root is drive Z:.
-set(TAVREND_WINE_LAYOUTS_DIR "Z:${PROJECT_SOURCE_DIR}/../shared/layouts")
+set(TAVREND_WINE_LAYOUTS_DIR "Z:${TAVREND_LAYOUTS_DIR}")
 
 # Runs a GoogleTest program in shards, one test each (discovering the test
 # names would start Wine at build time, before the fixture exists).

@@ -1,10 +1,10 @@
-// Layouts for the tests, read from the project's shared folder beside the
-// work tree, as the native tests read them.
+// Layouts for the tests, read from the project's standard layouts, as the
+// native tests read them.
 import { readFileSync, readdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { readLayout } from '../layouts.js';
 
-export const layoutsDir = fileURLToPath(new URL('../../../shared/layouts/', import.meta.url));
+export const layoutsDir = fileURLToPath(new URL('../../data/layouts/', import.meta.url));
 
 export function layoutFile(name) {
   return `${layoutsDir}${name}.txt`;
