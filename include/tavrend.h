@@ -285,8 +285,10 @@ typedef struct tavrend_position_t {
 /* Deals groups onto the n positions of a layout from a seed, the one dealing
  * rule of the library and its tools: n/4 groups of four numbered 0, 1, ...,
  * and one group of two (the last number) when n is 2 modulo 4, shuffled by
- * Fisher-Yates from the last position down with SplitMix64 seeded with seed.
- * groups[i] receives the group of position i.
+ * Fisher-Yates from the last position down with SplitMix64 seeded with seed,
+ * the positions taken in order of row, then column, then level (the order
+ * of the tools' layout readers).  groups[i] receives the group of position
+ * i, so any order of the same positions gets the same deal.
  *
  * Returns 0, TAVREND_ERROR_ARGUMENT for a NULL positions or groups with n > 0
  * or a negative n, or TAVREND_ERROR_LAYOUT when n is odd or above
@@ -378,7 +380,7 @@ TAVREND_API void TAVREND_CALL tavrend_deal_options_init(tavrend_deal_options_t *
  * so that the deal is proven clearable, from a seed.  options may be NULL
  * for the defaults.  Uses the handle's tables for its solves (its last
  * solution is then that of one of them).  With no time limit and no cancel
- * the same seed gives the same deal.
+ * the same seed gives the same deal, whatever the order of the positions.
  *
  * Returns 0 and fills *result; groups[i] receives the group of position i
  * when result.status is TAVREND_SOLVED and is not written otherwise.

@@ -2,8 +2,15 @@
 // the numbering of a study's deals.  The tools, the benchmarks, the web
 // module and the bindings all deal through tavrend_deal and number through
 // tavrend_deal_seed, so that a seed names the same deal everywhere.
+//
+// A layout is the set of its positions: the shuffle runs over them in one
+// canonical order (by row, column, level, the order the layout readers give),
+// so a caller's order changes nothing but where each group is written.
 #include <algorithm>
+#include <bitset>
+#include <numeric>
 
+#include "canonical.h"
 #include "layout.h"
 #include "random.h"
 #include "tavrend.h"
@@ -16,21 +23,30 @@ namespace {
 bool dealable(const tavrend_position_t *p, int32_t n)
 {
     if (n % 2 || n > maxtiles) return false;
-    static_assert(maxtiles < 0x7fff);
-    int16_t owner[maxdepth][maxheight][maxwidth];  // 32 KB on the stack, no heap
-    std::fill_n(&owner[0][0][0], maxdepth * maxheight * maxwidth, int16_t(-1));
+    std::bitset<maxdepth * maxheight * maxwidth> taken;  // 2 KB: a wasm stack is small
     for (int32_t i = 0; i < n; ++i) {
         const int32_t r = p[i].row, c = p[i].col, l = p[i].lev;
         if (r < 0 || r >= maxheight || c < 0 || c >= maxwidth || l < 0 || l >= maxdepth) return false;
         for (int32_t rr = std::max(r - 1, 0); rr <= std::min(r + 1, maxheight - 1); ++rr)
             for (int32_t cc = std::max(c - 1, 0); cc <= std::min(c + 1, maxwidth - 1); ++cc)
-                if (owner[l][rr][cc] >= 0) return false;
-        owner[l][r][c] = int16_t(i);
+                if (taken[size_t((l * maxheight + rr) * maxwidth + cc)]) return false;
+        taken.set(size_t((l * maxheight + r) * maxwidth + c));
     }
     return true;
 }
 
 }  // namespace
+
+void canonicalorder(const tavrend_position_t *p, int32_t n, int16_t *order)
+{
+    std::iota(order, order + n, int16_t(0));
+    std::sort(order, order + n, [p](int16_t a, int16_t b) {
+        if (p[a].row != p[b].row) return p[a].row < p[b].row;
+        if (p[a].col != p[b].col) return p[a].col < p[b].col;
+        return p[a].lev < p[b].lev;
+    });
+}
+
 }  // namespace tavrendr
 
 using namespace tavrendr;
@@ -48,9 +64,14 @@ extern "C" int TAVREND_CALL tavrend_deal(const tavrend_position_t *positions, in
 {
     if (n < 0 || (n > 0 && (!positions || !groups))) return TAVREND_ERROR_ARGUMENT;
     if (!dealable(positions, n)) return TAVREND_ERROR_LAYOUT;
-    for (int32_t i = 0; i < n; ++i) groups[i] = i / 4;
+    // dealable refuses two positions in one cell, so the order is strict.
+    int16_t order[maxtiles];
+    canonicalorder(positions, n, order);
+    int32_t dealt[maxtiles];
+    for (int32_t i = 0; i < n; ++i) dealt[i] = i / 4;
     Random rng;
     rng.seed(seed);
-    for (int32_t i = n; i-- > 1;) std::swap(groups[i], groups[rng.next64() % uint64_t(i + 1)]);
+    for (int32_t i = n; i-- > 1;) std::swap(dealt[i], dealt[rng.next64() % uint64_t(i + 1)]);
+    for (int32_t i = 0; i < n; ++i) groups[order[i]] = dealt[i];
     return 0;
 }

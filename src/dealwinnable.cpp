@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "canonical.h"
 #include "handle.h"
 #include "tavrend.h"
 
@@ -373,10 +374,17 @@ int TAVREND_CALL tavrend_deal_winnable(tavrend_solver_t *solver, const tavrend_p
     int32_t scratch[maxtiles];
     if (const int code = tavrend_deal(positions, n, seed, scratch)) return code;
 
+    // The whole call works on the positions in canonical order, so that the
+    // same layout in any order gets the same deal and proof.
+    int16_t order[maxtiles];
+    canonicalorder(positions, n, order);
+    tavrend_position_t sorted[maxtiles];
+    for (int32_t k = 0; k < n; ++k) sorted[k] = positions[order[k]];
+
     tavrend_deal_result_t r{};
     r.npositions = n;
     r.seed = seed;
-    Dealer dealer(solver->solver, positions, n, o, r);
+    Dealer dealer(solver->solver, sorted, n, o, r);
     bool found = dealer.redraw(seed);
     if (!found) {
         Random rng;
@@ -384,7 +392,11 @@ int TAVREND_CALL tavrend_deal_winnable(tavrend_solver_t *solver, const tavrend_p
         found = dealer.build(rng);
         if (found) dealer.chain(rng, o.swaps < 0 ? swapspertile * n : o.swaps);
     }
-    dealer.finish(found, groups);
+    dealer.finish(found, scratch);
+    if (found) {
+        for (int32_t k = 0; k < n; ++k) groups[order[k]] = scratch[k];
+        for (int32_t k = 0; k < n; ++k) r.proof[k] = order[r.proof[k]];
+    }
     deliver(r, result);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,48 @@ TEST(DealWinnable, TheChainMovesOneSwapAtATimeAndStaysProvenClearable)
     // The same seed, the same deal.
     const tavrend_deal_options_t o = options(0, 60);
     EXPECT_EQ(deal(h.h, l, 9, &o).groups, before.groups);
+}
+
+// A layout is the set of its positions: shuffled, reversed or in file
+// order, the same cells get the same groups from the dealing rule and from
+// both methods of the winnable deals, and the proof still replays.
+TEST(DealWinnable, AnyOrderOfThePositionsGetsTheSameDeal)
+{
+    Handle h;
+    const tavrend_deal_options_t redraw = options(10, -1), build = options(0, 40);
+    for (const char *name : {"kmahjongg_default", "kmahjongg_tower"}) {
+        SCOPED_TRACE(name);
+        const Layout canon(name);
+        Layout reversed = canon, shuffled = canon;
+        std::reverse(reversed.positions.begin(), reversed.positions.end());
+        std::mt19937 rng(3);
+        std::shuffle(shuffled.positions.begin(), shuffled.positions.end(), rng);
+        // The groups of the sorted layout's cells, read back in l's order.
+        const auto same = [&](const Layout &l, const std::vector<int32_t> &groups, const std::vector<int32_t> &want) {
+            for (size_t i = 0; i < l.positions.size(); ++i) {
+                const tavrend_position_t p = l.positions[i];
+                const auto at = std::find_if(canon.positions.begin(), canon.positions.end(), [&](auto q) {
+                    return q.row == p.row && q.col == p.col && q.lev == p.lev;
+                });
+                if (groups[i] != want[size_t(at - canon.positions.begin())]) return false;
+            }
+            return true;
+        };
+        std::vector<int32_t> rule(canon.positions.size()), other(rule.size());
+        ASSERT_EQ(tavrend_deal(canon.positions.data(), canon.n(), 42, rule.data()), 0);
+        const Deal r = deal(h.h, canon, 42, &redraw), b = deal(h.h, canon, 42, &build);
+        for (const Layout *l : {&reversed, &shuffled}) {
+            ASSERT_EQ(tavrend_deal(l->positions.data(), l->n(), 42, other.data()), 0);
+            EXPECT_TRUE(same(*l, other, rule));
+            for (const Deal *want : {&r, &b}) {
+                const Deal d = deal(h.h, *l, 42, want == &r ? &redraw : &build);
+                ASSERT_EQ(d.r.status, TAVREND_SOLVED);
+                EXPECT_EQ(d.r.method, want->r.method);
+                EXPECT_TRUE(same(*l, d.groups, want->groups));
+                EXPECT_TRUE(check(*l, d).legal);
+            }
+        }
+    }
 }
 
 TEST(DealWinnable, LimitsCancelAndUnclearableLayouts)

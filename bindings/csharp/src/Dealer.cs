@@ -7,12 +7,6 @@ namespace Tavrend
     public static class Dealer
     {
         /// <summary>
-        /// Deals groups onto the positions of a layout from a seed: tile i on
-        /// position i.  Throws ArgumentException for positions that cannot be
-        /// dealt (an odd count, more than 400, a cell outside the grid, two
-        /// positions on one level sharing a 2 x 2 block).
-        /// </summary>
-        /// <summary>
         /// The seed of deal number index (0, 1, ...) of a series with this seed,
         /// as `tavrend stats` numbers its deals: a deal number a player can type in.
         /// </summary>
@@ -39,6 +33,13 @@ namespace Tavrend
             return cells;
         }
 
+        /// <summary>
+        /// Deals groups onto the positions of a layout from a seed: tile i on
+        /// position i.  A layout is the set of its positions: any order of the
+        /// same positions gets the same deal.  Throws ArgumentException for positions that cannot be
+        /// dealt (an odd count, more than 400, a cell outside the grid, two
+        /// positions on one level sharing a 2 x 2 block).
+        /// </summary>
         public static Tile[] Deal(IReadOnlyList<Position> positions, ulong seed)
         {
             Library.Check();

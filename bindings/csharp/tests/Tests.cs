@@ -289,6 +289,29 @@ internal static class Tests
         }
     }
 
+    // A layout is the set of its positions: shuffled, the same cells get the
+    // tool's groups from Dealer.Deal and DealWinnable.
+    private static void AnyPositionOrder()
+    {
+        var random = new Random(4);
+        using (var solver = new Solver())
+            foreach (string order in new[] { "shuffled", "reversed" })
+            {
+                string info;
+                Tile[] want = Lines(Run("deal turtle --seed 42", "", out info)).ToArray();
+                Tile[] winnable = Lines(Run("deal turtle --seed 42 --solvable", "", out info)).ToArray();
+                Expect(want.Length == 144 && winnable.Length == 144, "the tool's Turtles");
+                IEnumerable<Position> cells = want.Select(t => new Position(t.Row, t.Col, t.Lev));
+                Position[] shuffled = (order == "shuffled" ? cells.OrderBy(p => random.Next()) : cells.Reverse()).ToArray();
+                Func<IEnumerable<Tile>, string> byCell = tiles =>
+                    string.Join(" ", tiles.OrderBy(t => t.Row).ThenBy(t => t.Col).ThenBy(t => t.Lev).Select(t => t.ToString()).ToArray());
+                Tile[] dealt = Dealer.Deal(shuffled, 42);
+                Expect(dealt.Select(t => new Position(t.Row, t.Col, t.Lev)).SequenceEqual(shuffled), order + ": tile i on position i");
+                Equal(byCell(want), byCell(dealt), order + ": Dealer.Deal");
+                Equal(byCell(winnable), byCell(solver.DealWinnable(shuffled, 42).Tiles), order + ": DealWinnable");
+            }
+    }
+
     private static void Throws<T>(Action action, string what) where T : Exception
     {
         try
@@ -358,6 +381,7 @@ internal static class Tests
             new KeyValuePair<string, Action>("threads", Threads),
             new KeyValuePair<string, Action>("analysis, grade and rescue", AnalysisGradeAndRescue),
             new KeyValuePair<string, Action>("winnable deals", WinnableDeals),
+            new KeyValuePair<string, Action>("any order of the positions", AnyPositionOrder),
             new KeyValuePair<string, Action>("misuse", Misuse)
         };
         foreach (var t in tests)

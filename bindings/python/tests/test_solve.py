@@ -3,6 +3,7 @@ layouts read as the tool reads them."""
 
 import json
 import os
+import random
 import re
 import subprocess
 import sys
@@ -104,3 +105,19 @@ def test_solvable_deals_as_the_tool_deals_them(cli, seed, max_draws):
     assert tavrend.solve(got, seed=1).status == "solved"
     if got.method == "redrawn":
         assert list(got) == tavrend.deal("turtle", seed=got.seed)
+
+
+@pytest.mark.parametrize("order", ["shuffled", "reversed"])
+def test_any_order_of_the_positions_gets_the_same_deal(cli, order):
+    # A layout is the set of its positions: in another order, the same cells
+    # get the tool's groups, plain and winnable.
+    for extra in ([], ["--solvable"]):
+        want = [tuple(t) for t in json.loads(cli("deal", "turtle", "--seed", "42", "--json", *extra))["tiles"]]
+        positions = [t[:3] for t in want]
+        if order == "shuffled":
+            random.Random(4).shuffle(positions)
+        else:
+            positions.reverse()
+        got = tavrend.deal(positions, seed=42, solvable=bool(extra))
+        assert len(got) == 144 and [t[:3] for t in got] == positions
+        assert sorted(tuple(t) for t in got) == sorted(want)
