@@ -188,6 +188,27 @@ test('deal: groups of four on every position, one of two when the count is 2 mod
   assert.match(deal(turtle).seed, /^\d+$/);
 });
 
+test('deal: any order of the same positions gets the same deal, plain and winnable', () => {
+  // A layout is the set of its positions; the turtle module lists them in
+  // the readers' order, whose deals the native tools give.
+  const key = (t) => `${t.row} ${t.col} ${t.lev}`;
+  const reversed = [...turtle].reverse();
+  const shuffled = [...turtle];
+  for (let i = shuffled.length - 1, x = 7; i > 0; --i) {
+    x = (x * 1103515245 + 12345) % 2 ** 31;
+    const j = x % (i + 1);
+    [shuffled[i], shuffled[j]] = [shuffled[j], shuffled[i]];
+  }
+  for (const options of [{ seed: 42 }, { seed: 42, solvable: true }]) {
+    const want = new Map(deal(turtle, options).tiles.map((t) => [key(t), t.group]));
+    for (const order of [reversed, shuffled]) {
+      const { tiles } = deal(order, options);
+      assert.deepEqual(tiles.map(key), order.map(key));
+      assert.ok(tiles.every((t) => t.group === want.get(key(t))), JSON.stringify(options));
+    }
+  }
+});
+
 test('deal with solvable: redrawn until proven winnable, or built where that is rare', () => {
   // Turtle deal 129 cannot be cleared; 130 can.
   assert.equal(solve(deal(turtle, { seed: 129 }).tiles, { seed: 129 }).status, 'impossible');
