@@ -78,7 +78,11 @@ typedef enum tavrend_check_t {
     TAVREND_CHECK_OVERLAP = 5,       /* two tiles on one level within one 2 x 2 block (1065) */
     TAVREND_CHECK_GROUP = 6,         /* a fifth tile in one group (233) */
     TAVREND_CHECK_ODD_GROUP = 7,     /* a group of one or three tiles (242) */
-    TAVREND_CHECK_LENGTH = 8         /* the text is too short for the answer (1101) */
+    TAVREND_CHECK_LENGTH = 8,        /* the text is too short for the answer (1101) */
+    /* The handle API's own checks (line 0); the classic entry reads every
+     * text as digits and separators, and a text of no digit as no tile. */
+    TAVREND_CHECK_NOT_A_LIST = 9,    /* a letter in the text; tile: the tile it stands in */
+    TAVREND_CHECK_NO_TILE = 10       /* no tile in a text that is not blank */
 } tavrend_check_t;
 
 /* The check a rejected call stopped at.  condition and source point at
@@ -87,7 +91,8 @@ typedef enum tavrend_check_t {
 typedef struct tavrend_diagnostic_t {
     const char *condition; /* NULL when no check failed */
     const char *source;    /* "Tavrendr", or NULL when no check failed */
-    int32_t line;          /* 1037, 1039, 1041, 1048, 1065, 233, 242, 1101; 0 if none */
+    int32_t line;          /* 1037, 1039, 1041, 1048, 1065, 233, 242, 1101; 0 if none
+                              or for the handle API's own checks */
     int32_t tile;          /* index in the list of the tile concerned, or -1 */
     int32_t other;         /* a second tile concerned (same cell, overlap), or -1 */
     int32_t row, col, lev; /* the cell concerned, or -1 */

@@ -2,6 +2,7 @@
 // whole solve of one call, and the replay that turns the recorded assignment
 // into the removal sequence.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "solver.h"
@@ -63,6 +64,7 @@ bool Solver::read(const char *text)
     for (int32_t k = 0; k < _ntiles; ++k) lo[where[k].row][where[k].col][where[k].lev] = nullptr;
     _ntiles = 0;
     bool crowded = false;
+    if (listonly && !islist(text)) return false;
 
     if (text) {
         const auto *p = reinterpret_cast<const unsigned char *>(text);
@@ -106,6 +108,29 @@ bool Solver::read(const char *text)
                     return false;
                 }
             }
+    return true;
+}
+
+// The handle API refuses what the classic entry would read as junk: "hello
+// world" is no empty table.  A tile list is numbers and separators; a blank
+// text is the empty table of a won game.
+bool Solver::islist(const char *text)
+{
+    if (!text) return true;
+    int32_t numbers = 0;
+    bool blank = true;
+    for (const auto *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
+        if (isalpha(*p)) {
+            failure = {Check::notalist, numbers / 4};
+            return false;
+        }
+        numbers += isdigit(*p) && (p == reinterpret_cast<const unsigned char *>(text) || !isdigit(p[-1]));
+        blank &= isspace(*p) != 0;
+    }
+    if (numbers == 0 && !blank) {
+        failure = {Check::notile};
+        return false;
+    }
     return true;
 }
 

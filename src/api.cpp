@@ -131,7 +131,9 @@ void TAVREND_CALL tavrend_options_init(tavrend_options_t *options)
 
 tavrend_solver_t *TAVREND_CALL tavrend_solver_create(void)
 {
-    return new (std::nothrow) tavrend_solver_s;
+    tavrend_solver_s *h = new (std::nothrow) tavrend_solver_s;
+    if (h) h->solver.listonly = true;
+    return h;
 }
 
 void TAVREND_CALL tavrend_solver_free(tavrend_solver_t *solver) { delete solver; }

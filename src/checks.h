@@ -22,8 +22,10 @@ enum class Check : uint8_t {
     group = TAVREND_CHECK_GROUP,              // a fifth tile in one group
     oddgroup = TAVREND_CHECK_ODD_GROUP,       // a group of one or three tiles
     length = TAVREND_CHECK_LENGTH,            // the caller's text is too short for the answer
+    notalist = TAVREND_CHECK_NOT_A_LIST,      // handle API: a letter in the text
+    notile = TAVREND_CHECK_NO_TILE,           // handle API: no tile in a text that is not blank
 };
-constexpr int32_t nchecks = static_cast<int32_t>(Check::length) + 1;  // none included
+constexpr int32_t nchecks = static_cast<int32_t>(Check::notile) + 1;  // none included
 
 struct CheckText {
     const char *condition;
@@ -46,6 +48,8 @@ inline constexpr CheckText checktexts[] = {
     {"v >= 0 && v < maxquartets && qt[v].nmembers < 4", 233},
     {"(qt[k].nmembers & 1) == 0", 242},
     {"l >= 12*_ntiles", 1101},
+    {"!isalpha(c)", 0},
+    {"_ntiles > 0 || blank", 0},
 };
 static_assert(std::size(checktexts) == size_t(nchecks), "one row per check, none included");
 

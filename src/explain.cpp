@@ -68,6 +68,14 @@ extern "C" TAVREND_API int TAVREND_CALL tavrend_diagnostic_text(const tavrend_di
         return put(out, size, "group %d has an odd number of tiles; a group needs 2 or 4 (its first is tile %d)",
                    d->group, tile);
     case TAVREND_CHECK_LENGTH: return put(out, size, "%s", "the text is too short for the removal sequence");
+    case TAVREND_CHECK_NOT_A_LIST:
+        return put(out, size,
+                   "the text is not a tile list: it has a letter where tile %d should be (a tile list is numbers "
+                   "and separators, four numbers a tile: row, column, level, group)",
+                   tile);
+    case TAVREND_CHECK_NO_TILE:
+        return put(out, size, "%s",
+                   "the text holds no tile (a tile list is four numbers a tile: row, column, level, group)");
     default: return put(out, size, "%s", "the list failed a check");
     }
 }

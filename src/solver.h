@@ -140,9 +140,11 @@ struct Solver {
     std::chrono::steady_clock::time_point deadline;
     Stop stop = Stop::none;                  // set once a limit or the cancel is hit
     Failure failure;                         // the check a rejected call stopped at
+    bool listonly = false;                   // refuse a text that is no tile list (handle API)
 
     // --- Operations ---------------------------------------------------------
     bool read(const char *text);             // clear lo, read the list, check the layout rule
+    bool islist(const char *text);           // the handle API's checks of the text as a whole
     bool prepare(uint64_t seed);             // links, groups, seeding, order
     int32_t evaluate();                      // tiles left under the current states
     bool playrandom(int32_t budget);         // random playouts; true once maxleft < minleft

@@ -40,6 +40,8 @@ const Row rows[] = {
     {TAVREND_CHECK_GROUP, "v >= 0 && v < maxquartets && qt[v].nmembers < 4", 233},
     {TAVREND_CHECK_ODD_GROUP, "(qt[k].nmembers & 1) == 0", 242},
     {TAVREND_CHECK_LENGTH, "l >= 12*_ntiles", 1101},
+    {TAVREND_CHECK_NOT_A_LIST, "!isalpha(c)", 0},
+    {TAVREND_CHECK_NO_TILE, "_ntiles > 0 || blank", 0},
 };
 
 const Row &rowof(tavrend_check_t check)
@@ -140,6 +142,49 @@ TEST(Reader, SeparatorsAndLeadingZerosReadTheSameTwoTiles)
         EXPECT_EQ(s->tiles[0].vau, 4);
         EXPECT_EQ(s->tiles[1].vau, 4);
     }
+}
+
+// The handle API refuses a text that is no tile list, which the classic
+// entry reads as digits and separators: "hello world" as no tile at all.
+TEST(Reader, TheHandleRefusesTextThatIsNoTileList)
+{
+    struct Case {
+        const char *text;
+        tavrend_check_t check;  // from the handle; NONE: read as the classic entry reads it
+        int32_t tile;
+    };
+    const Case cases[] = {
+        {"hello world", TAVREND_CHECK_NOT_A_LIST, 0},
+        {"1 2 0 4 1 4 0 4 x", TAVREND_CHECK_NOT_A_LIST, 2},
+        {"1 2 0 x4 1 4 0 4", TAVREND_CHECK_NOT_A_LIST, 0},
+        {"--- ;;", TAVREND_CHECK_NO_TILE, -1},
+        {"", TAVREND_CHECK_NONE, -1},
+        {" \r\n\t", TAVREND_CHECK_NONE, -1},
+        {"1,2;0-4.1\n4\t0 4  \x80", TAVREND_CHECK_NONE, -1},
+    };
+    tavrend_solver_t *h = tavrend_solver_create();
+    ASSERT_NE(h, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        tavrend_result_t r{};
+        r.size = sizeof r;
+        ASSERT_EQ(tavrend_solve(h, c.text, 0, 0, nullptr, &r), 0);
+        EXPECT_EQ(r.diagnostic.check, c.check);
+        EXPECT_EQ(r.status, c.check == TAVREND_CHECK_NONE ? TAVREND_SOLVED : TAVREND_REJECTED);
+        if (c.check == TAVREND_CHECK_NONE) continue;
+        EXPECT_EQ(r.diagnostic.tile, c.tile);
+        EXPECT_STREQ(r.diagnostic.source, "Tavrendr");
+        char words[256];
+        ASSERT_GT(tavrend_diagnostic_text(&r.diagnostic, words, sizeof words), 0);
+        EXPECT_NE(std::string(words).find(c.check == TAVREND_CHECK_NO_TILE ? "holds no tile" : "not a tile list"),
+                  std::string::npos) << words;
+        // The classic entry keeps its reading: no check fails on the text.
+        std::string text = c.text + std::string(100, ' ');
+        tavrend(text.data(), 0, 0);
+        tavrend_diagnostic_t d;
+        EXPECT_EQ(tavrend_last_diagnostic(&d), 0);
+    }
+    tavrend_solver_free(h);
 }
 
 TEST(Reader, EmptyListsAndLimitsThatAreAccepted)

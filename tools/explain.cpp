@@ -61,6 +61,13 @@ std::string explain(const tavrend_diagnostic_t &d, const Tiles &tiles)
                (members == 1 ? "" : "s") + ", an odd number; a group needs 2 or 4 tiles (its first is " + tile + ")";
     }
     case TAVREND_CHECK_LENGTH: return "the output buffer is too short for the removal sequence";
+    case TAVREND_CHECK_NOT_A_LIST:
+    case TAVREND_CHECK_NO_TILE: {
+        // Nothing to add: the text has no tile to name by its cell.
+        char words[256];
+        tavrend_diagnostic_text(&d, words, sizeof words);
+        return words;
+    }
     default: return d.condition ? std::string("the list failed a check") : std::string();
     }
 }

@@ -207,6 +207,8 @@ TEST_F(Cli, RejectedListsAreExplainedBesideTheDiagnostic)
         {"group", "0 0 0 100  0 4 0 100", 1048, {"group 100 is not in 0..99"}},
         {"cut", "0 0 0 0  0 4 0", 1041, {"ends in the middle of tile 2", "group is missing"}},
         {"toomany", many, 1048, {"more than 400 tiles", "tile 401"}},
+        {"words", "hello world", 0, {"not a tile list: it has a letter where tile 1 should be"}},
+        {"notile", "-- ; --", 0, {"the text holds no tile"}},
     };
     for (const Case &c : cases) {
         file("list.txt", c.list);

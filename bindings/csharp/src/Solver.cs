@@ -54,7 +54,7 @@ namespace Tavrend
             handle.Dispose();
         }
 
-        /// <summary>Solves a tile list: four numbers a tile (row, col, lev, group), every other character a separator.</summary>
+        /// <summary>Solves a tile list: four numbers a tile (row, col, lev, group), every other character but a letter a separator; a text with a letter, or with no tile and not blank, is Rejected.</summary>
         public Result Solve(string tileList, int first = 0, int second = 0, SolveOptions options = null)
         {
             return Solve(Bytes(tileList), first, second, options);

@@ -147,7 +147,9 @@ internal static class Tests
         {
             new[] { "0 0 0 1\n0 1 0 1\n", "tile 1 and tile 2 overlap on level 0", "1065" },
             new[] { "0 0 0 1\n0 2 0 1\n0 4 0 1\n", "group 1 has an odd number of tiles", "242" },
-            new[] { "0 0 0 1\n0 2 0", "the list ends in the middle of tile 2: its group is missing", "1041" }
+            new[] { "0 0 0 1\n0 2 0", "the list ends in the middle of tile 2: its group is missing", "1041" },
+            new[] { "hello world", "the text is not a tile list: it has a letter where tile 1 should be", "0" },
+            new[] { "-- ; --", "the text holds no tile", "0" }
         };
         using (var solver = new Solver())
         {

@@ -12,6 +12,9 @@ REJECTED = [
     ("".join("0 %d 0 7\n" % (2 * i) for i in range(5)), "group 7 has more than four tiles; tile 5 is its fifth", 233),
     ("0 0 0 1\n0 2 0", "the list ends in the middle of tile 2: its group is missing", 1041),
     ("45 0 0 1\n0 2 0 1\n", "tile 1 (row 45, column 0, level 0, group 1) cannot be placed", 1048),
+    ("hello world", "the text is not a tile list: it has a letter where tile 1 should be", 0),
+    ("0 0 0 1 0 2 0 1 end", "a letter where tile 3 should be", 0),
+    ("-- ; --", "the text holds no tile", 0),
 ]
 
 
