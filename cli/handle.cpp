@@ -22,6 +22,18 @@ void addsearchoption(CLI::App *sub, Search &search)
 
 uint32_t searchflag(Search search) { return search == Search::strong ? TAVREND_SEARCH_STRONG : 0u; }
 
+const char *searchname(Search search) { return search == Search::classic ? "classic" : "strong"; }
+
+bool searchnamed(const std::string &name, Search &search)
+{
+    for (const Search s : {Search::strong, Search::classic})
+        if (name == searchname(s)) {
+            search = s;
+            return true;
+        }
+    return false;
+}
+
 tavrend_result_t solvelist(tavrend_solver_t *solver, const std::string &list, int first, int second,
                            uint64_t seed, uint64_t worklimit, double timelimit, Search search)
 {

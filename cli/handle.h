@@ -21,6 +21,11 @@ void addsearchoption(CLI::App *sub, Search &search);
 // The library's flag for it: TAVREND_SEARCH_STRONG or 0.
 uint32_t searchflag(Search search);
 
+// Its name as --search takes it ("strong", "classic"); searchnamed() reads
+// one back and returns false for a name it does not know.
+const char *searchname(Search search);
+bool searchnamed(const std::string &name, Search &search);
+
 // A solver handle that frees itself; one that memory cannot hold is an error.
 using Solver = std::unique_ptr<tavrend_solver_t, decltype(&tavrend_solver_free)>;
 Solver newsolver();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "build.h"
 #include "commands.h"
 #include "common.h"
 
@@ -55,7 +56,7 @@ int main(int argc, char **argv)
     using namespace tavrendr::cli;
     CLI::App app{"tavrend: solve, deal, measure, check and draw deals of stacked tile-matching solitaire.",
                  "tavrend"};
-    app.set_version_flag("--version", std::string("tavrend ") + tavrend_version_string());
+    app.set_version_flag("--version", versiontext());
     app.require_subcommand(1);
     app.fallthrough();
     add_solve(app);

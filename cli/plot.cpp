@@ -9,7 +9,10 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "commands.h"
 #include "common.h"
@@ -27,48 +30,82 @@ struct Options {
     std::string output, of = "work", title;
 };
 
-// The deals of one study, from however many shards and files.
+// The deals of one row: one input, or the distinct shards of one study.
 struct Group {
     Study key;    // as its shards have it
     Study study;  // as one unsharded run
     Tally tally;
     std::vector<LogHistogram> byoutcome;  // cleared, not clearable, stopped
+    std::map<uint64_t, std::string> shards;  // shard index -> where it came from
 };
 
 size_t outcome(const Record &r) { return r.status == TAVREND_SOLVED ? 0 : r.status == TAVREND_IMPOSSIBLE ? 1 : 2; }
 
-// A layout file by its name without folders and extension.
-std::string layoutname(const Study &s)
+// "Turtle (144 tiles)", from the title a study records (or, in older files,
+// the name of the file it was given).
+std::string layoutlabel(const Study &s)
 {
-    std::string name = s.layout;
-    const size_t slash = name.find_last_of('/');
-    if (slash != std::string::npos && slash + 1 < name.size()) name = name.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return s.map.empty() ? name : name + " (" + s.map + ")";
+    std::string name = !s.title.empty() ? s.title : !s.name.empty() ? s.name : layoutname(s.layout);
+    if (!s.map.empty() && name != s.map) name += " (" + s.map + ")";
+    return name + " (" + std::to_string(s.tiles) + " tiles)";
+}
+
+std::string rowname(const Study &s) { return s.name.empty() ? layoutname(s.layout) : s.name; }
+
+// The group a shard's deals go to: the group of the other shards of its
+// study when it is sharded and its shard index is new there; a group of its
+// own when it is a whole run.  So no deal is counted twice: two whole runs
+// of one study, or of layouts with the same positions, are two rows.
+size_t groupfor(std::vector<Group> &groups, const Shard &shard, bool time)
+{
+    const Study &st = shard.study;
+    size_t g = groups.size();
+    if (st.shards > 1)
+        for (size_t i = 0; i < groups.size(); ++i)
+            if (groups[i].key.shards > 1 && misfit(groups[i].key, st).empty()) {
+                g = i;
+                break;
+            }
+    if (g == groups.size()) {
+        Group fresh{st, st, Tally(), {}, {}};
+        fresh.study.shard = 0;
+        fresh.study.shards = 1;
+        const LogHistogram &h = time ? fresh.tally.timehistogram() : fresh.tally.workhistogram();
+        fresh.byoutcome.assign(3, LogHistogram(h.edge(1), int((h.size() - 1) / LogHistogram::perdoubling)));
+        groups.push_back(std::move(fresh));
+    }
+    const auto [it, isnew] = groups[g].shards.emplace(st.shard, shard.where);
+    if (!isnew)
+        throw Error("shard " + std::to_string(st.shard) + "/" + std::to_string(st.shards) + " is given twice: " +
+                    it->second + " and " + shard.where);
+    return g;
+}
+
+// Every file once: the same file under two names, too, would count its
+// deals twice.
+void distinct(const std::vector<std::string> &files)
+{
+    std::map<std::pair<dev_t, ino_t>, std::string> seen;
+    for (const std::string &f : files) {
+        struct stat st;
+        if (f == "-" || ::stat(f.c_str(), &st) != 0) continue;  // standard input once, below; a missing file, on reading
+        const auto [it, isnew] = seen.emplace(std::make_pair(st.st_dev, st.st_ino), f);
+        if (!isnew)
+            throw Error(it->second == f ? f + " is given twice"
+                                        : f + " and " + it->second + " are one file, given twice");
+    }
 }
 
 std::vector<Group> readgroups(const Options &o)
 {
+    distinct(o.files);
     const bool time = o.of == "time";
     std::vector<Group> groups;
     bool stdinused = false;
     for (const std::string &f : o.files) {
         std::vector<size_t> groupof;  // by shard of this input
         const OnRecord each = [&](size_t index, const Shard &shard, const Record &r) {
-            if (index >= groupof.size()) {
-                size_t g = 0;
-                while (g < groups.size() && !misfit(groups[g].key, shard.study).empty()) ++g;
-                if (g == groups.size()) {
-                    Group fresh{shard.study, shard.study, Tally(), {}};
-                    fresh.study.shard = 0;
-                    fresh.study.shards = 1;
-                    const LogHistogram &h = time ? fresh.tally.timehistogram() : fresh.tally.workhistogram();
-                    fresh.byoutcome.assign(3, LogHistogram(h.edge(1), int((h.size() - 1) / LogHistogram::perdoubling)));
-                    groups.push_back(std::move(fresh));
-                }
-                groupof.resize(index + 1, g);
-            }
+            if (index >= groupof.size()) groupof.resize(index + 1, groupfor(groups, shard, time));
             Group &g = groups[groupof[index]];
             g.tally.add(r);
             g.byoutcome[outcome(r)].add(time ? r.seconds : double(r.work()));
@@ -107,7 +144,7 @@ tools::HistogramChart distribution(const Group &g, const Options &o)
     const std::string what = o.of == "time" ? "seconds a deal" : "work a deal (evaluations + playouts)";
     char b[256];
     std::snprintf(b, sizeof b, "%s: %" PRIu64 " deals from seed %" PRIu64 ", %" PRIu64 " cleared, %" PRIu64
-                  " not clearable, %" PRIu64 " stopped", layoutname(g.study).c_str(), s.count, g.study.seed, s.cleared,
+                  " not clearable, %" PRIu64 " stopped", layoutlabel(g.study).c_str(), s.count, g.study.seed, s.cleared,
                   s.impossible, s.stopped);
     c.title = o.title.empty() ? b : o.title;
     c.xlabel = what;
@@ -135,7 +172,7 @@ std::vector<tools::Estimate> survey(const std::vector<Group> &groups)
     for (const Group &g : groups) {
         const Summary s = g.tally.summary(g.study);
         tools::Estimate e;
-        e.label = layoutname(g.study);
+        e.label = layoutlabel(g.study);
         e.bounded = s.stopped > 0;
         e.value = s.decided.fraction;
         e.low = s.boundlow;
@@ -150,6 +187,21 @@ std::vector<tools::Estimate> survey(const std::vector<Group> &groups)
             std::snprintf(b, sizeof b, "%.4f of %" PRIu64, s.decided.fraction, s.count);
         e.note = b;
         if (s.count < g.study.deals) e.note += " (partial)";
+        // Rows of the same positions are the same layout, run apart.
+        const std::string own = rowname(g.study);
+        std::vector<std::string> same;
+        bool twin = false;
+        for (const Group &other : groups) {
+            if (&other == &g || other.study.layouthash != g.study.layouthash) continue;
+            twin = true;
+            const std::string name = rowname(other.study);
+            if (name != own && std::find(same.begin(), same.end(), name) == same.end()) same.push_back(name);
+        }
+        if (twin) {
+            std::string names;
+            for (const std::string &n : same) names += (names.empty() ? "" : ", ") + n;
+            e.note += "; same layout as " + (names.empty() ? "another row" : names);
+        }
         rows.push_back(e);
     }
     // Most solvable first; by the middle of the bounds where only they are known.

@@ -40,7 +40,9 @@ struct Options {
     Search search = Search::strong;
     unsigned jobs = 0;
     bool json = false;
-    bool grade = false;  // grade every deal too (stats_grade.h)
+    bool grade = false;     // grade every deal too (stats_grade.h)
+    bool minleft = false;   // prove the fewest tiles left of every deal not clearable
+    bool progress = false;  // progress on standard error even off a terminal
     CLI::App *sub = nullptr;
     bool given(const char *name) const { return sub->count(name) > 0; }
 };
@@ -56,8 +58,14 @@ const char *const seedrule =
     "\n"
     "--shard I/K runs the deals d with d mod K = I and writes JSON lines: a header, one line a deal, a summary.\n"
     "`tavrend merge` puts the K shards together.  A shard cut short (killed) is finished by --resume FILE,\n"
-    "which appends the missing deals and the summary to FILE; the options given with it must be FILE's study.\n"
-    "A file being written is locked: a second --resume of it refuses.";
+    "which appends the missing deals and the summary to FILE; the options given with it must be FILE's study,\n"
+    "and the build's bench signatures those FILE records.  --resume FILE --deals M grows a study of N deals\n"
+    "to M > N: deals 0 .. N-1 stay as they are, and the file becomes what an M-deal run writes.\n"
+    "A file being written is locked: a second --resume of it refuses.\n"
+    "\n"
+    "--min-left solves every deal that cannot be cleared once more, with bounds 0 and its number of tiles:\n"
+    "the library's minimisation proves the fewest tiles any order of play leaves (under a limit, the fewest\n"
+    "found, given as \"at most\").  Summaries go to standard output, warnings and progress to standard error.";
 
 // --jobs: a whole number of threads from 1 to 4096.
 const CLI::Validator threads(
@@ -127,6 +135,12 @@ tools::Layout layoutof(const std::string &arg, const std::string &map)
     return layout;
 }
 
+Progress progressof(const Options &o)
+{
+    if (isatty(STDERR_FILENO)) return Progress::bar;
+    return o.progress ? Progress::lines : Progress::none;
+}
+
 void warn(const Summary &s)
 {
     const std::string w = biaswarning(s);
@@ -142,7 +156,10 @@ int fresh(const Options &o)
     Run run;
     run.layout = layoutof(o.layout, o.map);
     Study &st = run.study;
+    st = thisbuild();
     st.layout = o.layout;
+    st.name = layoutname(o.layout);
+    st.title = layouttitle(o.layout, o.map);
     st.map = o.map;
     st.layouthash = layouthash(run.layout);
     st.tiles = int(run.layout.size());
@@ -151,12 +168,13 @@ int fresh(const Options &o)
     st.worklimit = o.worklimit;
     st.timelimit = o.timelimit;
     st.search = o.search;
+    st.minleft = o.minleft;
     if (o.given("--shard")) parseshard(o.shard, st);
     const bool json = o.json || o.given("--shard");
     run.count = sharddeals(st);
     run.deal = [&st](uint64_t k) { return st.shard + k * st.shards; };
-    run.jobs = jobsof(o);
-    run.progress = isatty(STDERR_FILENO);
+    run.jobs = st.jobs = jobsof(o);
+    run.progress = progressof(o);
 
     // A shard written into a file is locked, so that a --resume of it
     // refuses to start while this run still writes.
@@ -187,22 +205,37 @@ int fresh(const Options &o)
 }
 
 // The study of a resumed file, checked against what the command line says.
+// More deals than the file's study grows it; fewer are refused.
 void agree(const Options &o, const Study &st, const std::string &file)
 {
     auto clash = [&](const std::string &what) {
         throw Error(file + " is a study with " + what + "; leave the option out or give the right file");
     };
-    if (o.given("--deals") && o.deals != st.deals) clash(std::to_string(st.deals) + " deals");
+    if (o.given("--deals") && o.deals < st.deals)
+        clash(std::to_string(st.deals) + " deals (a study grows, with --deals M above " + std::to_string(st.deals) +
+              ", but does not shrink)");
     if (o.given("--seed") && o.seed != st.seed) clash("seed " + std::to_string(st.seed));
     if (o.given("--work-limit") && o.worklimit != st.worklimit)
         clash("work limit " + std::to_string(st.worklimit));
     if (o.given("--time-limit") && o.timelimit != st.timelimit) clash("time limit " + shortest(st.timelimit) + " s");
+    if (o.given("--search") && o.search != st.search) clash(std::string("search ") + searchname(st.search));
+    if (o.minleft && !st.minleft) clash("no --min-left");
     if (o.given("--shard")) {
         Study s;
         parseshard(o.shard, s);
         if (s.shard != st.shard || s.shards != st.shards)
             clash("shard " + std::to_string(st.shard) + "/" + std::to_string(st.shards));
     }
+    // Deals solved by a search that behaves otherwise would not be those
+    // of the study.
+    const Study here = thisbuild();
+    if (!st.signatures.empty() && st.signatures != here.signatures)
+        throw Error(file + " was made by a build whose searches behave otherwise (bench signatures " +
+                    signaturetext(st) + ", commit " + st.commit + "; this build: " + signaturetext(here) +
+                    ", commit " + here.commit + "); go on with that build");
+    if (st.signatures.empty())
+        std::fprintf(stderr, "tavrend: warning: %s does not record the build that made it; going on with this one\n",
+                     file.c_str());
 }
 
 // The layout the study of a resumed file names, or the one given, which
@@ -220,17 +253,61 @@ tools::Layout resumedlayout(const Options &o, const Study &st, const std::string
     return layout;
 }
 
-int resume(const Options &o)
+std::FILE *appendto(int fd, const std::string &file)
 {
-    const std::string &file = o.resume;
-    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-    if (fd < 0) throw Error("cannot open " + file + ": " + std::strerror(errno));
     std::FILE *out = fdopen(fd, "ab");
     if (!out) {
         ::close(fd);
         throw Error("cannot append to " + file + ": " + std::strerror(errno));
     }
+    return out;
+}
+
+// Grows a study's file in place of the old one: the header of the grown
+// study, the deal lines as they are, no summary line.  The new file is
+// locked before it takes the old one's name, and the old one stays whole
+// until then; returns the new file open for appending.
+std::FILE *grow(const std::string &file, const Study &grown, uint64_t goodbytes)
+{
+    std::string temp = file + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) throw Error("cannot write beside " + file + ": " + std::strerror(errno));
+    std::FILE *out = appendto(fd, temp);
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> closer(out, std::fclose);
+    auto failed = [&](const std::string &what) {
+        ::unlink(temp.c_str());
+        return Error(what + ": " + std::strerror(errno));
+    };
+    lock(fd, temp);
+    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    uint64_t at = 0;
+    bool header = false;
+    while (at < goodbytes && std::getline(in, text)) {
+        at += text.size() + 1;
+        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (!header) {
+            header = true;
+            writeline(out, headerjson(grown));
+            continue;
+        }
+        if (text.find("\"type\":\"summary\"") != std::string::npos) continue;
+        text += '\n';
+        if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) throw failed("cannot write " + temp);
+    }
+    struct stat st;
+    if (std::fflush(out) != 0 || fsync(fd) != 0) throw failed("cannot write " + temp);
+    if (::stat(file.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
+    if (std::rename(temp.c_str(), file.c_str()) != 0) throw failed("cannot replace " + file);
+    return closer.release();
+}
+
+int resume(const Options &o)
+{
+    const std::string &file = o.resume;
+    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    if (fd < 0) throw Error("cannot open " + file + ": " + std::strerror(errno));
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> closer(appendto(fd, file), std::fclose);
     lock(fd, file);
 
     std::vector<Shard> shards;
@@ -250,18 +327,35 @@ int resume(const Options &o)
     // Whatever the file's state, the options given must be its study's.
     agree(o, sh.study, file);
     if (!o.layout.empty() || o.given("--map")) resumedlayout(o, sh.study, file);
-    if (sh.complete) {
+    Study study = sh.study;
+    const bool growing = o.given("--deals") && o.deals > study.deals;
+    if (sh.complete && !growing) {
         std::fprintf(stderr, "tavrend: %s is complete (%" PRIu64 " deals) and of this study; nothing to do\n",
                      file.c_str(), sh.records());
         return exit_solved;
     }
 
     Run run;
-    run.study = sh.study;
-    run.layout = resumedlayout(o, sh.study, file);
+    run.layout = resumedlayout(o, study, file);
+    std::FILE *out = closer.get();
+    if (growing) {
+        study.deals = o.deals;
+        closer.reset(grow(file, study, sh.goodbytes));
+        out = closer.get();
+    } else {
+        // Cut what a kill left of a last line, then append: the file stays
+        // a valid, if unfinished, shard after every line.
+        if (ftruncate(fd, off_t(sh.goodbytes)) != 0)
+            throw Error("cannot cut " + file + " to its whole lines: " + std::strerror(errno));
+        char last = '\n';
+        if (sh.goodbytes > 0 && pread(fd, &last, 1, off_t(sh.goodbytes - 1)) != 1)
+            throw Error("cannot read " + file + ": " + std::strerror(errno));
+        if (last != '\n' && std::fputc('\n', out) == EOF) throw Error("cannot append to " + file);
+    }
+    run.study = study;
 
     // The deals missing, as spans of k (deal d = shard + k * shards).
-    const auto gaps = sh.held.gaps(sharddeals(sh.study));
+    const auto gaps = sh.held.gaps(sharddeals(study));
     std::vector<uint64_t> before;  // deals missing in the gaps before each
     uint64_t missing = 0;
     for (const auto &[first, end] : gaps) {
@@ -271,27 +365,20 @@ int resume(const Options &o)
     run.count = missing;
     run.deal = [&](uint64_t k) {
         const size_t g = size_t(std::upper_bound(before.begin(), before.end(), k) - before.begin()) - 1;
-        return sh.study.shard + (gaps[g].first + (k - before[g])) * sh.study.shards;
+        return study.shard + (gaps[g].first + (k - before[g])) * study.shards;
     };
-    run.jobs = jobsof(o);
-    run.progress = isatty(STDERR_FILENO);
+    // The run's own threads, unless told otherwise.
+    run.jobs = o.given("--jobs") || study.jobs == 0 ? jobsof(o) : study.jobs;
+    run.progress = progressof(o);
 
-    // Cut what a kill left of a last line, then append: the file stays a
-    // valid, if unfinished, shard after every line.
-    if (ftruncate(fd, off_t(sh.goodbytes)) != 0)
-        throw Error("cannot cut " + file + " to its whole lines: " + std::strerror(errno));
-    char last = '\n';
-    if (sh.goodbytes > 0 && pread(fd, &last, 1, off_t(sh.goodbytes - 1)) != 1)
-        throw Error("cannot read " + file + ": " + std::strerror(errno));
-    if (last != '\n' && std::fputc('\n', out) == EOF) throw Error("cannot append to " + file);
-    std::fprintf(stderr, "tavrend: resuming %s: %" PRIu64 " deals there, %" PRIu64 " to run\n", file.c_str(),
-                 sh.records(), missing);
+    std::fprintf(stderr, "tavrend: %s %s: %" PRIu64 " deals there, %" PRIu64 " to run on %u threads\n",
+                 growing ? "growing" : "resuming", file.c_str(), sh.records(), missing, run.jobs);
     run.emit = [&](const Record &r) {
         tally.add(r);
         writeline(out, recordjson(r));
     };
     stats::run(run);
-    const Summary s = tally.summary(sh.study);
+    const Summary s = tally.summary(study);
     writeline(out, summaryjson(s));
     if (std::fclose(closer.release()) != 0) throw Error("cannot write " + file + ": " + std::strerror(errno));
     warn(s);
@@ -331,8 +418,13 @@ void add_stats(CLI::App &app)
     sub->add_option("--shard", o->shard, "Run shard I of K: the deals d with d mod K = I (JSON lines)")
         ->type_name("I/K");
     sub->add_option("--resume", o->resume,
-                    "Finish FILE, a shard cut short: append its missing deals and its summary")
+                    "Finish FILE, a shard cut short: append its missing deals and its summary; with --deals M, "
+                    "grow its study to M deals")
         ->type_name("FILE");
+    sub->add_flag("--min-left", o->minleft,
+                  "Prove, for every deal that cannot be cleared, the fewest tiles any order of play leaves");
+    sub->add_flag("--progress", o->progress,
+                  "Progress on standard error off a terminal too: a line every 10 seconds");
     sub->add_flag("--grade", o->grade,
                   "Grade every deal too (tavrend grade: 1,000 random games, one safe walk) and add the "
                   "difficulty classes' shares; costs about 50 times a solve")

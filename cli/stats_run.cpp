@@ -50,6 +50,16 @@ int columns()
     return n > 0 ? n : 80;
 }
 
+// A line for a log: the counts, the rate and the time left.
+void drawline(uint64_t done, uint64_t total, double elapsed, bool last)
+{
+    const double rate = elapsed > 0 ? double(done) / elapsed : 0;
+    const std::string eta = rate > 0 ? clock(double(total - done) / rate) : "?";
+    std::fprintf(stderr, "tavrend: %" PRIu64 "/%" PRIu64 " deals  %.1f/s  %s %s\n", done, total, rate,
+                 last ? "took" : "ETA", last ? clock(elapsed).c_str() : eta.c_str());
+    std::fflush(stderr);
+}
+
 // One line that fits the terminal, asked for its width at each draw (it may
 // be resized): the counts and the time first, the bar in what is left, and
 // the line cut short on a terminal narrower than the counts.
@@ -118,7 +128,7 @@ void run(const Run &r)
     // Hand the records on in the order of todo as they become ready; the
     // threads run ahead freely.
     const auto start = Clock::now();
-    auto lastdraw = start - std::chrono::seconds(1);
+    auto lastdraw = r.progress == Progress::lines ? start : start - std::chrono::seconds(1);
     try {
         uint64_t emitted = 0;
         std::unique_lock lock(m);
@@ -136,8 +146,12 @@ void run(const Run &r)
                 if (r.emit) r.emit(rec);
             emitted += batch.size();
             const auto now = Clock::now();
-            if (r.progress && done < total && now - lastdraw >= std::chrono::milliseconds(200)) {
-                drawbar(done, total, std::chrono::duration<double>(now - start).count(), false);
+            const double elapsed = std::chrono::duration<double>(now - start).count();
+            if (r.progress == Progress::bar && done < total && now - lastdraw >= std::chrono::milliseconds(200)) {
+                drawbar(done, total, elapsed, false);
+                lastdraw = now;
+            } else if (r.progress == Progress::lines && done < total && now - lastdraw >= std::chrono::seconds(10)) {
+                drawline(done, total, elapsed, false);
                 lastdraw = now;
             }
             lock.lock();
@@ -146,9 +160,11 @@ void run(const Run &r)
         fail(std::current_exception());
     }
     for (std::thread &t : threads) t.join();
-    if (r.progress) {
+    if (r.progress != Progress::none) {
         std::lock_guard lock(m);
-        drawbar(finished, total, std::chrono::duration<double>(Clock::now() - start).count(), true);
+        (r.progress == Progress::bar ? drawbar : drawline)(finished, total,
+                                                           std::chrono::duration<double>(Clock::now() - start).count(),
+                                                           true);
     }
     if (error) std::rethrow_exception(error);
 }

@@ -11,6 +11,10 @@
 
 namespace tavrendr::cli::stats {
 
+// How a run shows its progress on standard error: not at all, as a bar
+// redrawn in place (a terminal), or as a line every 10 seconds (a log).
+enum class Progress { none, bar, lines };
+
 struct Run {
     Study study;
     tools::Layout layout;
@@ -19,7 +23,7 @@ struct Run {
     uint64_t count = 0;
     std::function<uint64_t(uint64_t)> deal;
     unsigned jobs = 1;
-    bool progress = false;       // draw a progress bar on standard error
+    Progress progress = Progress::none;
     // Called on the calling thread for each record, in the order of k.
     std::function<void(const Record &)> emit;
 };

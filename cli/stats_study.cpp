@@ -5,14 +5,33 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 
+#include "build.h"
 #include "common.h"
 #include "summary.h"
 
 namespace tavrendr::cli::stats {
 
 uint64_t dealseed(uint64_t S, uint64_t d) { return tavrend_deal_seed(S, d); }
+
+Study thisbuild()
+{
+    Study s;
+    s.version = tavrend_version_string();
+    s.commit = buildcommit();
+    s.signatures = buildsignatures();
+    return s;
+}
+
+std::string signaturetext(const Study &study)
+{
+    std::string out;
+    for (const auto &[name, value] : study.signatures)
+        out += (out.empty() ? "" : ", ") + name + " " + std::to_string(value);
+    return out.empty() ? "unknown" : out;
+}
 
 std::string layouthash(const tools::Layout &layout)
 {
@@ -24,6 +43,48 @@ std::string layouthash(const tools::Layout &layout)
     }
     std::snprintf(line, sizeof line, "%016" PRIx64, h);
     return line;
+}
+
+std::string layoutname(const std::string &layout)
+{
+    std::string name = layout;
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos && slash + 1 < name.size()) name = name.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+std::string layouttitle(const std::string &layout, const std::string &map)
+{
+    if (!map.empty()) return map;
+    const std::string name = layoutname(layout);
+    const size_t slash = layout.find_last_of("/\\");
+    if (layout == name) return name;  // a bundled layout, or a file in this folder without extension
+    std::ifstream index((slash == std::string::npos ? std::string() : layout.substr(0, slash + 1)) + "INDEX.tsv");
+    std::string line;
+    std::vector<std::string> columns;
+    auto split = [](const std::string &text) {
+        std::vector<std::string> out;
+        size_t at = 0;
+        for (size_t tab; (tab = text.find('\t', at)) != std::string::npos; at = tab + 1)
+            out.push_back(text.substr(at, tab - at));
+        out.push_back(text.substr(at));
+        return out;
+    };
+    if (!std::getline(index, line)) return name;
+    columns = split(line);
+    const auto column = [&](const char *want) {
+        return size_t(std::find(columns.begin(), columns.end(), want) - columns.begin());
+    };
+    const size_t namecol = column("name"), titlecol = column("title");
+    if (namecol == columns.size() || titlecol == columns.size()) return name;
+    while (std::getline(index, line)) {
+        const std::vector<std::string> cells = split(line);
+        if (cells.size() > std::max(namecol, titlecol) && cells[namecol] == name && !cells[titlecol].empty())
+            return cells[titlecol];
+    }
+    return name;
 }
 
 std::string shortest(double v)
@@ -66,6 +127,16 @@ Record solvedeal(tavrend_solver_t *solver, const Study &study, const tools::Layo
     r.playouts = result.playouts;
     r.nodes = result.nodes;
     r.seconds = result.seconds;
+    if (study.minleft && r.status == TAVREND_IMPOSSIBLE) {
+        // Bounds 0 and every tile: the search goes on to the best assignment
+        // there is, unless a limit stops it first with the best it found.
+        const tavrend_result_t least = solvelist(solver, list, 0, int(layout.size()), r.seed, study.worklimit,
+                                                 study.timelimit, study.search);
+        if (least.left < 0) throw std::runtime_error("deal " + std::to_string(d) + ": no play found with bounds 0 " +
+                                                     std::to_string(layout.size()));
+        r.minleft = least.left;
+        r.minexact = least.status == TAVREND_SOLVED;
+    }
     return r;
 }
 
@@ -161,6 +232,12 @@ T field(const Json &j, const char *name)
     }
 }
 
+template <typename T>
+T optional(const Json &j, const char *name, T fallback)
+{
+    return j.contains(name) ? field<T>(j, name) : fallback;
+}
+
 std::string seconds(double s)
 {
     char b[48];
@@ -214,6 +291,7 @@ void Tally::add(const Record &r)
     times.add(r.seconds);
     works.add(double(r.work()));
     keepslowest(slowest, r);
+    if (r.minleft >= 0) ++(r.minexact ? minexact : minatmost)[r.minleft];
 }
 
 void Tally::add(const Tally &o)
@@ -226,6 +304,8 @@ void Tally::add(const Tally &o)
     times.add(o.times);
     works.add(o.works);
     for (const Record &r : o.slowest) keepslowest(slowest, r);
+    for (const auto &[left, n] : o.minexact) minexact[left] += n;
+    for (const auto &[left, n] : o.minatmost) minatmost[left] += n;
 }
 
 Summary Tally::summary(const Study &study) const
@@ -249,8 +329,34 @@ Summary Tally::summary(const Study &study) const
         s.max = max;
     }
     s.slowest = slowest;
+    s.minexact = minexact;
+    s.minatmost = minatmost;
     return s;
 }
+
+namespace {
+
+// "2 tiles: 11, 4 tiles: 5"
+std::string counts(const std::map<int, uint64_t> &m)
+{
+    std::string out;
+    for (const auto &[left, n] : m)
+        out += (out.empty() ? "" : ", ") + std::to_string(left) + " tiles: " + std::to_string(n);
+    return out;
+}
+
+std::string minlefttext(const Summary &s)
+{
+    if (s.impossible == 0) return "fewest left    no deal not clearable\n";
+    std::string out;
+    if (!s.minexact.empty()) out += "fewest left    " + counts(s.minexact) + " (proven)\n";
+    if (!s.minatmost.empty())
+        out += std::string(s.minexact.empty() ? "fewest left    " : "               ") + "at most " +
+               counts(s.minatmost) + " (stopped at the limit: the fewest found, not proven)\n";
+    return out;
+}
+
+}  // namespace
 
 std::string text(const Summary &s)
 {
@@ -259,9 +365,12 @@ std::string text(const Summary &s)
     char b[256];
     const std::string name = st.map.empty() ? st.layout : st.layout + ", map " + st.map;
     out += "layout         " + name + " (" + std::to_string(st.tiles) + " tiles, positions " + st.layouthash + ")\n";
-    std::snprintf(b, sizeof b, "deals          %" PRIu64 " from seed %" PRIu64 ", %s\n", st.deals, st.seed,
-                  limits(st).c_str());
+    if (!st.title.empty() && st.title != st.name) out += "title          " + st.title + "\n";
+    std::snprintf(b, sizeof b, "deals          %" PRIu64 " from seed %" PRIu64 ", %s, search %s\n", st.deals, st.seed,
+                  limits(st).c_str(), searchname(st.search));
     out += b;
+    out += "built          tavrend " + (st.version.empty() ? std::string("unknown") : st.version) + ", commit " +
+           (st.commit.empty() ? std::string("unknown") : st.commit) + ", bench signatures " + signaturetext(st) + "\n";
     if (st.shards > 1) {
         std::snprintf(b, sizeof b, "shard          %" PRIu64 "/%" PRIu64 ": %" PRIu64 " deals\n", st.shard,
                       st.shards, s.count);
@@ -293,6 +402,7 @@ std::string text(const Summary &s)
             std::snprintf(b, sizeof b, "               no deal decided\n");
         out += b;
     }
+    if (st.minleft) out += minlefttext(s);
     out += "time per deal  mean " + seconds(s.mean) + ", median " + seconds(s.median) + ", p90 " +
            seconds(s.p90) + ", p99 " + seconds(s.p99) + ", max " + seconds(s.max) + "\n";
     if (!s.slowest.empty()) out += "slowest seeds  (most work: evaluations + playouts)\n";
@@ -306,10 +416,22 @@ std::string text(const Summary &s)
 
 namespace {
 
+Json signaturejson(const Study &s)
+{
+    Json j = Json::object();
+    for (const auto &[name, value] : s.signatures) j[name] = value;
+    return j;
+}
+
 void identity(Json &j, const Study &s)
 {
-    j["version"] = tavrend_version_string();
+    j["version"] = s.version;
+    j["commit"] = s.commit;
+    j["signatures"] = signaturejson(s);
+    j["search"] = searchname(s.search);
     j["layout"] = s.layout;
+    j["name"] = s.name;
+    j["title"] = s.title;
     j["map"] = s.map;
     j["layout_hash"] = s.layouthash;
     j["tiles"] = s.tiles;
@@ -319,6 +441,7 @@ void identity(Json &j, const Study &s)
     j["shards"] = s.shards;
     j["work_limit"] = s.worklimit;
     j["time_limit_seconds"] = s.timelimit;
+    j["min_left"] = s.minleft;
 }
 
 }  // namespace
@@ -328,6 +451,7 @@ Json headerjson(const Study &study)
     Json j = Json::object();
     j["type"] = "study";
     identity(j, study);
+    if (study.jobs) j["jobs"] = study.jobs;
     return j;
 }
 
@@ -341,6 +465,10 @@ Json recordjson(const Record &r)
     j["status"] = tavrend_status_name(r.status);
     j["stop"] = stopnames[r.stop >= 0 && r.stop < 4 ? r.stop : 0];
     j["left"] = r.left;
+    if (r.minleft >= 0) {
+        j["min_left"] = r.minleft;
+        j["min_left_proven"] = r.minexact;
+    }
     j["evaluations"] = r.evaluations;
     j["playouts"] = r.playouts;
     j["nodes"] = r.nodes;
@@ -370,6 +498,14 @@ Json summaryjson(const Summary &s)
         slow.push_back({{"deal", r.deal}, {"seed", r.seed}, {"result", resultname(r)}, {"work", r.work()},
                         {"seconds", r.seconds}});
     j["slowest"] = slow;
+    if (s.study.minleft) {
+        auto counts = [](const std::map<int, uint64_t> &m) {
+            Json c = Json::object();
+            for (const auto &[left, n] : m) c[std::to_string(left)] = n;
+            return c;
+        };
+        j["min_left_counts"] = {{"proven", counts(s.minexact)}, {"at_most", counts(s.minatmost)}};
+    }
     return j;
 }
 
@@ -386,6 +522,23 @@ Study studyfrom(const Json &j)
     s.shards = field<uint64_t>(j, "shards");
     s.worklimit = field<uint64_t>(j, "work_limit");
     s.timelimit = field<double>(j, "time_limit_seconds");
+    // Files written before a study recorded how it was made read as of an
+    // unknown build, with the search that was then the default.
+    s.version = optional<std::string>(j, "version", "");
+    s.commit = optional<std::string>(j, "commit", "");
+    if (const auto it = j.find("signatures"); it != j.end()) {
+        if (!it->is_object()) throw std::runtime_error("the \"signatures\" field has the wrong type");
+        for (const auto &[name, value] : it->items()) {
+            if (!value.is_number_unsigned()) throw std::runtime_error("the \"signatures\" field has the wrong type");
+            s.signatures.emplace_back(name, value.get<uint64_t>());
+        }
+    }
+    const std::string search = optional<std::string>(j, "search", searchname(Search::strong));
+    if (!searchnamed(search, s.search)) throw std::runtime_error("unknown \"search\" \"" + search + "\"");
+    s.name = optional<std::string>(j, "name", "");
+    s.title = optional<std::string>(j, "title", "");
+    s.minleft = optional<bool>(j, "min_left", false);
+    s.jobs = optional<unsigned>(j, "jobs", 0);
     if (s.shards == 0 || s.shard >= s.shards) throw std::runtime_error("shard " + std::to_string(s.shard) + "/" +
                                                                        std::to_string(s.shards) + " is not a shard");
     return s;
@@ -399,6 +552,8 @@ Record recordfrom(const Json &j)
     r.status = statuscode(field<std::string>(j, "status"));
     r.stop = stopcode(field<std::string>(j, "stop"));
     r.left = field<int>(j, "left");
+    r.minleft = optional<int>(j, "min_left", -1);
+    r.minexact = optional<bool>(j, "min_left_proven", false);
     r.evaluations = field<uint64_t>(j, "evaluations");
     r.playouts = field<uint64_t>(j, "playouts");
     r.nodes = field<uint64_t>(j, "nodes");
@@ -419,6 +574,13 @@ std::string misfit(const Study &want, const Study &got)
         return "work limit " + num(got.worklimit) + ", not " + num(want.worklimit);
     if (want.timelimit != got.timelimit)
         return "time limit " + shortest(got.timelimit) + " s, not " + shortest(want.timelimit) + " s";
+    if (want.search != got.search)
+        return std::string("search ") + searchname(got.search) + ", not " + searchname(want.search);
+    if (want.minleft != got.minleft)
+        return std::string(got.minleft ? "" : "no ") + "--min-left, not " + (want.minleft ? "" : "no ") + "--min-left";
+    if (want.signatures != got.signatures)
+        return "bench signatures " + signaturetext(got) + " (commit " + (got.commit.empty() ? "unknown" : got.commit) +
+               "), not " + signaturetext(want) + " (commit " + (want.commit.empty() ? "unknown" : want.commit) + ")";
     return "";
 }
 

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,10 +27,13 @@ using Json = nlohmann::ordered_json;
 // (`tavrend deal --seed`) and seeds its solve (`tavrend solve --seed`).
 uint64_t dealseed(uint64_t S, uint64_t d);
 
-// What identifies a study, or one shard of it.  Two shards fit together when
-// all of this but `shard` agrees (the layout by its positions, not its name).
+// What identifies a study, or one shard of it, and how it was made.  Two
+// shards fit together when everything that changes results agrees (see
+// misfit()): the layout by its positions, not its name or file.
 struct Study {
-    std::string layout;      // the name or file the layout came from
+    std::string layout;      // the name or file the layout came from, as given (what --resume reads again)
+    std::string name;        // the layout's name: a bundled name, or the file's without folders and extension
+    std::string title;       // its title (from INDEX.tsv beside the file, or the map's name), else the name
     std::string map;         // the map chosen in a GNOME .map file, or ""
     std::string layouthash;  // FNV-1a 64 of the positions in their (row, col, lev) order, 16 hex digits
     int tiles = 0;
@@ -37,10 +42,33 @@ struct Study {
     uint64_t shard = 0, shards = 1;
     uint64_t worklimit = 0;  // 0: none
     double timelimit = 0;    // seconds; 0: none
-    Search search = Search::strong;  // same results either way: not recorded
+    Search search = Search::strong;
+    bool minleft = false;    // the fewest tiles left proven for every deal not clearable
+    // The build that wrote it: the library's version, the commit, and the
+    // bench signature of each search ("" and none in files older than these
+    // fields: such a file reads as of an unknown build).
+    std::string version, commit;
+    std::vector<std::pair<std::string, uint64_t>> signatures;
+    unsigned jobs = 0;       // threads of the run; no result depends on it (0: not recorded)
 };
 
+// A study as this build makes it: its version, commit and signatures.
+Study thisbuild();
+
+// The bench signatures as text: "classic 779455768, strong 535987681", or
+// "unknown" when there are none.
+std::string signaturetext(const Study &study);
+
 std::string layouthash(const tools::Layout &layout);
+
+// The name a layout goes by: a bundled name as it is, a file's name without
+// its folders and extension ("gnome_turtle" for layouts/gnome_turtle.txt).
+std::string layoutname(const std::string &layout);
+
+// Its title: the map's name for a map of a GNOME .map file, else the
+// "title" column of the INDEX.tsv beside the file where it has the layout's
+// name (the standard layouts have one), else the name.
+std::string layouttitle(const std::string &layout, const std::string &map);
 
 // Deal numbers d < N with d = shard (mod shards), in increasing order.
 uint64_t sharddeals(const Study &study);
@@ -51,12 +79,19 @@ struct Record {
     int status = 0;  // tavrend_status_t
     int stop = 0;    // tavrend_stop_t
     int left = -1;   // tiles left by the best assignment found, -1 for none
+    // With Study::minleft, for a deal not clearable: the fewest tiles any
+    // order of play leaves, proven (exact), or under a limit the fewest found
+    // (an upper bound).  -1 otherwise.
+    int minleft = -1;
+    bool minexact = false;
     uint64_t evaluations = 0, playouts = 0, nodes = 0;
     double seconds = 0;
     uint64_t work() const { return evaluations + playouts; }
 };
 
-// Solves deal d of the study on a handle of one's own.  Throws
+// Solves deal d of the study on a handle of one's own (and, with
+// Study::minleft, a deal not clearable once more with bounds 0 and its tile
+// count, which the library minimises).  Throws
 // std::runtime_error when the library refuses the call.
 Record solvedeal(tavrend_solver_t *solver, const Study &study, const tools::Layout &layout,
                  uint64_t d);
@@ -104,6 +139,9 @@ struct Summary {
     // Seconds per deal: the mean exact, the percentiles by nearest rank over
     // the bins of a LogHistogram, the max exact.
     double mean = 0, median = 0, p90 = 0, p99 = 0, max = 0;
+    // With Study::minleft: for the deals not clearable, how many leave each
+    // number of tiles at the fewest, proven, and under limits at most.
+    std::map<int, uint64_t> minexact, minatmost;
     // The slowest: most work (evaluations + playouts) first, then lowest deal
     // number.  Time follows work, but work is the same on every run and
     // every machine, so a merge names the same deals as one long run.
@@ -132,6 +170,7 @@ private:
     double max = 0;
     LogHistogram times, works;
     std::vector<Record> slowest;  // at most nslowest, in the order of Summary::slowest
+    std::map<int, uint64_t> minexact, minatmost;
 };
 
 // A warning for standard error when deals stopped, "" when none did.
@@ -153,7 +192,11 @@ Study studyfrom(const Json &j);
 Record recordfrom(const Json &j);
 
 // The first field that must agree for two shards to merge and does not, as
-// `got` has it against `want` ("seed 7, not 1"); "" when all agree.
+// `got` has it against `want` ("seed 7, not 1"); "" when all agree.  What
+// changes results must agree: the positions, the seed, the number of deals
+// and of shards, the limits, the search, --min-left and the bench
+// signatures.  The commit and the version may differ where the signatures
+// do not: the search then behaves the same.
 std::string misfit(const Study &want, const Study &got);
 
 }  // namespace tavrendr::cli::stats

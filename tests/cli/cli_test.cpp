@@ -102,7 +102,10 @@ TEST_F(Cli, HelpVersionAndUsageErrors)
 
     const Output version = run("--version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("tavrend ") + tavrend_version_string() + "\n");
+    // The version, the commit it was built from and the bench signatures.
+    EXPECT_EQ(version.out.rfind(std::string("tavrend ") + tavrend_version_string() + ", commit ", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find(", bench signatures classic "), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find(", strong "), std::string::npos) << version.out;
 
     EXPECT_EQ(run("solve --help").status, 0);
     for (const char *args : {"", "frobnicate", "solve --bogus", "solve --bounds x 0", "deal", "check onlyone",

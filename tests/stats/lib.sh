@@ -15,7 +15,7 @@ fail() {
 
 # Timings differ from run to run; nothing else may.
 untimed() { sed -E 's/[0-9]+\.[0-9]+ m?s\b/T/g' "$@"; }
-untimedjson() { sed -E 's/"seconds":(\{[^}]*\}|[-0-9.eE+]+)/"seconds":T/g' "$@"; }
+untimedjson() { sed -E 's/"seconds":(\{[^}]*\}|[-0-9.eE+]+)/"seconds":T/g; s/"jobs":[0-9]+/"jobs":J/' "$@"; }
 
 # expect_error TEXT COMMAND...: the command fails with exit status 2 and its
 # message holds TEXT.

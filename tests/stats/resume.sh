@@ -34,11 +34,16 @@ expect_error "done.jsonl is a study with 60 deals" "$tavrend" stats turtle --res
 expect_error "done.jsonl is a study with work limit 2000" "$tavrend" stats turtle --resume done.jsonl --work-limit 0
 expect_error "done.jsonl is a study with time limit 0 s" "$tavrend" stats turtle --resume done.jsonl --time-limit 5
 expect_error "done.jsonl is a study with shard 1/3" "$tavrend" stats turtle --resume done.jsonl --shard 1/4
+expect_error "done.jsonl is a study with search strong" "$tavrend" stats turtle --resume done.jsonl --search classic
+expect_error "done.jsonl is a study with no --min-left" "$tavrend" stats turtle --resume done.jsonl --min-left
+sed -E 's/"classic":[0-9]+/"classic":1/' done.jsonl >other.jsonl
+expect_error "other.jsonl was made by a build whose searches behave otherwise (bench signatures classic 1, strong" \
+    "$tavrend" stats --resume other.jsonl
 expect_error "no bundled layout or file called no-such-layout" "$tavrend" stats no-such-layout --resume done.jsonl
 cmp s1.jsonl done.jsonl || fail "a refused resume changed a complete file"
 head -n 3 s1.jsonl >part.jsonl
 expect_error "part.jsonl is a study with seed 5" "$tavrend" stats turtle --resume part.jsonl --seed 6
-expect_error "part.jsonl is a study with 60 deals" "$tavrend" stats turtle --resume part.jsonl --deals 61
+expect_error "part.jsonl is a study with 60 deals (a study grows" "$tavrend" stats turtle --resume part.jsonl --deals 59
 expect_error "part.jsonl is a study with shard 1/3" "$tavrend" stats turtle --resume part.jsonl --shard 0/3
 printf '0 0 0\n0 2 0\n0 4 0\n0 6 0\n' >row.txt
 expect_error "part.jsonl is a study of another layout than row.txt" "$tavrend" stats row.txt --resume part.jsonl
