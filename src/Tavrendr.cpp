@@ -149,21 +149,26 @@ void Solver::replay()
 {
     nsequence = 0;
     int32_t left = _ntiles;
-    auto take = [&](Tile *x, Tile *y) {
-        if (x->removed || !isfree(x) || !isfree(y)) return;
-        int16_t a = int16_t(x - tiles), b = int16_t(y - tiles);
+    uint8_t blocked[maxtiles];
+    startblocks(blocked);
+    auto take = [&](int16_t a, int16_t b) {
+        if (!openbytes.open[blocked[a]] || !openbytes.open[blocked[b]]) return;
+        for (int16_t k : {a, b}) {
+            blocked[k] |= gonebit;
+            unblock(blocked, k, [](int32_t) {});
+            tiles[k].removed = true;
+        }
         if (before(where[b], where[a])) std::swap(a, b);
         sequence[nsequence][0] = a;
         sequence[nsequence][1] = b;
         ++nsequence;
-        x->removed = y->removed = true;
         left -= 2;
     };
     for (int32_t last = -1; last != left;) {
         last = left;
         for (int32_t i = 0; i < nquartets; ++i) {
             const int32_t code = qt[i].beststate;
-            Tile **m = qt[i].members;
+            const int16_t *m = qt[i].index;
             if (code == twomember) {
                 take(m[0], m[1]);
             } else if (code >= pairing1 && code <= pairing3) {

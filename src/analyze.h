@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 
 #include "solver.h"
 
@@ -36,7 +35,7 @@ constexpr int32_t maxproofs = 32;
 struct Table {
     uint8_t b[maxtiles];
 
-    void start(const Solver &s) { std::memcpy(b, s.blocks, size_t(s._ntiles)); }
+    void start(const Solver &s) { s.startblocks(b); }
     bool free(int32_t t) const { return openbytes.open[b[t]]; }
 
     // Takes tile t away and calls freed(n) for each tile that this frees.
@@ -44,11 +43,7 @@ struct Table {
     void take(const Solver &s, int32_t t, F &&freed)
     {
         b[t] |= gonebit;
-        for (const Touch *e = s.touch[t], *end = e + s.ntouch[t]; e != end; ++e) {
-            const uint8_t old = b[e->tile];
-            b[e->tile] = uint8_t(old - e->step);
-            if (openbytes.opens[e->side][old]) freed(int32_t(e->tile));
-        }
+        s.unblock(b, t, freed);
     }
 };
 

@@ -64,7 +64,7 @@ int32_t Solver::evaluate()
     ++counters.evaluations;
 
     uint8_t b[maxtiles];
-    std::memcpy(b, blocks, size_t(_ntiles));
+    startblocks(b);
     // Between two evaluations the search changes the state of a group or
     // two; the counters of the others are still right.
     for (int32_t g = 0; g < nquartets; ++g) {
@@ -99,15 +99,7 @@ int32_t Solver::evaluate()
     };
     for (int32_t i = 0; i < nstartfree; ++i) count(startfree[i]);
 
-    for (int32_t head = 0; head < tail;) {
-        const int32_t t = todo[head++];
-        for (const Touch *e = touch[t], *end = e + ntouch[t]; e != end; ++e) {
-            const int32_t n = e->tile;
-            const uint8_t old = b[n];
-            b[n] = uint8_t(old - e->step);
-            if (openbytes.opens[e->side][old]) count(n);
-        }
-    }
+    for (int32_t head = 0; head < tail;) unblock(b, todo[head++], count);
     return left;
 }
 

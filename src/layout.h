@@ -95,18 +95,20 @@ struct Quartet {
     int32_t rotation;         // 0..2: forward steps of members[1..3] from input order
 };
 
-// A tile is free when nothing on it remains and its left or its right side
-// is open.  Does not look at t's own removed flag.
-inline bool isfree(const Tile *t)
+// What still blocks t under the removed flags, as a block byte (t's own
+// flag is not read).
+inline uint8_t blockbyte(const Tile *t)
 {
-    for (Tile *const *p = t->above; *p; ++p)
-        if (!(*p)->removed) return false;
-    Tile *const *p = t->left;
-    while (*p && (*p)->removed) ++p;
-    if (!*p) return true;
-    for (p = t->right; *p; ++p)
-        if (!(*p)->removed) return false;
-    return true;
+    auto remaining = [](Tile *const *p) {
+        int n = 0;
+        for (; *p; ++p) n += !(*p)->removed;
+        return n;
+    };
+    return packblocks(remaining(t->above), remaining(t->left), remaining(t->right));
 }
+
+// A tile is free when nothing on it remains and its left or its right side
+// is open: openbyte, the one free-tile test, read off the records.
+inline bool isfree(const Tile *t) { return openbyte(blockbyte(t)); }
 
 }  // namespace tavrendr

@@ -1,6 +1,5 @@
 // Random playouts: the cheap first stage of the search for a pairing.
 #include <bit>
-#include <cstring>
 
 #include "solver.h"
 
@@ -34,7 +33,7 @@ bool Solver::playrandom(int32_t budget)
 {
     for (int32_t p = 0; p < budget; ++p) {
         uint8_t b[maxtiles];
-        std::memcpy(b, blocks, size_t(_ntiles));
+        startblocks(b);
         int32_t state[maxquartets];
         bool done[maxquartets];
         uint64_t forced[maskwords] = {};    // npairs[nfree] + 4 * done > 4
@@ -54,12 +53,7 @@ bool Solver::playrandom(int32_t budget)
         // Tile t goes: each neighbour that this frees counts in its group.
         auto take = [&](int32_t t) {
             b[t] |= gonebit;
-            for (const Touch *e = touch[t], *end = e + ntouch[t]; e != end; ++e) {
-                const int32_t n = e->tile;
-                const uint8_t old = b[n];
-                b[n] = uint8_t(old - e->step);
-                if (openbytes.opens[e->side][old]) freeone(groupof[n]);
-            }
+            unblock(b, t, [&](int32_t n) { freeone(groupof[n]); });
         };
 
         int32_t left = _ntiles;

@@ -13,15 +13,20 @@
 // than any assignment within the domains leaves, and exactly what a complete
 // assignment leaves.
 //
-// At each node every allowed pairing of every undecided group is probed:
-// the group is narrowed to that pairing alone and the state evaluated.  A
-// probe beyond maxleft removes the pairing (no completion with it meets the
-// bound), and the probes run again until none removes anything.  Then the
-// node branches on the group with the fewest pairings left (the one whose
-// probes left the most tiles among those), cheapest probe first.  Each
-// removal stays valid below the node and as maxleft falls, and the branches
-// of a node partition its assignments, so the search is exact: it meets the
-// same answers as the classic search, by other paths.
+// A node (strongnode) probes, then branches:
+//   - probing narrows the domains: every allowed pairing of every undecided
+//     group is evaluated alone, and one beyond maxleft leaves the domain;
+//   - branching takes the group whose probes failed most often for each
+//     pairing it has left, its cheapest pairing first.
+// Every removal carries its reason: the decision levels (depths of the
+// branchings above) that the failing evaluation rests on, read off that
+// evaluation (explain, explainstuck).  A node that fails returns the union
+// of the reasons it met, its conflict set; a branching whose level is not in
+// a child's conflict set played no part in that failure, so the node's
+// other pairings would fail the same way and the search jumps back over it
+// (backjumping).  Removals stay valid below the node and as maxleft falls,
+// and the branches of a node partition its assignments, so the search is
+// exact: it meets the same answers as the classic search, by other paths.
 //
 // Everything lives in fixed arrays on the stack and in the solver; the
 // members keep input order (nothing is rotated).
@@ -65,7 +70,7 @@ int32_t Solver::evaluatedomains(const uint8_t *domain)
     ++counters.evaluations;
 
     uint8_t b[maxtiles];
-    std::memcpy(b, blocks, size_t(_ntiles));
+    startblocks(b);
     uint8_t freemask[maxquartets], gonemask[maxquartets];
     std::memset(freemask, 0, size_t(nquartets));
     std::memset(gonemask, 0, size_t(nquartets));
@@ -88,15 +93,7 @@ int32_t Solver::evaluatedomains(const uint8_t *domain)
     };
     for (int32_t i = 0; i < nstartfree; ++i) freed(startfree[i]);
 
-    for (int32_t head = 0; head < tail;) {
-        const int32_t t = todo[head++];
-        for (const Touch *e = touch[t], *end = e + ntouch[t]; e != end; ++e) {
-            const int32_t n = e->tile;
-            const uint8_t old = b[n];
-            b[n] = uint8_t(old - e->step);
-            if (openbytes.opens[e->side][old]) freed(n);
-        }
-    }
+    for (int32_t head = 0; head < tail;) unblock(b, todo[head++], freed);
     std::memcpy(strong.lastgone, gonemask, size_t(nquartets));
     return left;
 }
@@ -196,12 +193,20 @@ Levels Solver::explainstuck(int32_t depth, int32_t except)
     return best;
 }
 
-// One node at depth (its domains and their reasons in strong.*[depth]):
-// narrow the domains by probing, record a complete assignment, or branch.
-// Returns true when the search is over: maxleft fell below minleft, or a
-// limit stopped it.  Otherwise *conflict holds the decision levels that the
-// failure of this node rests on: a level of a branching not among them
-// needs none of its other pairings tried.
+// One node of the stronger search.
+//
+// Pre:  strong.domains[depth] and strong.reasons[depth] hold the node's
+//       domains and the levels each narrowing rests on; depth is the
+//       number of branchings above it.
+// Post: true: a recorded assignment brought maxleft below minleft, or a
+//       limit stopped the search (stop is then set).  false: no assignment
+//       within the domains leaves maxleft tiles or fewer, and conflict holds
+//       the levels that this rests on (every level when the node recorded
+//       an assignment, since the branchings above must then go on).
+//
+// Each complete assignment within maxleft is recorded in beststate, in
+// input member order, and maxleft falls to two below its count.  Depth is
+// at most the number of four-member groups.
 bool Solver::strongnode(int32_t depth, Levels &conflict)
 {
     ++counters.nodes;
@@ -210,8 +215,9 @@ bool Solver::strongnode(int32_t depth, Levels &conflict)
     auto &score = strong.score;
     uint32_t *failures = strong.failures;
 
-    // Probe round and round until every undecided group has been probed
-    // once since the last removal.
+    // Step 1. Probing, round and round until every undecided group has been
+    // probed once since the last removal.  A domain left empty fails the
+    // node on that group's reasons alone.
     const int32_t nopen = nquartets - nfixed;
     for (int32_t p = 0, quiet = 0; quiet < nopen; p = p + 1 == nopen ? 0 : p + 1) {
         const int32_t g = int32_t(order[nfixed + p] - qt);
@@ -223,21 +229,25 @@ bool Solver::strongnode(int32_t depth, Levels &conflict)
             domain[g] = only(c);
             const int32_t e = score[g][c] = int16_t(evaluatedomains(domain));
             if (exhausted()) return true;
-            if (e > maxleft) reason[g] |= maxleft < 2 ? explainstuck(depth, g) : explain(depth, g);
-            domain[g] = e > maxleft ? uint8_t(d & ~only(c)) : d;
-            if (e > maxleft) {
-                ++failures[g];
-                quiet = 0;
-                if (!domain[g]) {
-                    conflict = reason[g];
-                    return false;
-                }
+            if (e <= maxleft) {
+                domain[g] = d;
+                continue;
+            }
+            // Explained with the probed pairing in place: the stuck tiles'
+            // partners under it are part of the reason.
+            reason[g] |= maxleft < 2 ? explainstuck(depth, g) : explain(depth, g);
+            domain[g] = uint8_t(d & ~only(c));
+            ++failures[g];
+            quiet = 0;
+            if (!domain[g]) {
+                conflict = reason[g];
+                return false;
             }
         }
     }
 
-    // Branch on the undecided group that failed most often for each pairing
-    // it has left (its probes' tiles left break ties).
+    // Step 2. The group to branch on: the undecided one that failed most
+    // often for each pairing it has left (its probes' tiles left break ties).
     int32_t pick = -1;
     double best = -1;
     for (int32_t p = nfixed; p < nquartets; ++p) {
@@ -251,8 +261,9 @@ bool Solver::strongnode(int32_t depth, Levels &conflict)
         if (merit > best) pick = g, best = merit;
     }
 
+    // Step 3. None left undecided: the assignment is complete.  Record it
+    // if it meets the bound.
     if (pick < 0) {
-        // Complete: every group has one pairing.
         const int32_t e = evaluatedomains(domain);
         if (exhausted()) return true;
         if (e > maxleft) {
@@ -264,12 +275,12 @@ bool Solver::strongnode(int32_t depth, Levels &conflict)
             qt[g].beststate = q.nmembers == 4 ? 1 + std::countr_zero(domain[g]) : q.state;
         }
         maxleft = e - 2;
-        // No failure here: the branchings above must go on.
         conflict = Levels::upto(depth);
         return maxleft < minleft;
     }
 
-    // Branch, the pairing whose probe left the fewest tiles first.
+    // Step 4. Branching order: the pairing whose probe left the fewest tiles
+    // first.
     int32_t tries[3], ntries = 0;
     for (int32_t c = pairing1; c <= pairing3; ++c)
         if (domain[pick] & only(c)) tries[ntries++] = c;
@@ -277,8 +288,11 @@ bool Solver::strongnode(int32_t depth, Levels &conflict)
         for (int32_t j = i; j > 0 && score[pick][tries[j]] < score[pick][tries[j - 1]]; --j)
             std::swap(tries[j], tries[j - 1]);
 
-    // The pairings of pick that probing removed are not tried: their
-    // reasons join the conflict of the node.
+    // Step 5. The children, each with pick fixed to one pairing at level
+    // depth.  The pairings that probing removed are not tried: their
+    // reasons join the node's conflict set, and so does each child's, less
+    // this level.  A child whose conflict set misses this level fails the
+    // node the same way: jump back over it.
     Levels all = reason[pick];
     for (int32_t i = 0; i < ntries; ++i) {
         uint8_t *childdomain = strong.domains[depth + 1];
@@ -290,7 +304,7 @@ bool Solver::strongnode(int32_t depth, Levels &conflict)
         Levels c;
         if (strongnode(depth + 1, c)) return true;
         if (!c.has(depth)) {
-            conflict = c;  // this branching played no part: jump back over it
+            conflict = c;
             return false;
         }
         c.drop(depth);

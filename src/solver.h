@@ -14,6 +14,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 
 #include "checks.h"
 #include "layout.h"
@@ -166,6 +167,22 @@ struct Solver {
     // which in stop).  It counts nothing: the work is the evaluations and
     // playouts that counters already holds.
     bool exhausted();
+
+    // The unblocking loop of every simulation.  b holds block bytes, a copy
+    // of blocks to start with (startblocks); tile t goes, so each tile that
+    // its removal touches has one blocker less, and freed(n) is called for
+    // each tile n that this makes free.  t's own byte is not changed.
+    void startblocks(uint8_t (&b)[maxtiles]) const { std::memcpy(b, blocks, size_t(_ntiles)); }
+    template <class Freed>
+    void unblock(uint8_t (&b)[maxtiles], int32_t t, Freed &&freed) const
+    {
+        for (const Touch *e = touch[t], *end = e + ntouch[t]; e != end; ++e) {
+            const int32_t n = e->tile;
+            const uint8_t old = b[n];
+            b[n] = uint8_t(old - e->step);
+            if (openbytes.opens[e->side][old]) freed(n);
+        }
+    }
 
 private:
     int32_t evaluatedomains(const uint8_t *domain); // tiles left, each group relaxed over its domain
