@@ -4,6 +4,9 @@
 # build-wasm/, and copies them into web/dist/ for the package and the demo:
 #   tavrend-core.js     the library, the tools it needs and wasm/bindings.cpp
 #   tavrend-layouts.js  the tools' layout readers and wasm/layouts.cpp
+#   tavrend-worker.js   worker.js and the module bundled by esbuild, as the
+#                       text that worker-client.js starts from a Blob URL
+#                       (esbuild from the lock file: npm ci in web/ first)
 #
 #   web/build.sh              the modules
 #   web/build.sh --reference  also the native reference program that the
@@ -21,6 +24,8 @@ quiet() {
 }
 
 command -v emcmake >/dev/null || { echo "build.sh: emcmake not found: install emscripten" >&2; exit 1; }
+esbuild="$web/node_modules/.bin/esbuild"
+[ -x "$esbuild" ] || { echo "build.sh: $esbuild not found: run npm ci in web/" >&2; exit 1; }
 
 # Debian's emscripten runs its optimiser under Node, which must find Debian's
 # JavaScript modules.
@@ -35,6 +40,17 @@ for name in tavrend-core.js tavrend-layouts.js; do
     cp "$out/wasm/web/$name" "$web/dist/$name"
     echo "build.sh: web/dist/$name ($(wc -c <"$web/dist/$name") bytes)"
 done
+
+# The browser's worker in one text: a module that a bundler imports like any
+# other, so that none of them has to recognise a worker.
+quiet "$esbuild" "$web/worker.js" --bundle --format=esm --platform=browser --minify --legal-comments=none \
+    --outfile="$out/worker-bundle.js"
+node -e '
+const fs = require("fs");
+const [from, to] = process.argv.slice(1);
+fs.writeFileSync(to, "// worker.js and the module in one text, for a Blob URL (built by build.sh)\n" +
+  "export default " + JSON.stringify(fs.readFileSync(from, "utf8")) + ";\n");' "$out/worker-bundle.js" "$web/dist/tavrend-worker.js"
+echo "build.sh: web/dist/tavrend-worker.js ($(wc -c <"$web/dist/tavrend-worker.js") bytes)"
 
 if [ "${1:-}" = "--reference" ]; then
     # The native library and tools as the project builds them, and a small

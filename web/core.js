@@ -52,10 +52,13 @@ async function start() {
   // One handle serves every call: solves on one thread never overlap.
   solver = core._tavrend_solver_create();
   if (!solver) throw new Error('tavrend: the solver could not be allocated');
-  // Node 18 has Web Crypto only as a module; browsers and later Nodes have
-  // it as a global, and then the import never runs.
-  webcrypto = globalThis.crypto ??
-    (await import(/* webpackIgnore: true */ /* @vite-ignore */ 'node:crypto')).webcrypto;
+}
+
+/** For the Node entries: Node 18 has Web Crypto only as a module, and this
+ * file imports nothing of Node's, so that bundlers for the browser find
+ * nothing to resolve. */
+export function usecrypto(crypto) {
+  webcrypto = crypto;
 }
 
 /** Settles when the module is loaded; every call below waits for it. */
@@ -124,7 +127,7 @@ function withInts(values, use) {
 
 function randomSeed() {
   const words = new Uint32Array(2);
-  webcrypto.getRandomValues(words);
+  (webcrypto ?? globalThis.crypto).getRandomValues(words);
   return (BigInt(words[1]) << 32n) | BigInt(words[0]);
 }
 

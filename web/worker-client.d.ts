@@ -12,7 +12,8 @@ export interface WorkerCallOptions {
 
 export class TavrendWorker {
   /** url: where worker.js is served from, for pages that host the files
-   * themselves (default: beside worker-client.js, which bundlers follow). */
+   * themselves (default: the worker bundled as text, started from a blob:
+   * URL, which every bundler carries as it is). */
   constructor(options?: { url?: string | URL });
   /** tavrend.solve in the worker; calls run one at a time, in order. */
   solve(tiles: readonly Tile[], options?: SolveOptions & WorkerCallOptions): Promise<SolveResult>;
@@ -26,6 +27,7 @@ export class TavrendWorker {
   reshuffle(tiles: readonly Tile[], options?: AnalysisOptions & WorkerCallOptions): Promise<Reshuffle>;
   /** Cancels every call, running or waiting; the next call starts a fresh worker. */
   cancel(): void;
-  /** Ends the worker; calls in flight are cancelled. */
+  /** Ends the worker for good: calls in flight are cancelled, later calls
+   * reject. */
   terminate(): void;
 }

@@ -1,228 +1,28 @@
-// The module's calls in a worker, so that a long solve never blocks the page.
+// TavrendWorker for browsers: the module's calls in a module Web Worker.
 //
 //   const worker = new TavrendWorker();
 //   const result = await worker.solve(tiles, { seed: 1 });
-//   worker.cancel();      // stops every call: a solve's promise resolves with
-//                         // status "stopped", stop "cancel"; the other calls reject
-//                         // with an AbortError
 //
-// A solve runs in one stretch inside the worker, which reads no message until
-// it is done; so cancelling the running call ends the worker, and the calls
-// after it go on in a fresh one.  Calls wait here, not in the worker, so that
-// one still waiting can be dropped at no cost.
+// The worker is started from a Blob URL of dist/tavrend-worker.js, the
+// worker and the module bundled into one text at build time: a bundler sees
+// an ordinary import and every one of them (Vite, webpack, esbuild, Rollup)
+// carries it with no configuration.  A page whose Content Security Policy
+// refuses blob: workers serves worker.js itself and passes its url.
+import source from './dist/tavrend-worker.js';
+import { defineWorker } from './worker-queue.js';
 
-const errorTypes = { TypeError, RangeError, SyntaxError };
+let inline = null; // one Blob URL for every worker of the page
 
-function cancelledSolve() {
-  return {
-    status: 'stopped', stop: 'cancel', left: -1, tileCount: 0, pairs: [], text: '', seed: '0',
-    evaluations: 0, playouts: 0, nodes: 0, seconds: 0, secondsPlayouts: 0, secondsSearch: 0,
-    diagnostic: null,
+function spawn(url, onmessage, onerror) {
+  if (url === undefined) inline ??= URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+  const where = url === undefined ? 'the bundled worker (a blob: URL)' : String(url);
+  const w = new Worker(url ?? inline, { type: 'module' });
+  w.onmessage = (event) => onmessage(event.data);
+  w.onerror = (event) => {
+    event.preventDefault?.();
+    onerror(new Error(`tavrend: the worker failed to start from ${where}${event.message ? `: ${event.message}` : ''}`));
   };
+  return { post: (m) => w.postMessage(m), end: () => w.terminate(), hold() {} };
 }
 
-function abortError() {
-  const error = new Error('the call was cancelled');
-  error.name = 'AbortError';
-  return error;
-}
-
-const rejectCancelled = (entry) => entry.reject(abortError());
-
-// A browser Worker, or a Node worker thread, behind the same small surface.
-// The default worker is created in the one form that bundlers (Vite,
-// webpack, esbuild's plugins) detect and bundle: new Worker(new URL(literal,
-// import.meta.url), { type: 'module' }).
-async function spawn(url, onmessage, onerror) {
-  if (typeof Worker === 'function') {
-    const w = url === undefined
-      ? new Worker(new URL('./worker.js', import.meta.url), { type: 'module' })
-      : new Worker(url, { type: 'module' });
-    w.onmessage = (event) => onmessage(event.data);
-    w.onerror = (event) => onerror(new Error(event.message || 'the worker failed to start'));
-    return { post: (m) => w.postMessage(m), end: () => w.terminate(), hold() {} };
-  }
-  const { Worker: NodeWorker } = await import(/* webpackIgnore: true */ /* @vite-ignore */ 'node:worker_threads');
-  const w = new NodeWorker(url ?? new URL('./worker.js', import.meta.url));
-  w.on('message', onmessage);
-  w.on('error', onerror);
-  // An idle worker must not keep Node running; a busy one must.
-  w.unref();
-  return {
-    post: (m) => w.postMessage(m),
-    end: () => w.terminate(),
-    hold: (busy) => (busy ? w.ref() : w.unref()),
-  };
-}
-
-// What a call sends to the worker: only the fields the module reads, so that
-// a game's own tile objects (with methods, DOM nodes, getters) can be passed
-// as they are.  Anything else is left as it is, for the worker to refuse with
-// the module's own message.
-const pick = (item, keys) =>
-  (item !== null && typeof item === 'object' ? Object.fromEntries(keys.map((k) => [k, item[k]])) : item);
-const tileKeys = ['row', 'col', 'lev', 'group'];
-const positionKeys = ['row', 'col', 'lev'];
-const optionKeys = ['maxLeft', 'minLeft', 'seed', 'timeLimitMs', 'workLimit', 'search', 'solvable', 'maxTries',
-  'difficulty', 'games', 'walks'];
-const list = (items, keys) => (Array.isArray(items) ? items.map((item) => pick(item, keys)) : items);
-const settings = (options) => {
-  const picked = pick(options ?? {}, optionKeys);
-  for (const k of optionKeys) if (picked[k] === undefined) delete picked[k];
-  return picked;
-};
-
-export class TavrendWorker {
-  #url;
-  #worker = null; // a promise of the surface above, or null before the first call
-  #queue = [];
-  #running = null;
-  #next = 1;
-
-  /** @param {{url?: string | URL}} [options] where worker.js is served
-   * from, for pages that host the files themselves (default: beside this file) */
-  constructor(options = {}) {
-    this.#url = options.url;
-  }
-
-  /** tavrend.solve in the worker.  options.signal cancels this call alone. */
-  solve(tiles, options = {}) {
-    return this.#call('solve', () => [list(tiles, tileKeys), settings(options)],
-      (entry) => entry.resolve(cancelledSolve()), options?.signal);
-  }
-
-  /** tavrend.deal in the worker.  Cancelled, it rejects with an AbortError. */
-  deal(layout, options = {}) {
-    return this.#call('deal', () => [list(layout, positionKeys), settings(options)], rejectCancelled, options?.signal);
-  }
-
-  /** tavrend.freeTiles in the worker. */
-  freeTiles(tiles, options = {}) {
-    return this.#call('freeTiles', () => [list(tiles, tileKeys)], rejectCancelled, options?.signal);
-  }
-
-  /** tavrend.analyze in the worker. */
-  analyze(tiles, options = {}) {
-    return this.#call('analyze', () => [list(tiles, tileKeys), settings(options)], rejectCancelled, options?.signal);
-  }
-
-  /** tavrend.grade in the worker. */
-  grade(tiles, options = {}) {
-    return this.#call('grade', () => [list(tiles, tileKeys), settings(options)], rejectCancelled, options?.signal);
-  }
-
-  /** tavrend.rescue in the worker; moves: pairs of cells. */
-  rescue(tiles, moves, options = {}) {
-    const pairs = () => (Array.isArray(moves) ? moves.map((m) => list(m, positionKeys)) : moves);
-    return this.#call('rescue', () => [list(tiles, tileKeys), pairs(), settings(options)], rejectCancelled,
-      options?.signal);
-  }
-
-  /** tavrend.reshuffle in the worker. */
-  reshuffle(tiles, options = {}) {
-    return this.#call('reshuffle', () => [list(tiles, tileKeys), settings(options)], rejectCancelled, options?.signal);
-  }
-
-  /** Cancels every call, running or waiting; the next call starts a fresh worker. */
-  cancel() {
-    const entries = [this.#running, ...this.#queue].filter(Boolean);
-    this.#queue = [];
-    this.#stop();
-    for (const entry of entries) entry.cancel(entry);
-  }
-
-  /** Ends the worker; calls in flight are cancelled. */
-  terminate() {
-    this.cancel();
-  }
-
-  #call(op, makeArgs, cancel, signal) {
-    return new Promise((resolve, reject) => {
-      let args;
-      try {
-        args = makeArgs();
-      } catch (error) {
-        reject(error); // a getter that throws, say
-        return;
-      }
-      const entry = { id: this.#next++, op, args, resolve, reject, cancel };
-      if (signal?.aborted) {
-        cancel(entry);
-        return;
-      }
-      signal?.addEventListener('abort', () => this.#abort(entry), { once: true });
-      this.#queue.push(entry);
-      this.#pump();
-    });
-  }
-
-  #abort(entry) {
-    if (entry === this.#running) {
-      this.#stop();
-    } else {
-      const i = this.#queue.indexOf(entry);
-      if (i < 0) return; // already settled
-      this.#queue.splice(i, 1);
-    }
-    entry.cancel(entry);
-    this.#pump();
-  }
-
-  // Ends the worker and forgets the running call (whose caller settles it).
-  #stop() {
-    const worker = this.#worker;
-    this.#worker = null;
-    this.#running = null;
-    worker?.then((w) => w.end(), () => {});
-  }
-
-  #pump() {
-    if (this.#running || this.#queue.length === 0) return;
-    const entry = this.#queue.shift();
-    this.#running = entry;
-    if (!this.#worker) {
-      const started = spawn(this.#url, (m) => this.#receive(started, m), (e) => this.#fail(started, e));
-      this.#worker = started;
-    }
-    this.#worker.then((w) => {
-      if (this.#running !== entry) return;
-      try {
-        w.post({ id: entry.id, op: entry.op, args: entry.args });
-      } catch (error) {
-        // Something that cannot be copied into a worker: this call fails,
-        // the worker stays as it was.
-        this.#running = null;
-        entry.reject(error);
-        this.#pump();
-        return;
-      }
-      w.hold(true);
-    }, (error) => this.#fail(this.#worker, error));
-  }
-
-  #receive(worker, { id, ok, value, error }) {
-    const entry = this.#running;
-    if (worker !== this.#worker || !entry || entry.id !== id) return;
-    this.#running = null;
-    if (ok) {
-      entry.resolve(value);
-    } else {
-      const Type = errorTypes[error.name] ?? Error;
-      const e = new Type(error.message);
-      if (!errorTypes[error.name]) e.name = error.name;
-      entry.reject(e);
-    }
-    if (this.#queue.length === 0) worker.then((w) => !this.#running && w.hold(false));
-    this.#pump();
-  }
-
-  // A worker that fails (it could not load, say) fails every call: starting
-  // another would most likely fail the same way.
-  #fail(worker, error) {
-    if (worker !== this.#worker) return;
-    const entries = [this.#running, ...this.#queue].filter(Boolean);
-    this.#queue = [];
-    this.#stop();
-    for (const entry of entries) entry.reject(error);
-  }
-}
+export const TavrendWorker = defineWorker(spawn);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CI stage: the WebAssembly build (CMake with emscripten's toolchain), the
 # JavaScript module's tests under Node (with the same-answers check against
-# the native build), the package in a Vite production build, and the demo
-# page played in headless Chromium.  Screenshots: build-wasm/artifacts/.
+# the native build), the package in production builds of Vite, webpack,
+# esbuild and Rollup, and the demo page, played in headless Chromium.
+# Screenshots: build-wasm/artifacts/.
 # Nothing here may skip: a missing tool fails the stage.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -20,11 +21,11 @@ for tool in emcmake em++ node npm chromium python3; do
     command -v "$tool" >/dev/null || { echo "web: $tool is missing after the install" >&2; exit 1; }
 done
 
+# The bundlers (esbuild also builds the worker's text), playwright-core and
+# typescript from the lock file; CI=true makes the tests refuse to skip.
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
 web/build.sh --reference
 cd web
-# vite and playwright-core from the lock file; CI=true makes the tests refuse
-# to skip.
-npm ci --no-audit --no-fund --loglevel=error
 npx tsc -p test/types
 export CI=${CI:-true}
 node --test test/

@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { analyze } from '../tavrend.js';
+import { analyze } from 'tavrend';
 import { errorsOf, launch, serve } from './browser.js';
 
 const web = fileURLToPath(new URL('..', import.meta.url));

@@ -2,9 +2,9 @@
 // worker, on a hand-made position whose answers are known.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { analyze, deal, grade, rescue, reshuffle, solve } from '../tavrend.js';
-import { turtle } from '../turtle.js';
-import { TavrendWorker } from '../worker-client.js';
+import { analyze, deal, grade, rescue, reshuffle, solve } from 'tavrend';
+import { turtle } from 'tavrend/turtle';
+import { TavrendWorker } from 'tavrend/worker';
 import { tile } from './shared.js';
 
 // Y lies on X, both of group 0, beside Z and W of group 0 and P and Q of

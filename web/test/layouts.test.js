@@ -1,8 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { bundledLayout, bundledLayouts, mapNames, readLayout } from '../layouts.js';
-import { turtle } from '../turtle.js';
+import { bundledLayout, bundledLayouts, mapNames, readLayout } from 'tavrend/layouts';
+import { turtle } from 'tavrend/turtle';
 import { layout, layoutsDir } from './shared.js';
 
 const raw = (name) => readFileSync(`${layoutsDir}raw/${name}`, 'utf8');

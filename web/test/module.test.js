@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { deal, freeTiles, limits, solve, tileList, version } from '../tavrend.js';
-import { turtle } from '../turtle.js';
+import { deal, freeTiles, limits, solve, tileList, version } from 'tavrend';
+import { turtle } from 'tavrend/turtle';
 import { layout, tile, twoMazes } from './shared.js';
 
 // Four tiles of group 0 in a row and two of group 1 below them (the README's).

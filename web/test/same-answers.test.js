@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { deal, solve } from '../tavrend.js';
+import { deal, solve } from 'tavrend';
 import { layout, layoutFile, layoutNames } from './shared.js';
 
 const reference = fileURLToPath(new URL('../../build-wasm/reference', import.meta.url));

@@ -2,7 +2,7 @@
 // native tests read them.
 import { readFileSync, readdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { readLayout } from '../layouts.js';
+import { readLayout } from 'tavrend/layouts';
 
 export const layoutsDir = fileURLToPath(new URL('../../data/layouts/', import.meta.url));
 

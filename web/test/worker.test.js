@@ -2,9 +2,9 @@
 // files as a module Web Worker).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { deal, freeTiles, solve } from '../tavrend.js';
-import { turtle } from '../turtle.js';
-import { TavrendWorker } from '../worker-client.js';
+import { deal, freeTiles, solve } from 'tavrend';
+import { turtle } from 'tavrend/turtle';
+import { TavrendWorker } from 'tavrend/worker';
 import { twoMazes } from './shared.js';
 
 const slow = () => deal(twoMazes(), { seed: 1 }).tiles;

@@ -1,5 +1,5 @@
-// A game as a Vite project writes it: the package by its name, the worker
-// through tavrend/worker, the module itself on the page too.
+// A game as its project writes it, whatever its bundler: the package by its
+// name, the worker through tavrend/worker, the module itself on the page too.
 import { deal, freeTiles } from 'tavrend';
 import { TavrendWorker } from 'tavrend/worker';
 import { turtle } from 'tavrend/turtle';

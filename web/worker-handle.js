@@ -1,0 +1,20 @@
+// The worker side of the worker clients: runs the module's calls off the
+// page's thread, one at a time, in the order they arrive.  worker.js (the
+// browser's) and worker.node.js (Node's) only wire it to their ports.
+// core.js has no top-level await, so a worker is listening from its first
+// moment and no bundler has to support a worker's top-level await.
+import * as tavrend from './core.js';
+
+// The calls a worker runs, by name.
+const operations = new Map(['solve', 'deal', 'freeTiles', 'analyze', 'grade', 'rescue', 'reshuffle'].map((name) => [name, tavrend[name]]));
+
+export async function handle({ id, op, args }, reply) {
+  try {
+    await tavrend.ready;
+    const run = operations.get(op);
+    if (!run) throw new TypeError(`unknown operation ${String(op)}`);
+    reply({ id, ok: true, value: run(...args) });
+  } catch (error) {
+    reply({ id, ok: false, error: { name: error?.name ?? 'Error', message: String(error?.message ?? error) } });
+  }
+}
