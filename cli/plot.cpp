@@ -16,6 +16,7 @@
 
 #include "commands.h"
 #include "common.h"
+#include "picture.h"
 #include "stats_files.h"
 #include "svg.h"
 
@@ -27,7 +28,9 @@ using namespace stats;
 
 struct Options {
     std::vector<std::string> files;
-    std::string output, of = "work", title;
+    std::string output, of = "work", title, format, scale = "linear";
+    int columns = 1, width = 0;
+    double fontsize = 12;
 };
 
 // The deals of one row: one input, or the distinct shards of one study.
@@ -213,17 +216,23 @@ std::vector<tools::Estimate> survey(const std::vector<Group> &groups)
 
 int plot(const Options &o)
 {
+    const std::string format = pictureformat(o.output, o.format);
     const std::vector<Group> groups = readgroups(o);
     std::string svg;
     if (groups.size() == 1) {
         svg = tools::histogramsvg(distribution(groups.front(), o));
     } else {
-        const std::string title = o.title.empty() ? "How often each layout can be won: " +
-                                                        std::to_string(groups.size()) + " studies"
-                                                  : o.title;
-        svg = tools::estimatesvg(title, survey(groups));
+        tools::EstimateChart c;
+        c.title = o.title.empty() ? "How often each layout can be won: " + std::to_string(groups.size()) + " studies"
+                                  : o.title;
+        c.rows = survey(groups);
+        c.scale = o.scale == "logit" ? tools::Scale::logit : o.scale == "log" ? tools::Scale::log : tools::Scale::linear;
+        c.columns = o.columns;
+        c.fontsize = o.fontsize;
+        c.width = o.width ? o.width : 920 * o.columns;
+        svg = tools::estimatesvg(c);
     }
-    writeatomic(o.output, svg);
+    writepicture(o.output, svg, format);
     return exit_solved;
 }
 
@@ -232,13 +241,24 @@ int plot(const Options &o)
 void add_plot(CLI::App &app)
 {
     auto o = std::make_shared<Options>();
-    CLI::App *sub = app.add_subcommand("plot", "Draw studies (tavrend stats --json or --shard) as SVG");
+    CLI::App *sub = app.add_subcommand("plot", "Draw studies (tavrend stats --json or --shard) as SVG, PNG or PDF");
     sub->footer("The FILEs hold the JSON lines of one or more studies, sharded or not, whole or cut short.\n"
                 "One study: its deals by work (or --of time) a deal on a log scale, stacked by outcome.\n"
                 "Several studies, e.g. one a layout: the solvable fraction of each with its 95% interval,\n"
                 "most solvable first; where deals stopped, the bounds that hold whatever they are.");
     sub->add_option("FILE", o->files, "Study files, or - for standard input")->required();
-    sub->add_option("-o,--output", o->output, "SVG file to write (- for standard output)")->required();
+    sub->add_option("-o,--output", o->output, "Picture to write (- for standard output): .svg, .png or .pdf")
+        ->required();
+    sub->add_option("--format", o->format, "svg, png or pdf (default: by the output's extension, else svg); "
+                                           "png and pdf need rsvg-convert (Debian's librsvg2-bin)")
+        ->check(CLI::IsMember({"svg", "png", "pdf"}));
+    sub->add_option("--scale", o->scale, "Survey: linear, logit (near 0 and 1 alike) or log (near 0)")
+        ->check(CLI::IsMember({"linear", "logit", "log"}));
+    sub->add_option("--columns", o->columns, "Survey: rows in this many columns side by side")
+        ->check(CLI::Range(1, 8));
+    sub->add_option("--width", o->width, "Survey: width in pixels (default 920 a column)")->check(CLI::Range(240, 20000));
+    sub->add_option("--font-size", o->fontsize, "Survey: size of the labels in pixels (default 12)")
+        ->check(CLI::Range(6.0, 48.0));
     sub->add_option("--of", o->of, "What a study's picture spreads its deals over: work or time")
         ->check(CLI::IsMember({"work", "time"}));
     sub->add_option("--title", o->title, "Title above the picture");

@@ -14,7 +14,9 @@ namespace {
 // that depth on the right and at the bottom, as the games draw their stacks.
 constexpr int cellw = 20, cellh = 26, lift = 5, margin = 16, titleh = 28, legendh = 44;
 
-std::string escape(const std::string &s)
+}  // namespace
+
+std::string svgescape(const std::string &s)
 {
     std::string out;
     for (char c : s) {
@@ -28,6 +30,10 @@ std::string escape(const std::string &s)
     }
     return out;
 }
+
+namespace {
+
+std::string escape(const std::string &s) { return svgescape(s); }
 
 // Colour of step s of n: blue for the first pairs through green and yellow
 // to red for the last.
@@ -61,14 +67,8 @@ std::string svg(const Drawing &d)
     const int width = std::max(2 * margin + (maxcol - mincol + 2) * cellw + maxlev * lift + lift, 260);
     const int height = top + (maxrow - minrow + 2) * cellh + maxlev * lift + lift + margin + (steps ? legendh : 0);
 
-    std::string out;
+    std::string out = svgopen(width, height, "#2f5d46");
     char b[512];
-    std::snprintf(b, sizeof b,
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
-                  "font-family=\"DejaVu Sans, Verdana, sans-serif\">\n"
-                  "<rect width=\"100%%\" height=\"100%%\" fill=\"#2f5d46\"/>\n",
-                  width, height, width, height);
-    out += b;
     if (!d.title.empty()) {
         std::snprintf(b, sizeof b, "<text x=\"%d\" y=\"%d\" font-size=\"16\" fill=\"#ffffff\">", margin, margin + 16);
         out += b + escape(d.title) + "</text>\n";
@@ -170,10 +170,20 @@ namespace tavrendr::tools {
 
 namespace {
 
-constexpr const char *svghead =
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
-    "font-family=\"DejaVu Sans, Verdana, sans-serif\">\n"
-    "<rect width=\"100%%\" height=\"100%%\" fill=\"#ffffff\"/>\n";
+}  // namespace
+
+std::string svgopen(int width, int height, const char *ground)
+{
+    char b[320];
+    std::snprintf(b, sizeof b,
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
+                  "font-family=\"DejaVu Sans, Verdana, sans-serif\">\n"
+                  "<rect width=\"100%%\" height=\"100%%\" fill=\"%s\"/>\n",
+                  width, height, width, height, ground);
+    return b;
+}
+
+namespace {
 
 const char *const seriescolours[] = {"#3b7dd8", "#d8573b", "#9a9a9a", "#6aa84f", "#8e63c7"};
 
@@ -200,8 +210,7 @@ std::string histogramsvg(const HistogramChart &c)
     const int pw = width - left - right, ph = height - top - bottom;
     std::string out;
     char b[512];
-    std::snprintf(b, sizeof b, svghead, width, height, width, height);
-    out += b;
+    out += svgopen(width, height);
     std::snprintf(b, sizeof b, "<text x=\"%d\" y=\"24\" font-size=\"16\">", left);
     out += b + escape(c.title) + "</text>\n";
 
@@ -279,63 +288,6 @@ std::string histogramsvg(const HistogramChart &c)
         out += b;
     }
     return out + "</svg>\n";
-}
-
-std::string estimatesvg(const std::string &title, const std::vector<Estimate> &rows)
-{
-    const int rowh = 22, left = 190, right = 230, top = 76, width = 920;
-    const int pw = width - left - right;
-    const int height = top + int(rows.size()) * rowh + 40;
-    std::string out;
-    char b[640];
-    std::snprintf(b, sizeof b, svghead, width, height, width, height);
-    out += b;
-    std::snprintf(b, sizeof b, "<text x=\"16\" y=\"24\" font-size=\"16\">");
-    out += b + escape(title) + "</text>\n";
-
-    // The scale runs over the values shown, widened to tenths.
-    double lo = 1, hi = 0;
-    for (const Estimate &r : rows) lo = std::min(lo, r.intervallow), hi = std::max(hi, r.intervalhigh);
-    if (rows.empty()) lo = 0, hi = 1;
-    lo = std::max(0.0, std::floor(lo * 10 - 1e-9) / 10);
-    hi = std::min(1.0, std::ceil(hi * 10 + 1e-9) / 10);
-    if (hi <= lo) hi = std::min(1.0, lo + 0.1), lo = hi - 0.1;
-    auto xof = [&](double v) { return left + (v - lo) / (hi - lo) * pw; };
-    for (int k = 0; k <= 10; ++k) {
-        const double v = lo + (hi - lo) * k / 10;
-        std::snprintf(b, sizeof b,
-                      "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#e4e4e4\"/>"
-                      "<text x=\"%.1f\" y=\"%d\" font-size=\"11\" text-anchor=\"middle\">%.2f</text>\n",
-                      xof(v), top - 8, xof(v), height - 34, xof(v), height - 18, v);
-        out += b;
-    }
-    std::snprintf(b, sizeof b,
-                  "<text x=\"%d\" y=\"%d\" font-size=\"12\" text-anchor=\"middle\">solvable fraction, 95%% interval "
-                  "(a band: bounds, where deals stopped)</text>\n",
-                  left + pw / 2, top - 24);
-    out += b;
-    out += "<g class=\"rows\">\n";
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Estimate &r = rows[i];
-        const double y = top + double(i) * rowh + rowh / 2.0;
-        out += "<g class=\"estimate\"><title>" + escape(r.label + ": " + r.note) + "</title>";
-        std::snprintf(b, sizeof b,
-                      "<text x=\"%d\" y=\"%.1f\" font-size=\"12\" text-anchor=\"end\">%s</text>"
-                      "<line x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" stroke=\"#333333\" stroke-width=\"1.5\"/>",
-                      left - 8, y + 4, escape(r.label).c_str(), xof(r.intervallow), y, xof(r.intervalhigh), y);
-        out += b;
-        if (r.bounded)
-            std::snprintf(b, sizeof b,
-                          "<rect x=\"%.2f\" y=\"%.1f\" width=\"%.2f\" height=\"10\" fill=\"#d8573b\" opacity=\"0.8\"/>",
-                          xof(r.low), y - 5, std::max(1.0, xof(r.high) - xof(r.low)));
-        else
-            std::snprintf(b, sizeof b, "<circle cx=\"%.2f\" cy=\"%.1f\" r=\"4\" fill=\"#3b7dd8\"/>", xof(r.value), y);
-        out += b;
-        std::snprintf(b, sizeof b, "<text x=\"%d\" y=\"%.1f\" font-size=\"11\" fill=\"#555555\">%s</text></g>\n",
-                      width - right + 10, y + 4, escape(r.note).c_str());
-        out += b;
-    }
-    return out + "</g>\n</svg>\n";
 }
 
 }  // namespace tavrendr::tools

@@ -38,15 +38,35 @@ std::string histogramsvg(const HistogramChart &chart);
 
 // Estimates of a fraction, one row each in the order given: the point with
 // its 95% interval, or where the point is not known (stopped deals) the
-// range of bounds drawn as a band with the interval around it.
+// range of bounds drawn as a band with the interval around it.  Intervals
+// end in caps taller than the point, which is drawn hollow, so that an
+// interval shows however narrow it is.
 struct Estimate {
-    std::string label;        // e.g. the layout's name
+    std::string label;        // e.g. the layout's title and tile count
     std::string note;         // shown at the right, e.g. "0.9718 of 4000"
     bool bounded = false;     // true: only bounds are known
     double value = 0;         // the fraction (when !bounded)
     double low = 0, high = 0; // bounds (when bounded); the interval is [intervallow, intervalhigh]
     double intervallow = 0, intervalhigh = 0;
 };
-std::string estimatesvg(const std::string &title, const std::vector<Estimate> &rows);
+
+// The scale of the fractions: linear; logit, log(p / (1 - p)), which
+// spreads out fractions near 0 and near 1 alike; or log, near 0 only.
+enum class Scale { linear, logit, log };
+
+struct EstimateChart {
+    std::string title;
+    std::vector<Estimate> rows;
+    Scale scale = Scale::linear;
+    int columns = 1;        // rows run down the first column, then the next
+    int width = 920;        // pixels, the whole picture
+    double fontsize = 12;   // pixels, of the labels; the title and notes follow it
+};
+std::string estimatesvg(const EstimateChart &chart);
+
+// What the pictures share: the opening of an SVG document on a ground of
+// one colour, and text made safe for it.
+std::string svgopen(int width, int height, const char *ground = "#ffffff");
+std::string svgescape(const std::string &text);
 
 }  // namespace tavrendr::tools

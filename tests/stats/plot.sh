@@ -34,6 +34,30 @@ for c in "turtle.jsonl is given twice|turtle.jsonl turtle.jsonl" \
     read -r -a files <<<"${c#*|}"
     expect_error "${c%%|*}" "$tavrend" plot "${files[@]}" -o none.svg
 done
+# For a paper: titles from INDEX.tsv with tile counts, intervals with caps
+# around a hollow point, logit and log scales, columns, size and font; PNG
+# and PDF through rsvg-convert (Debian's librsvg2-bin, in .ci/packages).
+"$tavrend" stats "$source_dir/data/layouts/gnome_turtle.txt" --deals 40 --json >gturtle.jsonl
+"$tavrend" plot gturtle.jsonl small.jsonl turtle.jsonl --scale logit --columns 2 --width 1500 --font-size 16 -o paper.svg
+grep -q '<svg [^>]*width="1500"' paper.svg || fail "--width 1500 is not the picture's width"
+grep -q '>Turtle (144 tiles)</text>' paper.svg || fail "no title from INDEX.tsv with its tile count"
+grep -q 'solvable fraction (logit scale)' paper.svg || fail "no logit scale"
+[ "$(grep '<g class="estimate">' paper.svg | sed -E 's/.*<\/title><text x="([0-9.]+)".*/\1/' | sort -u | wc -l)" = 2 ] ||
+    fail "the rows do not stand in two columns"
+grep -q 'font-size="16.0" text-anchor="end">Turtle' paper.svg || fail "--font-size 16 is not the labels' size"
+[ "$(grep -c '<path d="M[0-9. ]*H[0-9.]*M[0-9. ]*V[0-9.]*M[0-9. ]*V[0-9.]*"' paper.svg)" = 3 ] ||
+    fail "not every interval has its two caps"
+grep -q '<circle [^>]*fill="#ffffff" stroke=' paper.svg || fail "the point is not drawn hollow"
+"$tavrend" plot gturtle.jsonl small.jsonl --scale log -o log.svg && grep -q '(log scale)' log.svg || fail "no log scale"
+command -v rsvg-convert >/dev/null || fail "rsvg-convert is not installed (scripts/install-deps installs .ci/packages)"
+"$tavrend" plot gturtle.jsonl small.jsonl -o paper.png
+"$tavrend" plot gturtle.jsonl small.jsonl -o paper.pdf
+"$tavrend" plot gturtle.jsonl small.jsonl --format png -o - >stdout.png
+for f in paper.png stdout.png; do
+    [ "$(head -c 8 $f | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$f is no PNG"
+done
+[ "$(head -c 5 paper.pdf)" = "%PDF-" ] || fail "paper.pdf is no PDF"
+expect_error "--format" "$tavrend" plot gturtle.jsonl --format bmp -o none.bmp
 expect_error "hold no deal lines" "$tavrend" plot <(head -n 1 turtle.jsonl) -o none.svg
 expect_error "--of" "$tavrend" plot turtle.jsonl --of width -o none.svg
 [ ! -e none.svg ] || fail "a refused plot wrote its file"
