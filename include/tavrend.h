@@ -574,6 +574,198 @@ TAVREND_API int TAVREND_CALL tavrend_rescue(tavrend_solver_t *solver, const char
 TAVREND_API int TAVREND_CALL tavrend_rescue_tile(const tavrend_solver_t *solver, int32_t index,
                                                  tavrend_tile_t *tile);
 
+/* ------------------------------------------------------------------------
+ * The game object.
+ *
+ * One game of one deal: the tiles on the table, the moves played (with undo
+ * and redo), and a proven plan, a removal sequence that clears the table,
+ * kept from move to move.  While the player's moves keep the plan playable a
+ * hint is its next pair, found by a replay and no search; after a move that
+ * breaks it the plan is first repaired (the group the move took from is
+ * paired anew, one other group too if need be, each checked by a replay),
+ * and only then solved for.  A hint is never a move that loses: it is
+ * proven (the position after it is winnable whenever the position before it
+ * was), or there is none.
+ *
+ * Thread rules as for a handle: one thread at a time per game, games share
+ * nothing.  Each game owns a solver handle (tavrend_game_solver), about
+ * 500 KB in all, allocated once at create; no other call allocates.
+ * ---------------------------------------------------------------------- */
+
+typedef struct tavrend_game_s tavrend_game_t;
+
+/* The position's status: tavrend_game_status and tavrend_hint_t.status. */
+typedef enum tavrend_game_status_t {
+    TAVREND_GAME_UNKNOWN = 0,  /* not decided within the limits */
+    TAVREND_GAME_WON = 1,      /* the table is clear */
+    TAVREND_GAME_WINNABLE = 2, /* proven: an order of play clears the table */
+    TAVREND_GAME_LOST = 3      /* proven: none does */
+} tavrend_game_status_t;
+
+/* Why a call of the game refused (tavrend_game_refusal); the words of each
+ * refusal, with the tiles concerned, come from tavrend_game_error. */
+typedef enum tavrend_refusal_t {
+    TAVREND_REFUSAL_NONE = 0,
+    TAVREND_REFUSAL_NO_TILE = 1,  /* no tile of the deal stands at a cell */
+    TAVREND_REFUSAL_GONE = 2,     /* a tile has been taken already */
+    TAVREND_REFUSAL_SAME = 3,     /* both cells name one tile */
+    TAVREND_REFUSAL_NOT_FREE = 4, /* a tile is covered, or blocked on both sides */
+    TAVREND_REFUSAL_GROUPS = 5,   /* the two tiles' groups differ */
+    TAVREND_REFUSAL_UNDO = 6,     /* no move to undo */
+    TAVREND_REFUSAL_REDO = 7,     /* no move to redo */
+    TAVREND_REFUSAL_DEAL = 8,     /* the deal failed a check (tavrend_game_diagnostic) */
+    TAVREND_REFUSAL_PROOF = 9,    /* the proof does not clear the deal */
+    TAVREND_REFUSAL_SAVED = 10,   /* a saved game that cannot be read back */
+    TAVREND_REFUSAL_NO_DEAL = 11  /* the game has no deal yet */
+} tavrend_refusal_t;
+
+#define TAVREND_ERROR_REFUSED (-7) /* the game refused the call; its state is unchanged
+                                      (tavrend_game_refusal, tavrend_game_error) */
+
+/* Where a hint comes from, in tavrend_hint_t.source. */
+typedef enum tavrend_hint_source_t {
+    TAVREND_HINT_NONE = 0,   /* no move: won, lost, or no proven move known yet */
+    TAVREND_HINT_PLAN = 1,   /* the plan's next pair: a replay, no search */
+    TAVREND_HINT_REPAIR = 2, /* the plan repaired after a deviation, checked by a replay */
+    TAVREND_HINT_SOLVE = 3,  /* a solve of the position, whose solution became the plan */
+    TAVREND_HINT_RULE = 4    /* a safe-move rule, the solve having stopped: two free
+                                tiles of a group whose other tiles left are free too */
+} tavrend_hint_source_t;
+
+/* A hint.  Set size to sizeof(tavrend_hint_t). */
+typedef struct tavrend_hint_t {
+    size_t size;
+    int32_t status;      /* tavrend_game_status_t of the position now */
+    int32_t proven;      /* 1: move[] is a move that keeps a winnable position
+                            winnable; 0: there is no hint (move[] unset) */
+    int32_t source;      /* tavrend_hint_source_t */
+    int32_t stop;        /* tavrend_stop_t of a solve that stopped, else NONE */
+    tavrend_tile_t move[2]; /* the hint, in line order; index: position in the deal */
+    /* After a stopped solve, the first move of its best playout: NOT proven,
+     * it may lose a winnable position; offer it, if at all, under its own
+     * name.  unproven is 0 when there is none. */
+    int32_t unproven;
+    tavrend_tile_t playout[2];
+    uint64_t evaluations, playouts; /* of the solves of this call */
+    double seconds;      /* wall time of the call */
+} tavrend_hint_t;
+
+/* Creates a game with no deal.  Returns NULL when memory runs out. */
+TAVREND_API tavrend_game_t *TAVREND_CALL tavrend_game_create(void);
+
+/* Frees a game.  NULL is ignored. */
+TAVREND_API void TAVREND_CALL tavrend_game_free(tavrend_game_t *game);
+
+/* Starts a new game of a deal: n positions with their groups (as
+ * tavrend_deal gives them), every check of tavrend_solve applied.  proof
+ * (may be NULL) is an order that clears the deal, as
+ * tavrend_deal_result_t.proof gives it: positions proof[2p] and
+ * proof[2p + 1] are pair p; nproof is n when given.  A proof is checked by
+ * a replay and becomes the first plan, so that the first hint is free.
+ * flags: 0 (the library's rule of play).
+ *
+ * Returns 0; TAVREND_ERROR_ARGUMENT for a NULL game, NULL positions or groups
+ * with n > 0, a negative n, or an nproof other than 0 or n; or
+ * TAVREND_ERROR_REFUSED with refusal DEAL (tavrend_game_diagnostic says
+ * which check) or PROOF.  The game is then left as it was. */
+TAVREND_API int TAVREND_CALL tavrend_game_start(tavrend_game_t *game, const tavrend_position_t *positions,
+                                                const int32_t *groups, int32_t n, const int32_t *proof,
+                                                int32_t nproof, uint32_t flags);
+
+/* Tiles of the deal, tiles left on the table, moves played (undo takes them
+ * back one by one), moves that redo can play again.  0 without a deal or for
+ * a NULL game. */
+TAVREND_API int32_t TAVREND_CALL tavrend_game_tiles(const tavrend_game_t *game);
+TAVREND_API int32_t TAVREND_CALL tavrend_game_left(const tavrend_game_t *game);
+TAVREND_API int32_t TAVREND_CALL tavrend_game_played(const tavrend_game_t *game);
+TAVREND_API int32_t TAVREND_CALL tavrend_game_redoable(const tavrend_game_t *game);
+
+/* Reads tile number index of the deal into *tile.  Returns 1 when it is on
+ * the table, 0 when it has been taken, TAVREND_ERROR_ARGUMENT for NULL
+ * arguments or TAVREND_ERROR_RANGE for an index outside the deal. */
+TAVREND_API int TAVREND_CALL tavrend_game_tile(const tavrend_game_t *game, int32_t index, tavrend_tile_t *tile);
+
+/* The free tiles on the table, in deal order, into out (room for capacity;
+ * out may be NULL when capacity is 0).  Returns how many there are (write
+ * again with more room when that is above capacity), or
+ * TAVREND_ERROR_ARGUMENT. */
+TAVREND_API int TAVREND_CALL tavrend_game_free_tiles(const tavrend_game_t *game, tavrend_tile_t *out,
+                                                     int32_t capacity);
+
+/* The legal moves now, two free tiles of one group each, in order of group
+ * then of deal position, into out as tavrend_game_free_tiles does.  A move's
+ * verdict is SAFE when the plan or a safe-move rule proves it without a
+ * search, else UNKNOWN (tavrend_game_analyze decides them all). */
+TAVREND_API int TAVREND_CALL tavrend_game_moves(const tavrend_game_t *game, tavrend_move_t *out,
+                                                int32_t capacity);
+
+/* Plays the move of the tiles at the two cells.  Returns 0, or
+ * TAVREND_ERROR_REFUSED when it is not legal (refusal NO_TILE, GONE, SAME,
+ * NOT_FREE, GROUPS or NO_DEAL), the game then unchanged, or
+ * TAVREND_ERROR_ARGUMENT.  A new move drops the moves that redo held. */
+TAVREND_API int TAVREND_CALL tavrend_game_play(tavrend_game_t *game, const tavrend_position_t cells[2]);
+
+/* Takes back the last move, or plays again the last move taken back.
+ * Returns 0, TAVREND_ERROR_REFUSED (UNDO, REDO) or TAVREND_ERROR_ARGUMENT. */
+TAVREND_API int TAVREND_CALL tavrend_game_undo(tavrend_game_t *game);
+TAVREND_API int TAVREND_CALL tavrend_game_redo(tavrend_game_t *game);
+
+/* The status of the position: WON and what the plan proves at once, else a
+ * solve within the options' limits (flags, seed and limits as for
+ * tavrend_solve; NULL: clock seed, no limit).  Returns the
+ * tavrend_game_status_t, or TAVREND_ERROR_ARGUMENT, TAVREND_ERROR_VERSION,
+ * TAVREND_ERROR_REFUSED (NO_DEAL). */
+TAVREND_API int TAVREND_CALL tavrend_game_status(tavrend_game_t *game, const tavrend_options_t *options);
+
+/* A hint for the position (see tavrend_hint_t), searching only when the
+ * plan cannot be kept, within the options' limits.  Returns 0 and fills
+ * *out, or TAVREND_ERROR_ARGUMENT, TAVREND_ERROR_VERSION or
+ * TAVREND_ERROR_REFUSED (NO_DEAL); *out is then not written. */
+TAVREND_API int TAVREND_CALL tavrend_game_hint(tavrend_game_t *game, const tavrend_options_t *options,
+                                               tavrend_hint_t *out);
+
+/* tavrend_analyze of the position, the plan proving its moves safe first;
+ * read the moves with tavrend_analysis_move(tavrend_game_solver(game), ...):
+ * their indices are positions in the deal.  Same returns as tavrend_analyze,
+ * and TAVREND_ERROR_REFUSED (NO_DEAL). */
+TAVREND_API int TAVREND_CALL tavrend_game_analyze(tavrend_game_t *game, const tavrend_options_t *options,
+                                                  tavrend_analysis_t *out);
+
+/* tavrend_rescue of the game's deal and moves played; read the reshuffle
+ * with tavrend_rescue_tile(tavrend_game_solver(game), ...).  The game itself
+ * is not changed.  Same returns as tavrend_rescue, and TAVREND_ERROR_REFUSED
+ * (NO_DEAL). */
+TAVREND_API int TAVREND_CALL tavrend_game_rescue(tavrend_game_t *game, const tavrend_options_t *options,
+                                                 tavrend_rescue_t *out);
+
+/* The game's own solver handle, for the accessors of its last analysis,
+ * rescue or solution.  A solve on it does not disturb the game. */
+TAVREND_API tavrend_solver_t *TAVREND_CALL tavrend_game_solver(tavrend_game_t *game);
+
+/* The game as text ("tavrend game 1", the deal, the plan, the moves played
+ * and those redo holds), written as snprintf does: at most size bytes, NUL
+ * included (out may be NULL when size is 0).  Returns the length of the
+ * whole text, or TAVREND_ERROR_ARGUMENT.  At most 16 KB. */
+TAVREND_API int TAVREND_CALL tavrend_game_save(const tavrend_game_t *game, char *out, size_t size);
+
+/* Restores a game from the text of tavrend_game_save: the deal checked, the
+ * moves replayed, the plan checked by a replay.  Returns 0, or
+ * TAVREND_ERROR_REFUSED (SAVED, DEAL) with the game unchanged, or
+ * TAVREND_ERROR_ARGUMENT. */
+TAVREND_API int TAVREND_CALL tavrend_game_restore(tavrend_game_t *game, const char *text);
+
+/* The last refusal: its code (tavrend_refusal_t) and its words, such as
+ * "the tile at row 3, column 4, level 1 is not free: a tile lies on it"
+ * ("" after a call that was not refused; never NULL).  The diagnostic of a
+ * refused deal: returns 1 and fills *out, or 0 (no check failed), or -1
+ * for NULL arguments. */
+TAVREND_API int TAVREND_CALL tavrend_game_refusal(const tavrend_game_t *game);
+TAVREND_API const char *TAVREND_CALL tavrend_game_error(const tavrend_game_t *game);
+TAVREND_API int TAVREND_CALL tavrend_game_diagnostic(const tavrend_game_t *game, tavrend_diagnostic_t *out);
+
+/* "unknown", "won", "winnable", "lost"; "unknown" for other values. */
+TAVREND_API const char *TAVREND_CALL tavrend_game_status_name(int status);
+
 /* A short English text for a status (0..3) or an error (negative value):
  * "solved", "impossible", "stopped", "rejected", "bad argument", ...
  * Returns "unknown" for other values; never NULL. */

@@ -331,6 +331,20 @@ Verdict analyse(Solver &s, const Position &p, const bool *gone, Budget &b, Analy
     return verdict;
 }
 
+void summarize(const Analysis &a, Verdict verdict, Stop stop, tavrend_analysis_t &r)
+{
+    describe(Failure{}, &r.diagnostic);
+    r.verdict = static_cast<int32_t>(verdict);
+    for (int32_t i = 0; i < a.nmoves; ++i) {
+        const Verdict v = a.moves[i].verdict;
+        r.nsafe += v == Verdict::safe;
+        r.nlosing += v == Verdict::losing;
+        r.nunknown += v == Verdict::unknown;
+    }
+    r.status = r.nunknown || verdict == Verdict::unknown ? TAVREND_STOPPED : TAVREND_SOLVED;
+    r.stop = r.status == TAVREND_STOPPED ? stopcode(stop) : TAVREND_STOP_NONE;
+}
+
 }  // namespace tavrendr
 
 using namespace tavrendr;
@@ -384,16 +398,7 @@ int TAVREND_CALL tavrend_analyze(tavrend_solver_t *solver, const char *tiles, co
         s.nsequence = 0;
     } else {
         restoresolution(s, a);
-        describe(Failure{}, &r.diagnostic);
-        r.verdict = verdictcode(verdict);
-        for (int32_t i = 0; i < a.nmoves; ++i) {
-            const Verdict v = a.moves[i].verdict;
-            r.nsafe += v == Verdict::safe;
-            r.nlosing += v == Verdict::losing;
-            r.nunknown += v == Verdict::unknown;
-        }
-        r.status = r.nunknown || verdict == Verdict::unknown ? TAVREND_STOPPED : TAVREND_SOLVED;
-        r.stop = r.status == TAVREND_STOPPED ? stopcode(b.stop) : TAVREND_STOP_NONE;
+        summarize(a, verdict, b.stop, r);
     }
     r.ntiles = a.position.ntiles;
     r.nmoves = a.nmoves;

@@ -32,15 +32,17 @@ constexpr int32_t maxproofs = 32;
 
 // The tiles of a prepared layout as play goes: what still blocks each, in
 // the block bytes of the solver's compact links.
+// S is the Solver, or any record of the same links (blocks, touch, ntouch).
 struct Table {
     uint8_t b[maxtiles];
 
-    void start(const Solver &s) { s.startblocks(b); }
+    template <typename S>
+    void start(const S &s) { s.startblocks(b); }
     bool free(int32_t t) const { return openbytes.open[b[t]]; }
 
     // Takes tile t away and calls freed(n) for each tile that this frees.
-    template <typename F>
-    void take(const Solver &s, int32_t t, F &&freed)
+    template <typename S, typename F>
+    void take(const S &s, int32_t t, F &&freed)
     {
         b[t] |= gonebit;
         s.unblock(b, t, freed);

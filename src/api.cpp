@@ -195,6 +195,7 @@ const char *TAVREND_CALL tavrend_status_name(int code)
     case TAVREND_ERROR_RANGE: return "index out of range";
     case TAVREND_ERROR_MEMORY: return "out of memory";
     case TAVREND_ERROR_LAYOUT: return "positions that cannot be dealt";
+    case TAVREND_ERROR_REFUSED: return "refused";
     default: return "unknown";
     }
 }

@@ -82,4 +82,8 @@ int32_t stopcode(Stop s);
 
 void describe(const Failure &f, tavrend_diagnostic_t *out);
 
+// The verdicts of an analysis into r: the position's, the moves' counts,
+// the status and the stop.
+void summarize(const Analysis &a, Verdict verdict, Stop stop, tavrend_analysis_t &r);
+
 }  // namespace tavrendr

@@ -77,6 +77,20 @@ struct Touch {
     uint8_t side;  // a Blockside
 };
 
+// The loop under every unblocking (Solver::unblock): the n touch entries
+// of a tile that goes each take one blocker off their tile's byte in b, and
+// freed(k) is called for each tile k that this makes free.
+template <class Freed>
+inline void unblocktouched(const Touch *e, int32_t n, uint8_t *b, Freed &&freed)
+{
+    for (const Touch *end = e + n; e != end; ++e) {
+        const int32_t k = e->tile;
+        const uint8_t old = b[k];
+        b[k] = uint8_t(old - e->step);
+        if (openbytes.opens[e->side][old]) freed(k);
+    }
+}
+
 struct Tile {
     Tile *left[sidelinks];    // same level, two columns to the left
     Tile *right[sidelinks];   // same level, two columns to the right

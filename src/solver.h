@@ -176,12 +176,7 @@ struct Solver {
     template <class Freed>
     void unblock(uint8_t (&b)[maxtiles], int32_t t, Freed &&freed) const
     {
-        for (const Touch *e = touch[t], *end = e + ntouch[t]; e != end; ++e) {
-            const int32_t n = e->tile;
-            const uint8_t old = b[n];
-            b[n] = uint8_t(old - e->step);
-            if (openbytes.opens[e->side][old]) freed(n);
-        }
+        unblocktouched(touch[t], ntouch[t], b, freed);
     }
 
 private:
