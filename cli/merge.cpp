@@ -73,6 +73,11 @@ int merge(const Options &o)
                      " shards: put this one in a file of its own and finish that with tavrend stats --resume";
         throw Error(s.where + " is truncated: " + missingtext(s) + advice);
     }
+    for (const Shard &s : shards)
+        if (s.study.grade && !s.graded)
+            throw Error(s.where + " is truncated: shard " + std::to_string(s.study.shard) + "/" +
+                        std::to_string(s.study.shards) + " has no grade line" +
+                        (s.inputshards == 1 ? "; finish it with: tavrend stats --resume " + s.file : std::string()));
 
     // Step 2. All of one study.
     const Shard &first = shards.front();
@@ -109,6 +114,12 @@ int merge(const Options &o)
     std::fwrite(out.data(), 1, out.size(), stdout);
     const std::string warning = biaswarning(summary);
     if (!warning.empty()) std::fprintf(stderr, "tavrend: warning: %s\n", warning.c_str());
+    if (whole.grade) {
+        Grades grades;
+        for (const Shard &s : shards) grades.add(s.grades);
+        const std::string g = o.json ? gradejson(grades).dump() + "\n" : gradetext(grades);
+        std::fwrite(g.data(), 1, g.size(), stdout);
+    }
     return exit_solved;
 }
 
@@ -120,7 +131,8 @@ void add_merge(CLI::App &app)
     CLI::App *sub = app.add_subcommand(
         "merge", "Put the shards of a study (tavrend stats --shard) together into the summary one run prints");
     sub->footer("Each FILE holds one shard or several one after the other; - reads standard input.\n"
-                "The shards must be of one study (layout, seed, number of deals and of shards, limits), each\n"
+                "The shards must be of one study (layout, seed, number of deals and of shards, limits, search,\n"
+                "--min-left, --grade and the bench signatures of the build), each\n"
                 "there once and whole; a shard cut short is finished by tavrend stats --resume FILE.");
     sub->add_option("FILE", o->files, "Shard files, or - for standard input")->required();
     sub->add_flag("--json", o->json, "Print the summary as one JSON line, as stats --json ends");

@@ -152,7 +152,6 @@ int fresh(const Options &o)
     if (o.layout.empty()) throw Error("stats: give a LAYOUT (a bundled name or a file)");
     if (!o.given("--deals")) throw Error("stats: give the number of deals, --deals N");
     if (o.deals == 0) throw Error("stats: --deals must be at least 1");
-    if (o.grade && o.given("--shard")) throw Error("stats: --grade does not combine with --shard");
     Run run;
     run.layout = layoutof(o.layout, o.map);
     Study &st = run.study;
@@ -169,6 +168,7 @@ int fresh(const Options &o)
     st.timelimit = o.timelimit;
     st.search = o.search;
     st.minleft = o.minleft;
+    st.grade = o.grade;
     if (o.given("--shard")) parseshard(o.shard, st);
     const bool json = o.json || o.given("--shard");
     run.count = sharddeals(st);
@@ -220,6 +220,7 @@ void agree(const Options &o, const Study &st, const std::string &file)
     if (o.given("--time-limit") && o.timelimit != st.timelimit) clash("time limit " + shortest(st.timelimit) + " s");
     if (o.given("--search") && o.search != st.search) clash(std::string("search ") + searchname(st.search));
     if (o.minleft && !st.minleft) clash("no --min-left");
+    if (o.grade && !st.grade) clash("no --grade");
     if (o.given("--shard")) {
         Study s;
         parseshard(o.shard, s);
@@ -291,7 +292,9 @@ std::FILE *grow(const std::string &file, const Study &grown, uint64_t goodbytes)
             writeline(out, headerjson(grown));
             continue;
         }
-        if (text.find("\"type\":\"summary\"") != std::string::npos) continue;
+        // The summary, and the grade of fewer deals, come anew at the end.
+        if (text.find("\"type\":\"summary\"") != std::string::npos || text.find("\"type\":\"grade\"") != std::string::npos)
+            continue;
         text += '\n';
         if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) throw failed("cannot write " + temp);
     }
@@ -300,6 +303,12 @@ std::FILE *grow(const std::string &file, const Study &grown, uint64_t goodbytes)
     if (::stat(file.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
     if (std::rename(temp.c_str(), file.c_str()) != 0) throw failed("cannot replace " + file);
     return closer.release();
+}
+
+// The run's own threads, unless told otherwise.
+unsigned resumejobs(const Options &o, const Study &study)
+{
+    return o.given("--jobs") || study.jobs == 0 ? jobsof(o) : study.jobs;
 }
 
 int resume(const Options &o)
@@ -329,6 +338,14 @@ int resume(const Options &o)
     if (!o.layout.empty() || o.given("--map")) resumedlayout(o, sh.study, file);
     Study study = sh.study;
     const bool growing = o.given("--deals") && o.deals > study.deals;
+    if (sh.complete && !growing && study.grade && !sh.graded) {
+        // Cut short while grading: the deals are all there.
+        const tools::Layout layout = resumedlayout(o, study, file);
+        std::fprintf(stderr, "tavrend: grading %s: %" PRIu64 " deals\n", file.c_str(), sh.records());
+        writeline(closer.get(), gradejson(gradestudy(study, layout, resumejobs(o, study))));
+        if (std::fclose(closer.release()) != 0) throw Error("cannot write " + file + ": " + std::strerror(errno));
+        return exit_solved;
+    }
     if (sh.complete && !growing) {
         std::fprintf(stderr, "tavrend: %s is complete (%" PRIu64 " deals) and of this study; nothing to do\n",
                      file.c_str(), sh.records());
@@ -367,8 +384,7 @@ int resume(const Options &o)
         const size_t g = size_t(std::upper_bound(before.begin(), before.end(), k) - before.begin()) - 1;
         return study.shard + (gaps[g].first + (k - before[g])) * study.shards;
     };
-    // The run's own threads, unless told otherwise.
-    run.jobs = o.given("--jobs") || study.jobs == 0 ? jobsof(o) : study.jobs;
+    run.jobs = resumejobs(o, study);
     run.progress = progressof(o);
 
     std::fprintf(stderr, "tavrend: %s %s: %" PRIu64 " deals there, %" PRIu64 " to run on %u threads\n",
@@ -380,8 +396,9 @@ int resume(const Options &o)
     stats::run(run);
     const Summary s = tally.summary(study);
     writeline(out, summaryjson(s));
-    if (std::fclose(closer.release()) != 0) throw Error("cannot write " + file + ": " + std::strerror(errno));
     warn(s);
+    if (study.grade) writeline(out, gradejson(gradestudy(study, run.layout, run.jobs)));
+    if (std::fclose(closer.release()) != 0) throw Error("cannot write " + file + ": " + std::strerror(errno));
     return exit_solved;
 }
 
@@ -427,8 +444,7 @@ void add_stats(CLI::App &app)
                   "Progress on standard error off a terminal too: a line every 10 seconds");
     sub->add_flag("--grade", o->grade,
                   "Grade every deal too (tavrend grade: 1,000 random games, one safe walk) and add the "
-                  "difficulty classes' shares; costs about 50 times a solve")
-        ->excludes("--resume");
+                  "difficulty classes' shares; costs about 50 times a solve");
     onrun(sub, [o] { return o->resume.empty() ? fresh(*o) : resume(*o); });
 }
 

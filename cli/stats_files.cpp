@@ -126,6 +126,19 @@ struct Reader {
             fail("the summary's counts do not agree with the deal lines");
         s.complete = true;
     }
+
+    void grade(const Json &j)
+    {
+        Shard &s = shards.back();
+        if (!s.study.grade) fail("a grade line in a study without --grade");
+        try {
+            s.grades = gradefrom(j);
+        } catch (const std::exception &e) {
+            fail(e.what());
+        }
+        if (s.grades.deals != s.records()) fail("the grade line is of another number of deals than the shard");
+        s.graded = true;
+    }
 };
 
 }  // namespace
@@ -170,6 +183,8 @@ std::vector<Shard> readshards(std::istream &in, const std::string &name, const O
             rd.header(j);
         } else if (rd.shards.empty()) {
             rd.fail("no header line before it; is this the output of tavrend stats --json?");
+        } else if (rd.shards.back().complete && t == "grade" && !rd.shards.back().graded) {
+            rd.grade(j);
         } else if (rd.shards.back().complete) {
             rd.fail("a \"" + t + "\" line after the summary of shard " + shardname(rd.shards.back().study));
         } else if (t == "deal") {

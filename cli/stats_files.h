@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "stats_grade.h"
 #include "stats_study.h"
 
 namespace tavrendr::cli::stats {
@@ -36,6 +37,8 @@ struct Shard {
     uint64_t cleared = 0, impossible = 0, stopped = 0;  // of its deal lines
     Spans held;             // its deals, by d / shards
     bool complete = false;  // its summary line is there and agrees with its deal lines
+    bool graded = false;    // its grade line is there too (a study with --grade), in `grades`
+    Grades grades;
     uint64_t goodbytes = 0; // bytes of the input up to the end of its last whole line
     size_t inputshards = 0; // how many shards its input holds, once read
     uint64_t records() const { return cleared + impossible + stopped; }
@@ -48,7 +51,8 @@ using OnRecord = std::function<void(size_t index, const Shard &shard, const Reco
 // back incomplete; a last line cut short is ignored (it is what a killed run
 // leaves).  Anything else amiss throws std::runtime_error with a message
 // that names the input and the line: a line that is not JSON, a deal that is
-// not of the shard, a deal written twice, a summary that does not agree.
+// not of the shard, a deal written twice, a summary that does not agree, a
+// grade line where the study has none or of another number of deals.
 std::vector<Shard> readshards(std::istream &in, const std::string &name, const OnRecord &each = {});
 
 // "shard 1/4 has 37 of 50 deals and no summary line"

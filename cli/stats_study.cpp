@@ -442,6 +442,7 @@ void identity(Json &j, const Study &s)
     j["work_limit"] = s.worklimit;
     j["time_limit_seconds"] = s.timelimit;
     j["min_left"] = s.minleft;
+    j["grade"] = s.grade;
 }
 
 }  // namespace
@@ -538,6 +539,7 @@ Study studyfrom(const Json &j)
     s.name = optional<std::string>(j, "name", "");
     s.title = optional<std::string>(j, "title", "");
     s.minleft = optional<bool>(j, "min_left", false);
+    s.grade = optional<bool>(j, "grade", false);
     s.jobs = optional<unsigned>(j, "jobs", 0);
     if (s.shards == 0 || s.shard >= s.shards) throw std::runtime_error("shard " + std::to_string(s.shard) + "/" +
                                                                        std::to_string(s.shards) + " is not a shard");
@@ -578,6 +580,8 @@ std::string misfit(const Study &want, const Study &got)
         return std::string("search ") + searchname(got.search) + ", not " + searchname(want.search);
     if (want.minleft != got.minleft)
         return std::string(got.minleft ? "" : "no ") + "--min-left, not " + (want.minleft ? "" : "no ") + "--min-left";
+    if (want.grade != got.grade)
+        return std::string(got.grade ? "" : "no ") + "--grade, not " + (want.grade ? "" : "no ") + "--grade";
     if (want.signatures != got.signatures)
         return "bench signatures " + signaturetext(got) + " (commit " + (got.commit.empty() ? "unknown" : got.commit) +
                "), not " + signaturetext(want) + " (commit " + (want.commit.empty() ? "unknown" : want.commit) + ")";

@@ -44,6 +44,7 @@ struct Study {
     double timelimit = 0;    // seconds; 0: none
     Search search = Search::strong;
     bool minleft = false;    // the fewest tiles left proven for every deal not clearable
+    bool grade = false;      // every deal graded too: a grade line after the summary
     // The build that wrote it: the library's version, the commit, and the
     // bench signature of each search ("" and none in files older than these
     // fields: such a file reads as of an unknown build).
@@ -194,7 +195,7 @@ Record recordfrom(const Json &j);
 // The first field that must agree for two shards to merge and does not, as
 // `got` has it against `want` ("seed 7, not 1"); "" when all agree.  What
 // changes results must agree: the positions, the seed, the number of deals
-// and of shards, the limits, the search, --min-left and the bench
+// and of shards, the limits, the search, --min-left, --grade and the bench
 // signatures.  The commit and the version may differ where the signatures
 // do not: the search then behaves the same.
 std::string misfit(const Study &want, const Study &got);

@@ -715,7 +715,10 @@ TEST_F(Cli, StatsGradeAddsTheClassesShares)
     EXPECT_EQ(g["type"], "grade");
     EXPECT_EQ(g["deals"], 3);
     EXPECT_EQ(int(g["easy"]) + int(g["medium"]) + int(g["hard"]) + int(g["expert"]) + int(g["lost"]) + int(g["unknown"]), 3);
-    EXPECT_EQ(run("stats turtle --deals 3 --grade --shard 0/2").status, 2);
+    // A shard is graded too: its own deals, 0 and 2.
+    const Output shard = run("stats turtle --deals 3 --grade --shard 0/2");
+    ASSERT_EQ(shard.status, 0) << shard.err;
+    EXPECT_EQ(nlohmann::json::parse(lines(shard.out).back())["deals"], 2);
 }
 
 TEST_F(Cli, DealOfAChosenDifficulty)
