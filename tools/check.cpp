@@ -1,8 +1,8 @@
 #include "check.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <sstream>
 
 namespace tavrendr::tools {
 
@@ -79,10 +79,13 @@ Verdict checksolution(const Tiles &tiles, const std::string &solution)
         return -1;
     };
 
-    std::istringstream in(solution);
-    std::string text;
+    // Lines split by hand, as getline would: a stream would bring the
+    // locale machinery into the web module (170 KB).
     int lineno = 0, pending = -1, pendingline = 0;
-    while (std::getline(in, text)) {
+    for (size_t from = 0; from < solution.size();) {
+        const size_t end = std::min(solution.find('\n', from), solution.size());
+        const std::string text = solution.substr(from, end - from);
+        from = end + 1;
         ++lineno;
         size_t first = text.find_first_not_of(" \t\r");
         if (first == std::string::npos || text[first] == '#') continue;

@@ -64,9 +64,14 @@ export function usecrypto(crypto) {
 /** Settles when the module is loaded; every call below waits for it. */
 export const ready = start();
 
+// A value as a message shows it: the string '3' is not the number 3.
+function shown(value) {
+  return typeof value === 'string' ? `the string ${JSON.stringify(value)}` : String(value);
+}
+
 function checkInteger(value, what, low, high) {
   if (!Number.isInteger(value) || value < low || value > high) {
-    throw new RangeError(`${what} must be an integer from ${low} to ${high}, not ${String(value)}`);
+    throw new RangeError(`${what} must be an integer from ${low} to ${high}, not ${shown(value)}`);
   }
   return value;
 }
@@ -80,7 +85,7 @@ function toSeed(seed, what = 'seed') {
     return seed;
   }
   if (!Number.isSafeInteger(seed) || seed < 0) {
-    throw new RangeError(`${what} must be a non-negative safe integer, a bigint or a decimal string, not ${String(seed)}`);
+    throw new RangeError(`${what} must be a non-negative safe integer, a bigint or a decimal string, not ${shown(seed)}`);
   }
   return BigInt(seed);
 }
@@ -137,7 +142,7 @@ function randomSeed() {
 // whether the tiles fit its grid and tables.
 function natural(value, what) {
   if (!Number.isInteger(value) || value < 0 || value > 2 ** 31 - 1) {
-    throw new RangeError(`${what} must be a non-negative integer, not ${String(value)}`);
+    throw new RangeError(`${what} must be a non-negative integer, not ${shown(value)}`);
   }
 }
 
@@ -167,7 +172,7 @@ function timeLimit(options) {
   // library's clock arithmetic).
   const ms = options.timeLimitMs ?? 0;
   if (typeof ms !== 'number' || Number.isNaN(ms)) {
-    throw new RangeError(`timeLimitMs must be a number, not ${String(ms)}`);
+    throw new RangeError(`timeLimitMs must be a number, not ${shown(ms)}`);
   }
   return ms > 1e9 ? 0 : ms;
 }
@@ -411,7 +416,7 @@ export function rescue(tiles, moves, options = {}) {
     uniform: f.uniform === 1,
     draws: f.draws,
     ...counters(f),
-    diagnostic: f.status === 'rejected' && f.illegal < 0 ? diagnosticOf(f) : null,
+    diagnostic: f.status === 'rejected' ? diagnosticOf(f) : null,
   };
 }
 
@@ -423,7 +428,9 @@ export function rescue(tiles, moves, options = {}) {
  */
 export function reshuffle(tiles, options = {}) {
   const r = rescue(tiles, [], options);
-  if (r.status === 'rejected') throw new RangeError(`tavrend: ${r.diagnostic.explanation}`);
   const mixed = r.reshuffle?.map(({ index, ...t }) => ({ ...t, index })) ?? null;
-  return { status: r.status, stop: r.stop, tiles: mixed, uniform: r.uniform, draws: r.draws, seed: r.seed };
+  return {
+    status: r.status, stop: r.stop, tiles: mixed, uniform: r.uniform, draws: r.draws, seed: r.seed,
+    diagnostic: r.diagnostic,
+  };
 }

@@ -240,7 +240,8 @@ export type PlayedMove = readonly [Position, Position];
 export interface Rescue {
   status: 'solved' | 'stopped' | 'rejected';
   stop: Stop;
-  /** The first move that is not legal at its turn, or -1. */
+  /** The first move that is not legal at its turn, or -1; the diagnostic
+   * then says why (its condition '' and line 0: no check of the list failed). */
   illegal: number;
   /** The position now, after every move. */
   verdict: PositionVerdict;
@@ -272,6 +273,8 @@ export interface Reshuffle {
   uniform: boolean;
   draws: number;
   seed: string;
+  /** Why the tiles were rejected, or null. */
+  diagnostic: Diagnostic | null;
 }
 
 /** The verdict of a position and of each of its moves. */

@@ -70,8 +70,13 @@ test('rescue: the last winnable position of a history, and a winnable reshuffle'
   assert.deepEqual(stuck.reshuffle.map((t) => t.group).sort(), [0, 0, 1, 1]);
   assert.equal(solve(stuck.reshuffle).status, 'solved');
 
+  // An illegal move says why, in the replay checker's words.
   const illegal = rescue(position, [[cell(X), cell(Z)]]);
   assert.deepEqual([illegal.status, illegal.illegal], ['rejected', 0]);
+  assert.match(illegal.diagnostic.explanation, /^move 1 is not legal at its turn: .*(not free|mixes groups)/);
+  const nowhere = rescue(position, [[cell(P), cell(Q)], [{ row: 30, col: 30, lev: 0 }, cell(Z)]]);
+  assert.equal(nowhere.illegal, 1);
+  assert.match(nowhere.diagnostic.explanation, /^move 2 is not legal at its turn: no tile stands at/);
   assert.throws(() => rescue(position, [[cell(X)]]), /move 0 must be a pair of cells/);
 });
 
@@ -84,6 +89,10 @@ test('reshuffle: new groups for the same cells that make the table winnable', ()
   assert.deepEqual(r.tiles.map((t) => t.group).sort(), [0, 0, 1, 1]);
   assert.equal(solve(r.tiles).status, 'solved');
   assert.equal(reshuffle([X, Y]).tiles, null);
+  // A list the library refuses settles as rejected, as every other call does.
+  const bad = reshuffle([X, { ...X, group: 5 }]);
+  assert.deepEqual([bad.status, bad.tiles], ['rejected', null]);
+  assert.match(bad.diagnostic.explanation, /same cell/);
 });
 
 test('deal by difficulty: a winnable deal of the class asked, with its grade', () => {

@@ -165,6 +165,9 @@ test('arguments the library could misread are refused before it reads them', () 
     [() => solve(row, { maxLeft: 2 ** 31 }), /maxLeft must be/],
     [() => solve(row, { workLimit: -1 }), /workLimit must be/],
     [() => solve(row, { timeLimitMs: 'soon' }), /timeLimitMs must be/],
+    // A string is named as one: '3' is not the number 3.
+    [() => solve([{ ...tile(0, 0, 0, 0), row: '3' }, tile(0, 2, 0, 0)]), /row must be a non-negative integer, not the string "3"$/],
+    [() => solve(row, { maxLeft: '3' }), /maxLeft must be .*, not the string "3"$/],
     [() => deal([{ row: 0, col: -2, lev: 0 }, { row: 0, col: 0, lev: 0 }]), /col must be/],
     [() => deal(null), /layout must be an array/],
   ];

@@ -130,8 +130,32 @@ test('an AbortSignal cancels its own call; the others go on', async () => {
   }
 });
 
-test('a worker that cannot start fails its calls', async () => {
+test('a worker that cannot start fails its calls, naming where it looked', async () => {
   const worker = new TavrendWorker({ url: new URL('./no-such-worker.js', import.meta.url) });
+  await assert.rejects(worker.solve([]), /failed to start from file:.*no-such-worker\.js/);
   await assert.rejects(worker.solve([]));
-  await assert.rejects(worker.solve([]));
+});
+
+test('terminate is final: later calls reject and start no worker', async () => {
+  const worker = new TavrendWorker();
+  assert.equal((await worker.solve([])).status, 'solved');
+  worker.terminate();
+  await assert.rejects(worker.solve([]), /terminated/);
+  await assert.rejects(worker.deal(turtle, { seed: 1 }), /terminated/);
+});
+
+test('a list far past the tables is refused as the module refuses it, without copying it all', async () => {
+  let read = 0;
+  const huge = Array.from({ length: 1_000_000 }, (_, i) => ({
+    get row() { ++read; return 2 * (i % 20); }, col: 2 * (Math.floor(i / 20) % 20), lev: 0, group: 0,
+  }));
+  const worker = new TavrendWorker();
+  try {
+    const r = await worker.solve(huge);
+    assert.equal(r.status, 'rejected');
+    assert.match(r.diagnostic.explanation, /more than 400 tiles/);
+    assert.equal(read, 401);
+  } finally {
+    worker.terminate();
+  }
 });

@@ -3,6 +3,7 @@
 // without help, so seeds arrive as two 32-bit halves, and every answer is
 // left in one place (the Answer below) that tavrend.js reads by name: the
 // names are written here once, beside the values, and nowhere else.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -117,6 +118,28 @@ void putdiagnostic(const tavrend_diagnostic_t &d, const char *tiles)
     answer.put("group", d.group);
     answer.puttext("condition", d.condition ? d.condition : "");
     answer.puttext("explanation", tools::explain(d, tools::readtiles(tiles ? tiles : "")));
+}
+
+// Why move `illegal` of a history is not legal, in the replay checker's
+// words: the moves up to it as a removal sequence, each cell with the group
+// of the deal's tile there.
+void putillegal(const char *text, const std::vector<tavrend_position_t> &played, int32_t illegal)
+{
+    const tools::Tiles tiles = tools::readtiles(text ? text : "");
+    std::string lines;
+    for (size_t i = 0; i < 2 * size_t(illegal) + 2 && i < played.size(); ++i) {
+        const tavrend_position_t &p = played[i];
+        const auto at = std::find_if(tiles.begin(), tiles.end(),
+                                     [&](const tools::Tile &t) { return t.row == p.row && t.col == p.col && t.lev == p.lev; });
+        lines += std::to_string(p.row) + " " + std::to_string(p.col) + " " + std::to_string(p.lev) + " " +
+                 std::to_string(at == tiles.end() ? 0 : at->group) + "\n";
+    }
+    const tools::Verdict v = tools::checksolution(tiles, lines);
+    answer.put("line", 0);
+    for (const char *field : {"tile", "other", "row", "col", "lev", "group"}) answer.put(field, -1);
+    answer.puttext("condition", "");
+    answer.puttext("explanation", "move " + std::to_string(illegal + 1) + " is not legal at its turn" +
+                                      (v.why.empty() ? std::string() : ": " + v.why));
 }
 
 // The removal sequence left in the handle, as the table and as text.
@@ -320,6 +343,7 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_rescue(tavrend_solver_t *solver, const char
     answer.put("playouts", double(r.playouts));
     answer.put("seconds", r.seconds);
     if (r.status == TAVREND_REJECTED && r.illegal < 0) putdiagnostic(r.diagnostic, tiles);
+    if (r.status == TAVREND_REJECTED && r.illegal >= 0) putillegal(tiles, played, r.illegal);
     Table &reshuffle = answer.table("reshuffle", "row col lev group index");
     tavrend_tile_t t;
     for (int32_t i = 0; r.shuffled && i < r.nleft && tavrend_rescue_tile(solver, i, &t) == 0; ++i)
