@@ -19,5 +19,6 @@ void add_bench(CLI::App &app);    // bench.cpp
 void add_analyze(CLI::App &app);  // analyze.cpp
 void add_grade(CLI::App &app);    // grade.cpp
 void add_rescue(CLI::App &app);   // rescue.cpp
+void add_play(CLI::App &app);     // play.cpp
 
 }  // namespace tavrendr::cli

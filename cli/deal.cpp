@@ -22,6 +22,7 @@ struct DealOptions {
     uint64_t seed = 0;
     bool seedgiven = false;
     bool solvable = false;
+    bool proof = false;      // with --solvable: the proof's lines after the deal
     tavrend_deal_options_t library = defaults();
     double timelimit = 0;  // seconds
     Search search = Search::strong;
@@ -156,7 +157,13 @@ int run(const DealOptions &o0)
         j["tiles"] = list;
         printjson(j);
     } else {
-        const std::string text = lines(tiles);
+        std::string text = lines(tiles);
+        if (o.proof) {
+            tools::Tiles order;
+            for (const auto &pair : j["proof"])
+                for (const auto &k : pair) order.push_back(tiles[size_t(k)]);
+            text += lines(order);
+        }
         std::fwrite(text.data(), 1, text.size(), stdout);
         if (!o.solvable && !o.seedgiven)  // a chosen seed needs no echo
             std::fprintf(stderr, "seed %" PRIu64 "\n", o.seed);
@@ -183,6 +190,10 @@ void add_deal(CLI::App &app)
     sub->add_flag("--solvable", o->solvable,
                   "Deal only a game proven clearable: redrawn with the next seed while draws are proven fast, "
                   "else built from a clearing order and mixed by swaps; says which on stderr");
+    sub->add_flag("--proof", o->proof,
+                  "With --solvable: print after the deal its proof, the same tiles in an order that clears it "
+                  "(for tavrend play)")
+        ->needs("--solvable");
     sub->add_option("--max-draws", o->library.max_draws, "With --solvable: draws before building (0: build at once)")
         ->capture_default_str()
         ->check(CLI::Range(0, 1 << 30))->type_name("N");

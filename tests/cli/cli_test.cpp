@@ -760,4 +760,101 @@ TEST_F(Cli, RescueSaysHowFarToUndo)
     EXPECT_NE(illegal.err.find("line 1"), std::string::npos) << illegal.err;
 }
 
+// ---- play --------------------------------------------------------------------
+
+// The answers of a play session, one JSON object a line.
+std::vector<nlohmann::json> answers(const Output &o)
+{
+    std::vector<nlohmann::json> out;
+    for (const std::string &l : lines(o.out)) out.push_back(nlohmann::json::parse(l));
+    return out;
+}
+
+TEST_F(Cli, PlayAnswersEveryLineWithOneJsonObject)
+{
+    const Output dealt = run("deal turtle --seed 3 --solvable --proof");
+    ASSERT_EQ(dealt.status, 0) << dealt.err;
+    ASSERT_EQ(lines(dealt.out).size(), 288u);
+    file("game.txt", dealt.out);
+
+    // One answer a line, in order; bad lines refused and the session goes on;
+    // nothing after quit.
+    const Output o = run("play game.txt",
+                         "moves\nplay 0 0 0 0 0 0\nplay 1 2 x\nfly\n\nhint extra\nundo\nhint\nquit\nhint\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto a = answers(o);
+    ASSERT_EQ(a.size(), 8u) << o.out;
+    ASSERT_FALSE(a[0]["moves"].empty());
+    const auto first = a[0]["moves"][0];
+    EXPECT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].size(), 3u);
+    EXPECT_EQ(a[1], nlohmann::json::parse(
+                        R"({"ok": false, "error": "no tile of the deal stands at row 0, column 0, level 0"})"));
+    EXPECT_EQ(a[2], nlohmann::json::parse(R"({"ok": false, "error": "play takes six numbers 0 to 999: R C L R C L"})"));
+    EXPECT_EQ(a[3]["error"], "unknown command \"fly\": the commands are moves, play R C L R C L, hint, undo and quit");
+    EXPECT_EQ(a[4]["ok"], false);
+    EXPECT_EQ(a[5]["error"], "hint takes no arguments");
+    EXPECT_EQ(a[6], nlohmann::json::parse(R"({"ok": false, "error": "no move to undo"})"));
+    EXPECT_EQ(a[7]["proven"], true);
+    EXPECT_EQ(a[7]["status"], "winnable");
+    EXPECT_TRUE(a[7]["seconds"].is_number());
+    // The hint is one of the legal moves.
+    EXPECT_NE(std::find(a[0]["moves"].begin(), a[0]["moves"].end(), a[7]["move"]), a[0]["moves"].end());
+
+    // Following the hints wins; each play answers the tiles left, a refused
+    // play leaves the position as it was, undo gives a pair back.
+    const auto hintof = [&](const nlohmann::json &h) {
+        std::string line = "play";
+        for (const auto &cell : h["move"])
+            for (const auto &v : cell) line += " " + std::to_string(int(v));
+        return line + "\n";
+    };
+    std::string input = "hint\n";
+    for (int left = 144; left > 0; left -= 2) {
+        const auto h = answers(run("play game.txt", input)).back();
+        ASSERT_EQ(h["proven"], true) << input;
+        input += hintof(h) + "hint\n";
+    }
+    const auto all = answers(run("play game.txt", input + "play 1 1 1 2 2 2\nundo\nhint\n"));
+    ASSERT_EQ(all.size(), 2u * 72 + 1 + 3);
+    for (int i = 0; i < 72; ++i) {
+        const auto &played = all[size_t(2 * i + 1)];
+        EXPECT_EQ(played["ok"], true);
+        EXPECT_EQ(played["left"], 142 - 2 * i);
+        EXPECT_EQ(played["status"], i == 71 ? "won" : "winnable");
+    }
+    EXPECT_EQ(all[144]["status"], "won");
+    EXPECT_EQ(all[144]["proven"], false);
+    EXPECT_TRUE(all[144]["move"].is_null());
+    EXPECT_EQ(all[145]["ok"], false);
+    EXPECT_EQ(all[146], nlohmann::json::parse(R"({"ok": true, "left": 2})"));
+    EXPECT_EQ(all[147]["proven"], true);
+
+    // No proof: the hint solves (no time limit here, so that it is decided).
+    file("plain.txt", turtle(25));
+    const auto solved = answers(run("play plain.txt --time-limit 0 --search classic", "hint\n"));
+    ASSERT_EQ(solved.size(), 1u);
+    EXPECT_EQ(solved[0]["proven"], true);
+    EXPECT_EQ(solved[0]["status"], "winnable");
+
+    // A lost deal: no move, and it says so.
+    file("lost.txt", "0 0 1 0\n0 0 0 1\n0 4 1 1\n0 4 0 0\n");
+    const auto lost = answers(run("play lost.txt", "hint\nmoves\n"));
+    ASSERT_EQ(lost.size(), 2u);
+    EXPECT_TRUE(lost[0]["move"].is_null());
+    EXPECT_EQ(lost[0]["proven"], false);
+    EXPECT_EQ(lost[0]["status"], "lost");
+    EXPECT_EQ(lost[1], nlohmann::json::parse(R"({"moves": []})"));
+
+    // A proof that does not clear, or a deal that fails a check: refused at once.
+    file("badproof.txt", "0 0 1 0\n0 0 0 0\n0 4 0 0\n0 8 0 0\n0 0 1 0\n0 0 0 0\n0 4 0 0\n0 8 0 0\n");
+    const Output bad = run("play badproof.txt", "hint\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "tavrend: badproof.txt: the proof does not clear the deal: its pairs get stuck\n");
+    EXPECT_TRUE(bad.out.empty());
+    file("overlap.txt", "0 0 0 0\n0 1 0 0\n");
+    EXPECT_EQ(run("play overlap.txt").status, 2);
+    EXPECT_EQ(run("play -").status, 2);
+}
+
 }  // namespace
