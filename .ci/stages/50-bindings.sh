@@ -2,7 +2,7 @@
 # The C# and Python bindings against the release build's libtavrend.so: the
 # C# test program under Debian's mono, then the Python package installed by
 # pip (offline, into a venv of Debian's python3) and its tests under Debian's
-# pytest.  Both compare their answers with the tool's.
+# pytest, after the README's install block run as it stands in a plain venv.  Both compare their answers with the tool's.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export DEBIAN_FRONTEND=noninteractive
@@ -17,8 +17,8 @@ python=/usr/bin/python3
 for need in /usr/bin/mcs /usr/bin/mono; do
   [ -x "$need" ] || { echo "bindings: $need is missing after the install" >&2; exit 1; }
 done
-"$python" -c "import pytest, setuptools, wheel, venv" ||
-  { echo "bindings: $python lacks pytest, setuptools, wheel or venv" >&2; exit 1; }
+"$python" -c "import pytest, venv" ||
+  { echo "bindings: $python lacks pytest or venv" >&2; exit 1; }
 
 build=${TAVREND_BINDINGS_BUILD:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVREND_WERROR=ON >/dev/null
@@ -36,10 +36,24 @@ echo "bindings: C# under $(mono --version | head -n 1)"
 LD_LIBRARY_PATH="$(dirname "$library")" /usr/bin/mono "$out/csharp/Tests.exe" "$tool" "$root/include/tavrend.h"
 
 echo "bindings: Python $("$python" --version | cut -d' ' -f2)"
+# The README's install block, run as it stands in a folder of its own (the
+# tree's bindings/ linked in), in a plain venv: no index, no cache outside
+# the clone.
+readme=$root/bindings/python/README.md
+block=$(awk '/^<!-- install:/ {on = 1; next} on && /^```sh/ {inside = 1; next} inside && /^```/ {exit} inside' "$readme")
+[ -n "$block" ] || { echo "bindings: no install block in $readme" >&2; exit 1; }
+mkdir -p "$out/readme-install"
+ln -s "$root/bindings" "$out/readme-install/bindings"
+(cd "$out/readme-install" && PATH=/usr/bin:$PATH PIP_NO_INDEX=1 PIP_NO_CACHE_DIR=1 TAVREND_LIBRARY=$library \
+  bash -euo pipefail -c "$block") ||
+  { echo "bindings: the README's install failed" >&2; exit 1; }
+"$out/readme-install/venv/bin/python" -c 'import sys; sys.exit(sys.prefix == sys.base_prefix)' ||
+  { echo "bindings: the README's install did not make a venv" >&2; exit 1; }
+
 "$python" -m venv --system-site-packages "$out/venv"
 # pip builds in the folder it is given: a copy keeps the source tree clean.
 cp -r bindings/python "$out/python"
-"$out/venv/bin/python" -m pip install --quiet --no-index --no-build-isolation "$out/python"
+PIP_NO_CACHE_DIR=1 "$out/venv/bin/python" -m pip install --quiet --no-index "$out/python"
 cd "$out"
 installed=$("$out/venv/bin/python" -c 'import tavrend; print(tavrend.__file__)')
 case $installed in
