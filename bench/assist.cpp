@@ -6,7 +6,7 @@
 //   tavrend_assist --calibrate N        grade deals 1..N of the Turtle: the
 //                                       quartiles of the random win rate
 //   tavrend_assist --classes N L1 L2 .. the classes' shares over deals 1..N
-//                                       of each layout (bundled or plain file)
+//                                       of each layout (standard name or file)
 //
 // Deal d is tools::deal(layout, d); every call has seed d and the stronger
 // search (the classic one with --classic, first).  Times are wall times of single calls on one thread.
@@ -20,6 +20,7 @@
 
 #include "deal.h"
 #include "layouts.h"
+#include "standard.h"
 #include "tavrend.h"
 
 namespace {
@@ -49,7 +50,8 @@ Layout load(const std::string &name)
 {
     Layout layout;
     std::string error;
-    if (!tavrendr::tools::loadlayout(name, "", layout, error)) {
+    if (!tavrendr::tools::standardlayout(tavrendr::tools::layoutsdir(), name, layout, error) &&
+        (!error.empty() || !tavrendr::tools::loadlayout(name, "", layout, error))) {
         std::fprintf(stderr, "tavrend_assist: %s\n", error.c_str());
         std::exit(2);
     }

@@ -21,6 +21,7 @@
 
 #include "deal.h"
 #include "signature.h"
+#include "standard.h"
 #include "tavrend.h"
 
 namespace {
@@ -95,7 +96,7 @@ int main(int argc, char **argv)
     double classiclimit = 0;
     bool classic = true, strong = true, each = false;
     std::vector<std::string> names;
-    std::string dir = tavrendr::bench::layoutsdir();
+    std::string dir = tavrendr::tools::layoutsdir();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--deals" && i + 1 < argc) deals = std::atoi(argv[++i]);
@@ -132,7 +133,7 @@ int main(int argc, char **argv)
     for (const std::string &name : names) {
         tavrendr::tools::Layout layout;
         try {
-            layout = tavrendr::bench::readlayout(dir, name);
+            layout = tavrendr::tools::benchlayout(dir, name);
         } catch (const std::exception &e) {
             std::fprintf(stderr, "tavrend_hard: %s\n", e.what());
             return 2;

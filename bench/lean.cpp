@@ -20,6 +20,7 @@
 #include "check.h"
 #include "deal.h"
 #include "signature.h"
+#include "standard.h"
 #include "tavrend.h"
 
 namespace {
@@ -65,7 +66,7 @@ int main(int argc, char **argv)
                      argv[0]);
         return 2;
     }
-    const tavrendr::tools::Layout layout = tavrendr::bench::readlayout(tavrendr::bench::layoutsdir(), name);
+    const tavrendr::tools::Layout layout = tavrendr::tools::benchlayout(tavrendr::tools::layoutsdir(), name);
     std::vector<tavrend_position_t> positions;
     for (const auto &p : layout) positions.push_back({p.row, p.col, p.lev});
     const int32_t n = int32_t(positions.size());

@@ -9,6 +9,7 @@
 
 #include "deal.h"
 #include "signature.h"
+#include "standard.h"
 #include "solver.h"
 #include "tavrend.h"
 
@@ -19,7 +20,7 @@ using tavrendr::Solver;
 const tavrendr::tools::Layout &turtle()
 {
     static const tavrendr::tools::Layout l =
-        tavrendr::bench::readlayout(tavrendr::bench::layoutsdir(), "kmahjongg_default");
+        tavrendr::tools::benchlayout(tavrendr::tools::layoutsdir(), "kmahjongg_default");
     return l;
 }
 

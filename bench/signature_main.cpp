@@ -7,11 +7,12 @@
 #include <string>
 
 #include "signature.h"
+#include "standard.h"
 #include "tavrend.h"
 
 int main(int argc, char **argv)
 {
-    std::string dir = tavrendr::bench::layoutsdir();
+    std::string dir = tavrendr::tools::layoutsdir();
     const char *expect = nullptr;
     uint32_t flags = 0;
     for (int i = 1; i < argc; ++i) {
@@ -27,8 +28,8 @@ int main(int argc, char **argv)
         }
     }
     try {
-        const tavrendr::bench::Signature s = tavrendr::bench::signature(dir, flags);
-        tavrendr::bench::print(s, stdout);
+        const tavrendr::tools::Signature s = tavrendr::tools::signature(dir, flags);
+        tavrendr::tools::printsignature(s, stdout);
         if (expect && std::to_string(s.value) != expect) {
             std::fprintf(stderr, "signature %llu differs from the recorded %s: the search behaves differently\n",
                          (unsigned long long)s.value, expect);

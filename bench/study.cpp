@@ -22,6 +22,7 @@
 
 #include "deal.h"
 #include "signature.h"
+#include "standard.h"
 #include "summary.h"
 #include "tavrend.h"
 
@@ -42,7 +43,7 @@ int main(int argc, char **argv)
     int deals = 10000;
     uint64_t seed = 0;
     unsigned threads = 1;
-    std::string name = "kmahjongg_default", dir = tavrendr::bench::layoutsdir();
+    std::string name = "kmahjongg_default", dir = tavrendr::tools::layoutsdir();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--deals" && i + 1 < argc) deals = std::atoi(argv[++i]);
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
     }
     tavrendr::tools::Layout layout;
     try {
-        layout = tavrendr::bench::readlayout(dir, name);
+        layout = tavrendr::tools::benchlayout(dir, name);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "tavrend_study: %s\n", e.what());
         return 2;

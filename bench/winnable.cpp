@@ -20,6 +20,7 @@
 #include "check.h"
 #include "deal.h"
 #include "signature.h"
+#include "standard.h"
 #include "tavrend.h"
 
 namespace {
@@ -60,7 +61,7 @@ std::string prooftext(const tavrendr::tools::Tiles &tiles, const tavrend_deal_re
 int main(int argc, char **argv)
 {
     int deals = 20;
-    std::string only, dir = tavrendr::bench::layoutsdir();
+    std::string only, dir = tavrendr::tools::layoutsdir();
     tavrend_deal_options_t o;
     tavrend_deal_options_init(&o);
     for (int i = 1; i < argc; ++i) {
@@ -100,7 +101,7 @@ int main(int argc, char **argv)
     std::vector<double> all, medians;
     int failures = 0, missed = 0;
     for (const std::string &name : names) {
-        const tavrendr::tools::Layout layout = tavrendr::bench::readlayout(dir, name);
+        const tavrendr::tools::Layout layout = tavrendr::tools::benchlayout(dir, name);
         std::vector<tavrend_position_t> positions;
         for (const auto &p : layout) positions.push_back({p.row, p.col, p.lev});
         const int32_t n = int32_t(positions.size());

@@ -10,26 +10,27 @@
 #include "commands.h"
 #include "common.h"
 #include "signature.h"
+#include "standard.h"
 
 namespace tavrendr::cli {
 
 namespace {
 
 struct BenchOptions {
-    std::string layouts = bench::layoutsdir();
+    std::string layouts;  // "": the standard layouts
     std::string expect;
     std::string search = "classic";
 };
 
 int run(const BenchOptions &o)
 {
-    bench::Signature s;
+    tools::Signature s;
     try {
-        s = bench::signature(o.layouts, o.search == "strong" ? TAVREND_SEARCH_STRONG : 0);
+        s = tools::signature(o.layouts.empty() ? tools::layoutsdir() : o.layouts, o.search == "strong" ? TAVREND_SEARCH_STRONG : 0);
     } catch (const std::exception &e) {
         throw Error(e.what());
     }
-    bench::print(s, stdout);
+    tools::printsignature(s, stdout);
     if (!o.expect.empty() && std::to_string(s.value) != o.expect) {
         std::printf("signature differs from the expected %s: the search behaves differently\n", o.expect.c_str());
         return exit_unsolved;
@@ -48,8 +49,9 @@ void add_bench(CLI::App &app)
         "and bounds 0 0. The signature folds every result, counter and removal sequence into\n"
         "one number: it changes only when the search behaves differently. Exit status: 0, or\n"
         "1 when --expect is given and differs, 2 when a layout cannot be read.");
-    sub->add_option("--layouts", o->layouts, "Folder of the standard layouts (plain files NAME.txt)")
-        ->capture_default_str();
+    sub->add_option("--layouts", o->layouts,
+                    "Folder of the standard layouts (plain files NAME.txt); default: TAVREND_LAYOUTS_DIR, "
+                    "else the installed ones (share/tavrend/layouts)");
     sub->add_option("--expect", o->expect, "Signature to compare with")->check(unsigned64);
     sub->add_option("--search", o->search,
                     "The search whose signature to print; each has its own, and classic, the recorded "

@@ -178,7 +178,7 @@ void add_deal(CLI::App &app)
     auto o = std::make_shared<DealOptions>();
     CLI::App *sub = app.add_subcommand("deal", "Deal groups at random onto a layout and print the tile list");
     sub->footer(
-        "LAYOUT is a bundled name (tavrend layouts), - for standard input, or a file: plain\n"
+        "LAYOUT is a standard layout's name (tavrend layouts), - for standard input, or a file: plain\n"
         "\"row col lev\" lines, a KMahjongg .layout (v1.0, v1.1) or a GNOME .map (--map NAME).\n"
         "Groups of four, and one of two when the count is 2 modulo 4. A seed drawn at\n"
         "random is printed on stderr; the same seed gives the same deal everywhere.");

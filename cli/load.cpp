@@ -7,17 +7,26 @@
 #include "files.h"
 #include "handle.h"
 #include "layouts.h"
+#include "standard.h"
 #include "rejection.h"
 
 namespace tavrendr::cli {
+
+bool standardinput(const std::string &name, tools::Layout &out)
+{
+    std::string error;
+    if (tools::standardlayout(tools::layoutsdir(), name, out, error)) return true;
+    if (!error.empty()) throw Error(error);
+    return false;
+}
 
 tools::Layout loadlayout(const std::string &arg, const std::string &map)
 {
     tools::Layout layout;
     std::string error;
-    if (tools::bundledlayout(arg, layout)) {
+    if (standardinput(arg, layout)) {
         if (!map.empty())
-            throw Error("--map " + map + ": " + arg + " is a bundled layout, which holds no maps (GNOME .map files do)");
+            throw Error("--map " + map + ": " + arg + " is a standard layout, which holds no maps (GNOME .map files do)");
         return layout;
     }
     if (arg == "-") {
@@ -28,9 +37,11 @@ tools::Layout loadlayout(const std::string &arg, const std::string &map)
     if (!tools::loadlayout(arg, map, layout, error)) {
         std::error_code ec;
         if (!std::filesystem::exists(arg, ec) && arg.find_first_of("/\\.") == std::string::npos) {
-            std::string names;
-            for (const std::string &n : tools::bundledlayouts()) names += (names.empty() ? "" : ", ") + n;
-            throw Error("no bundled layout or file called " + arg + " (bundled: " + names + ")");
+            throw Error("no standard layout or file called " + arg +
+                        (tools::layoutsdir().empty()
+                             ? ": the standard layouts are not installed (install tavrend-layouts, or name their "
+                               "folder in TAVREND_LAYOUTS_DIR)"
+                             : " (tavrend layouts lists the standard layouts)"));
         }
         throw Error(error);
     }

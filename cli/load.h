@@ -8,12 +8,17 @@
 
 namespace tavrendr::cli {
 
-// Loads a LAYOUT argument: a bundled layout's name (see tools::bundledlayouts),
-// "-" for standard input, or a file in any of the formats tools::parselayout
-// reads.  `map` chooses a map of a GNOME .map file ("" for the first).
-// Throws Error with the reader's message.  A bundled name wins over a file of
-// the same name in the current directory; write ./NAME for the file.
+// Loads a LAYOUT argument: a standard layout's name or alias (see
+// tavrend layouts), "-" for standard input, or a file in any of the formats
+// tools::parselayout reads.  `map` chooses a map of a GNOME .map file (""
+// for the first).  Throws Error with the reader's message.  A standard name
+// wins over a file of the same name in the current directory; write ./NAME
+// for the file.
 tools::Layout loadlayout(const std::string &arg, const std::string &map = "");
+
+// Reads the standard layout that `name` names into out; false when none is
+// called so.  Throws Error when its file does not read.
+bool standardinput(const std::string &name, tools::Layout &out);
 
 // The layout must be dealable (tools::dealable); throws Error saying why not.
 void requiredealable(const tools::Layout &layout, const std::string &arg);

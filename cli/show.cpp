@@ -19,12 +19,12 @@ struct ShowOptions {
     std::string file, solution, output, map, title;
 };
 
-// A bundled name, or a file that reads as a layout (plain "row col lev"
+// A standard layout's name, or a file that reads as a layout (plain "row col lev"
 // lines, a grid, a map) is drawn without groups; anything else is a tile list.
 bool layoutinput(const std::string &file, const std::string &map, tools::Tiles &out)
 {
     tools::Layout layout;
-    if (!tools::bundledlayout(file, layout)) {
+    if (!standardinput(file, layout)) {
         if (file == "-") return false;
         std::string text = readinput(file, "tile list or layout", tools::layoutfile_limit), error;
         if (!tools::parselayout(text, file, map, layout, error)) return false;

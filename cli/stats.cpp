@@ -149,7 +149,7 @@ void warn(const Summary &s)
 
 int fresh(const Options &o)
 {
-    if (o.layout.empty()) throw Error("stats: give a LAYOUT (a bundled name or a file)");
+    if (o.layout.empty()) throw Error("stats: give a LAYOUT (a standard layout's name or a file)");
     if (!o.given("--deals")) throw Error("stats: give the number of deals, --deals N");
     if (o.deals == 0) throw Error("stats: --deals must be at least 1");
     Run run;
@@ -410,7 +410,7 @@ void add_stats(CLI::App &app)
     CLI::App *sub = app.add_subcommand("stats", "Deal and solve N deals of a layout on J threads and sum them up");
     o->sub = sub;
     sub->footer(seedrule);
-    sub->add_option("LAYOUT", o->layout, "A bundled layout's name or a layout file (see tavrend layouts)")
+    sub->add_option("LAYOUT", o->layout, "A standard layout's name or a layout file (see tavrend layouts)")
         ->type_name("");
     sub->add_option("--map", o->map, "The map of a GNOME .map file that holds several")->type_name("NAME");
     sub->add_option("--deals,-n", o->deals, "Number of deals N of the whole study")

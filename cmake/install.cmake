@@ -1,8 +1,12 @@
 # Installs the library (shared, and static beside it), its header, a CMake
 # package (find_package(tavrend), then tavrend::tavrend or
 # tavrend::tavrend_static), a pkg-config file, the licence and, when it is
-# built, the tool.  Off Windows, `cpack -G DEB` packs all of it.
+# built, the tool: the MIT component "tavrend".  Off Windows, the standard
+# layouts go to share/tavrend/layouts as a component of their own,
+# "layouts" (GPL-2.0-or-later), and `cpack -G DEB` packs each component
+# into its own package, tavrend and tavrend-layouts.
 include(CMakePackageConfigHelpers)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME tavrend)
 
 install(TARGETS tavrend tavrend_static EXPORT tavrendTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -13,8 +17,7 @@ if(TARGET tavrend_exe)
   install(TARGETS tavrend_exe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 # The licence: beside the DLL in the Windows ZIP, with the documentation
-# elsewhere.  The tool bundles the Turtle layout, whose licence is named in
-# NOTICE beside it.
+# elsewhere.  NOTICE tells where the layouts the tool reads come from.
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 else()
@@ -22,6 +25,10 @@ else()
   if(TARGET tavrend_exe)
     install(FILES ${PROJECT_SOURCE_DIR}/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR})
   endif()
+endif()
+
+if(NOT WIN32)
+  install(DIRECTORY ${TAVREND_LAYOUTS_DIR}/ DESTINATION ${TAVREND_LAYOUTS_INSTALLDIR} COMPONENT layouts)
 endif()
 
 set(TAVREND_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/tavrend)
@@ -46,18 +53,30 @@ if(NOT WIN32)
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME tavrend)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION} (library, header, tool)")
   set(CPACK_PACKAGE_CONTACT "the tavrend developers")
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION libs)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  # One package a licence: the MIT library and tool, the GPL layouts.
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL tavrend layouts)
+  set(CPACK_DEBIAN_TAVREND_PACKAGE_NAME tavrend)
+  set(CPACK_DEBIAN_TAVREND_PACKAGE_SECTION libs)
+  set(CPACK_DEBIAN_TAVREND_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  set(CPACK_DEBIAN_TAVREND_PACKAGE_RECOMMENDS tavrend-layouts)
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)  # and the ldconfig trigger
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}: library, header and tool
- tavrend solves stacked tile-matching solitaire: the shared and static
- library, its C header, CMake and pkg-config files, and the tavrend tool.
- The code is MIT-licensed; the Turtle layout bundled in the tool is
- GPL-2.0-or-later (see /usr/share/doc/tavrend/NOTICE).")
+  # Both packages have the project's summary; the text says which is which.
+  set(CPACK_DEBIAN_TAVREND_DESCRIPTION "The library, its header and the tool.
+tavrend solves stacked tile-matching solitaire: the shared and static
+library, its C header, CMake and pkg-config files, and the tavrend tool.
+MIT-licensed. The tool reads the standard layouts of tavrend-layouts.")
+  set(CPACK_DEBIAN_LAYOUTS_PACKAGE_NAME tavrend-layouts)
+  set(CPACK_DEBIAN_LAYOUTS_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_LAYOUTS_PACKAGE_ARCHITECTURE all)
+  set(CPACK_DEBIAN_LAYOUTS_DESCRIPTION "The standard layouts.
+The 106 standard layouts of three games (KMahjongg, GNOME Mahjongg,
+xmahjongg) as plain text files, one tile a line, with their sources, in
+share/tavrend/layouts, where the tavrend tool finds them by name.
+GPL-2.0-or-later, as the games they come from (see COPYING there).")
   set(CPACK_STRIP_FILES ON)
   include(CPack)
 endif()

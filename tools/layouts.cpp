@@ -17,17 +17,6 @@ namespace {
 // so that a hostile row or block cannot make it fill memory.
 constexpr size_t maxpositions = 10000;
 
-struct Bundled {
-    const char *name;
-    const char *text;  // plain format
-};
-
-constexpr Bundled bundled[] = {
-    {"turtle",
-#include "turtle.inc"
-    },
-};
-
 std::string lower(std::string s)
 {
     for (char &c : s)
@@ -398,36 +387,6 @@ bool ismarkup(const std::string &text)
 
 }  // namespace
 
-std::vector<std::string> bundledlayouts()
-{
-    std::vector<std::string> names;
-    for (const Bundled &b : bundled) names.push_back(b.name);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool bundledlayout(const std::string &name, Layout &out)
-{
-    for (const Bundled &b : bundled) {
-        if (name != b.name) continue;
-        std::string error;
-        out.clear();
-        if (!readplain(b.text, name, out, error)) return false;
-        canonical(out);
-        return true;
-    }
-    return false;
-}
-
-std::string bundleddescription(const std::string &name)
-{
-    Layout layout;
-    if (!bundledlayout(name, layout)) return "";
-    int levels = 0;
-    for (const Position &p : layout) levels = std::max(levels, p.lev + 1);
-    return std::to_string(layout.size()) + " tiles on " + std::to_string(levels) + " levels";
-}
-
 std::vector<std::string> mapnames(const std::string &text)
 {
     std::vector<Tag> tags;
@@ -494,32 +453,31 @@ bool parselayout(const std::string &given, const std::string &name, const std::s
     return ok;
 }
 
-bool loadlayout(const std::string &nameorpath, const std::string &mapname, Layout &out, std::string &error)
+bool loadlayout(const std::string &path, const std::string &mapname, Layout &out, std::string &error)
 {
     out.clear();
-    if (bundledlayout(nameorpath, out)) return true;
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::file_status st = fs::status(nameorpath, ec);
+    const fs::file_status st = fs::status(path, ec);
     if (ec || !fs::exists(st)) {
-        error = nameorpath + ": no such file or bundled layout";
+        error = path + ": no such file";
         return false;
     }
     if (fs::is_directory(st)) {
-        error = nameorpath + ": is a directory, not a layout file";
+        error = path + ": is a directory, not a layout file";
         return false;
     }
     if (fs::is_regular_file(st)) {
-        const uintmax_t size = fs::file_size(nameorpath, ec);
+        const uintmax_t size = fs::file_size(path, ec);
         if (!ec && size > layoutfile_limit) {
-            error = nameorpath + ": the file has " + std::to_string(size >> 10) + " KiB, more than the " +
+            error = path + ": the file has " + std::to_string(size >> 10) + " KiB, more than the " +
                     std::to_string(layoutfile_limit >> 10) + " KiB a layout can sensibly need";
             return false;
         }
     }
-    std::ifstream in(nameorpath, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = nameorpath + ": cannot open";
+        error = path + ": cannot open";
         return false;
     }
     std::string text;
@@ -527,12 +485,12 @@ bool loadlayout(const std::string &nameorpath, const std::string &mapname, Layou
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, size_t(in.gcount()));
         if (text.size() > layoutfile_limit) {
-            error = nameorpath + ": larger than " + std::to_string(layoutfile_limit >> 10) +
+            error = path + ": larger than " + std::to_string(layoutfile_limit >> 10) +
                     " KiB, more than a layout can sensibly need";
             return false;
         }
     }
-    return parselayout(text, nameorpath, mapname, out, error);
+    return parselayout(text, path, mapname, out, error);
 }
 
 }  // namespace tavrendr::tools

@@ -1,5 +1,4 @@
-// Layouts by name or from files: the bundled ones, and readers for the three
-// formats layouts come in (the plain "row col lev" list, KMahjongg's .layout
+// Layouts from files: readers for the three formats layouts come in (the plain "row col lev" list, KMahjongg's .layout
 // text grids v1.0 and v1.1, GNOME Mahjongg's .map XML).  Errors come back as
 // values: every function returns false and sets `error` to a message a
 // person can act on, leaving `out` empty.
@@ -23,15 +22,6 @@ namespace tavrendr::tools {
 // every format, and a far bigger file is a wrong file.
 constexpr size_t layoutfile_limit = size_t(1) << 20;
 
-// Names of the bundled layouts, sorted ("turtle", ...).
-std::vector<std::string> bundledlayouts();
-
-// One line about a bundled layout ("144 tiles, 5 levels: ..."), "" if none.
-std::string bundleddescription(const std::string &name);
-
-// The bundled layout of that name.  Returns false when there is none.
-bool bundledlayout(const std::string &name, Layout &out);
-
 // Reads a layout from the text of a file, telling the format from its first
 // line: "kmahjongg-layout-v1.0" or "-v1.1" is a KMahjongg grid, a text whose
 // first markup is "<?xml" or "<mahjongg" a GNOME map (the map called
@@ -46,10 +36,10 @@ bool parselayout(const std::string &text, const std::string &name, const std::st
 // holds none or is not one.
 std::vector<std::string> mapnames(const std::string &text);
 
-// Loads a bundled layout by name, or else reads the file at that path (at
-// most layoutfile_limit bytes; a directory, an empty or a binary file is an
-// error) and parses it as parselayout() does.
-bool loadlayout(const std::string &nameorpath, const std::string &mapname, Layout &out,
+// Reads the layout file at that path (at most layoutfile_limit bytes; a
+// directory, an empty or a binary file is an error) and parses it as
+// parselayout() does.  Standard layouts by name: see standard.h.
+bool loadlayout(const std::string &path, const std::string &mapname, Layout &out,
                 std::string &error);
 
 // Says what is wrong with a layout file's text as text ("" when nothing is):

@@ -20,6 +20,7 @@
 #include "check.h"
 #include "deal.h"
 #include "layouts.h"
+#include "standard.h"
 #include "support.h"
 #include "tavrend.h"
 
@@ -75,11 +76,14 @@ protected:
     }
 
     // Runs `tavrend ARGS` in the scratch directory with `input` on standard
-    // input.  Arguments are passed through the shell: keep them plain.
-    Output run(const std::string &args, const std::string &input = "")
+    // input, and the standard layouts from the folder `layoutsdir` of the
+    // scratch directory when one is named.  Arguments are passed through the
+    // shell: keep them plain.
+    Output run(const std::string &args, const std::string &input = "", const std::string &layoutsdir = "")
     {
         spit(dir / ".in", input);
-        const std::string cmd = "cd '" + dir.string() + "' && '" TAVREND_CLI "' " + args +
+        const std::string env = layoutsdir.empty() ? "" : "TAVREND_LAYOUTS_DIR='" + (dir / layoutsdir).string() + "' ";
+        const std::string cmd = "cd '" + dir.string() + "' && " + env + "'" TAVREND_CLI "' " + args +
                                 " <.in >.out 2>.err";
         const int wait = std::system(cmd.c_str());
         Output o;
@@ -260,7 +264,7 @@ TEST_F(Cli, BadFilesAreRefusedWithExitTwo)
         {"deal binary", "binary"},
         {"deal huge", "more than"},
         {"deal folder", "is a directory"},
-        {"deal nosuchlayout", "no bundled layout or file called nosuchlayout"},
+        {"deal nosuchlayout", "no standard layout or file called nosuchlayout"},
         {"check folder empty", "is a directory"},
         {"show huge -o x.svg", "more than"},
     };
@@ -551,11 +555,42 @@ TEST_F(Cli, ShowWritesAWholeSvgThroughATemporaryFile)
 
 // ---- layouts -----------------------------------------------------------------
 
-TEST_F(Cli, LayoutsListsTheBundledTurtle)
+TEST_F(Cli, StandardLayoutsByNameAndAliasAndTheirCopies)
 {
     const Output o = run("layouts");
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out, "turtle     144 tiles on 5 levels\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    size_t files = 0;
+    for (const auto &e : fs::directory_iterator(layouts)) files += e.path().extension() == ".txt";
+    EXPECT_EQ(lines(o.out).size(), files);
+    EXPECT_NE(o.out.find("kmahjongg_default        turtle             144 tiles,  5 levels  Default  (same as "
+                         "gnome_turtle, xmahjongg_default)\n"),
+              std::string::npos)
+        << o.out;
+
+    // A name or an alias deals as the file does; the Turtle is KMahjongg's.
+    const std::pair<std::string, std::string> names[] = {
+        {"tower", "kmahjongg_tower"}, {"kmahjongg_tower", "kmahjongg_tower"},
+        {"turtle", "kmahjongg_default"}, {"gnome_turtle", "gnome_turtle"}, {"cloud", "gnome_cloud"}};
+    for (const auto &[name, stem] : names)
+        EXPECT_EQ(run("deal " + name + " --seed 3").out, run("deal '" + layouts + "/" + stem + ".txt' --seed 3").out)
+            << name;
+
+    EXPECT_EQ(run("layouts --copies").out,
+              "gnome_taipei, xmahjongg_schoon: the same 144 positions (" +
+                  tavrendr::tools::positionshash(support::layout("gnome_taipei")) +
+                  ")\ngnome_turtle, kmahjongg_default, xmahjongg_default: the same 144 positions (" +
+                  tavrendr::tools::positionshash(support::layout("gnome_turtle")) + ")\n");
+
+    // The folder named in the environment, or none at all.
+    fs::create_directories(dir / "mine");
+    spit(dir / "mine" / "game_square.txt", "0 0 0\n0 2 0\n2 0 0\n2 2 0\n");
+    spit(dir / "mine" / "aliases.tsv", "# alias, layout\nsq\tgame_square\n");
+    EXPECT_EQ(run("layouts", "", "mine").out, "game_square              sq                   4 tiles,  1 levels  \n");
+    EXPECT_EQ(run("deal sq --seed 1", "", "mine").out, run("deal mine/game_square.txt --seed 1").out);
+    const Output none = run("deal tower", "", "empty");
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("no standard layout or file called tower"), std::string::npos) << none.err;
+    EXPECT_EQ(run("layouts", "", "empty").status, 2);
 }
 
 // The positions a layout argument gives, as a sorted set of "row col lev".

@@ -23,7 +23,7 @@ done
 diff <("$tavrend" deal "$layouts/raw/kmahjongg_default.layout" --seed 5) \
      <("$tavrend" deal "$layouts/kmahjongg_default.txt" --seed 5) >/dev/null ||
     fail "the KMahjongg grid deals otherwise than its plain file"
-[ "$(hash turtle)" = "$(hash "$layouts/kmahjongg_default.txt")" ] || fail "the bundled Turtle is not kmahjongg_default.txt"
+[ "$(hash turtle)" = "$(hash "$layouts/kmahjongg_default.txt")" ] || fail "the standard turtle is not kmahjongg_default.txt"
 
 # A study of the same positions from another file resumes and merges with it.
 "$tavrend" stats "$layouts/gnome_turtle.txt" --deals 40 --seed 1 --shard 0/2 >a.jsonl
@@ -33,5 +33,5 @@ diff <("$tavrend" deal "$layouts/raw/kmahjongg_default.layout" --seed 5) \
 printf '\xEF\xBB\xBF' | cat - shuffled.txt >bom.txt
 [ "$(hash bom.txt)" = "$want" ] || fail "a layout with a byte-order mark reads otherwise"
 expect_error 'shuffled.txt: the map "Turtle" is asked for, but this is a plain layout' "$tavrend" stats shuffled.txt --map Turtle --deals 1
-expect_error "--map Turtle: turtle is a bundled layout, which holds no maps" "$tavrend" deal turtle --map Turtle
+expect_error "--map Turtle: turtle is a standard layout, which holds no maps" "$tavrend" deal turtle --map Turtle
 echo "stats.layouts: ok"

@@ -39,7 +39,7 @@ expect_error "done.jsonl is a study with no --min-left" "$tavrend" stats turtle 
 sed -E 's/"classic":[0-9]+/"classic":1/' done.jsonl >other.jsonl
 expect_error "other.jsonl was made by a build whose searches behave otherwise (bench signatures classic 1, strong" \
     "$tavrend" stats --resume other.jsonl
-expect_error "no bundled layout or file called no-such-layout" "$tavrend" stats no-such-layout --resume done.jsonl
+expect_error "no standard layout or file called no-such-layout" "$tavrend" stats no-such-layout --resume done.jsonl
 cmp s1.jsonl done.jsonl || fail "a refused resume changed a complete file"
 head -n 3 s1.jsonl >part.jsonl
 expect_error "part.jsonl is a study with seed 5" "$tavrend" stats turtle --resume part.jsonl --seed 6

@@ -72,6 +72,7 @@ before(async () => {
   cpSync(app, project, { recursive: true });
   // npm pack, without its prepack build: the modules are built already.
   cpSync(join(web, '..', 'LICENSE'), join(web, 'LICENSE'));
+  cpSync(join(web, '..', 'data', 'layouts', 'COPYING'), join(web, 'COPYING'));
   const tarball = execFileSync('npm', ['pack', '--ignore-scripts', '--silent', '--pack-destination', scratch],
     { cwd: web, encoding: 'utf8' }).trim().split('\n').pop();
   const installed = join(project, 'node_modules', 'tavrend');
@@ -88,7 +89,7 @@ after(async () => {
 test('the package carries its licence and what the game needs, and its layouts stay under 244 KiB', () => {
   const installed = join(scratch, 'game', 'node_modules', 'tavrend');
   const files = readdirSync(installed);
-  for (const file of ['LICENSE', 'package.json', 'tavrend.js', 'tavrend.node.js', 'core.js', 'worker.js',
+  for (const file of ['LICENSE', 'COPYING', 'package.json', 'tavrend.js', 'tavrend.node.js', 'core.js', 'worker.js',
     'worker-client.js', 'worker-client.node.js']) {
     assert.ok(files.includes(file), file);
   }

@@ -21,6 +21,19 @@ std::vector<int32_t> cells;
 std::string readerror;
 std::string names;
 
+// The layouts bundled with the module, in the plain format: the Turtle, read
+// at build time from the standard layouts (GPL-2.0-or-later, as the
+// package's licence field says).
+struct Bundled {
+    const char *name;
+    const char *text;
+};
+constexpr Bundled bundled[] = {
+    {"turtle",
+#include "turtle.inc"
+    },
+};
+
 int32_t keep(const tools::Layout &layout)
 {
     cells.clear();
@@ -54,9 +67,12 @@ EMSCRIPTEN_KEEPALIVE int32_t tavrend_web_readlayout(const char *text, size_t siz
 // The bundled layout of that name, as tavrend_web_readlayout; -1 when none.
 EMSCRIPTEN_KEEPALIVE int32_t tavrend_web_bundledlayout(const char *name)
 {
-    tools::Layout layout;
-    if (!tools::bundledlayout(name, layout)) return -1;
-    return keep(layout);
+    for (const Bundled &b : bundled) {
+        tools::Layout layout;
+        std::string error;
+        if (std::string(name) == b.name && tools::parselayout(b.text, name, "", layout, error)) return keep(layout);
+    }
+    return -1;
 }
 
 EMSCRIPTEN_KEEPALIVE const int32_t *tavrend_web_cells(void) { return cells.data(); }
@@ -68,6 +84,11 @@ EMSCRIPTEN_KEEPALIVE const char *tavrend_web_mapnames(const char *text, size_t s
 {
     return joined(tools::mapnames(std::string(text, size)));
 }
-EMSCRIPTEN_KEEPALIVE const char *tavrend_web_bundledlayouts(void) { return joined(tools::bundledlayouts()); }
+EMSCRIPTEN_KEEPALIVE const char *tavrend_web_bundledlayouts(void)
+{
+    std::vector<std::string> list;
+    for (const Bundled &b : bundled) list.push_back(b.name);
+    return joined(list);
+}
 
 }  // extern "C"

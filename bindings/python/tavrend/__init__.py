@@ -590,12 +590,13 @@ def _layout(layout: LayoutLike, map: Optional[str]) -> List[Position]:
 
 
 def read_layout(path: Union[str, "os.PathLike[str]"], map: Optional[str] = None) -> List[Position]:
-    """The positions of a layout, in file order.  A path object is always a
-    file; a string is what the tavrend tool takes as LAYOUT: a bundled name
-    ("turtle") or a file in the plain "row col lev" format, KMahjongg's
-    .layout or GNOME's .map (map: which of its maps, default the first).
-    Reading goes through the tool (see README): raises TavrendError with
-    the reader's message."""
+    """The positions of a layout, sorted by (row, col, lev).  A path object is
+    always a file; a string is what the tavrend tool takes as LAYOUT: a
+    standard layout's name ("turtle", "tower") or a file in the plain
+    "row col lev" format, KMahjongg's .layout or GNOME's .map (map: which of
+    its maps, default the first).  Standard layouts and plain files are read
+    here; the other formats go through the tool (see README).  Raises
+    TavrendError with the reader's message."""
     if isinstance(path, os.PathLike):
         path = os.path.abspath(os.fspath(path))
     return [Position(*p) for p in _tool.positions(path, map)]
@@ -620,7 +621,7 @@ def _deal_groups(array: "ctypes.Array[PositionC]", n: int, seed: int) -> List[in
 def deal(layout: LayoutLike, seed: Optional[int] = None, solvable: bool = False, *,
          map: Optional[str] = None, max_draws: Optional[int] = None, work_limit: Optional[int] = None,
          time_limit: Optional[float] = None, search: str = "strong", cancel: Optional[Cancel] = None) -> Deal:
-    """Deals groups onto a layout (a bundled name, a layout file, or a
+    """Deals groups onto a layout (a standard name, a layout file, or a
     sequence of (row, col, lev)) by the library's dealing rule: the same
     seed gives the same deal as `tavrend deal --seed`.  seed None draws one
     (Deal.seed tells it).

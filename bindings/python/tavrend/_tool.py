@@ -1,6 +1,7 @@
-"""Layouts through the command-line tool, which owns the layout readers (the
-plain format, KMahjongg's and GNOME's) and the bundled layouts: the shared
-library reads tile lists only."""
+"""Layouts: the standard layouts by name and plain "row col lev" files read
+here, with no tool needed; KMahjongg's and GNOME's formats through the
+command-line tool, which owns those readers (the shared library reads tile
+lists only)."""
 
 from __future__ import annotations
 
@@ -34,16 +35,91 @@ def tool() -> str:
     raise TavrendError("reading a layout needs the tavrend tool: put it on PATH or set TAVREND_CLI")
 
 
-def positions(layout: str, map: Optional[str] = None) -> List[Tuple[int, int, int]]:
-    """The positions of a bundled layout or a layout file, in file order.
+def layouts_dir() -> str:
+    """The standard layouts: TAVREND_LAYOUTS_DIR, else share/tavrend/layouts
+    of the install (or build tree) the library was loaded from; "" if none."""
+    explicit = os.environ.get("TAVREND_LAYOUTS_DIR")
+    if explicit:
+        return explicit
+    try:
+        here = os.path.dirname(os.path.abspath(library_path()))
+    except TavrendError:
+        return ""
+    # lib/, lib/<triplet>/ of an install; src/ of a build tree.
+    for up in (os.pardir, os.path.join(os.pardir, os.pardir)):
+        path = os.path.normpath(os.path.join(here, up, "share", "tavrend", "layouts"))
+        if os.path.isdir(path):
+            return path
+    return ""
 
-    The argument is taken as the tool takes LAYOUT: a bundled name wins over
+
+def standard_file(name: str) -> Optional[str]:
+    """The file of the standard layout called `name` (its stem, or its alias
+    in the folder's aliases.tsv), or None."""
+    folder = layouts_dir()
+    if not folder or not name or os.sep in name or "/" in name or name.startswith("."):
+        return None
+    stem = name
+    try:
+        with open(os.path.join(folder, "aliases.tsv"), encoding="utf-8") as f:
+            for line in f:
+                cells = line.rstrip("\r\n").split("\t")
+                if not line.startswith("#") and len(cells) >= 2 and cells[0] == name:
+                    stem = cells[1]
+    except OSError:
+        pass
+    path = os.path.join(folder, stem + ".txt")
+    return path if os.path.isfile(path) else None
+
+
+def _plain(text: str, name: str) -> Optional[List[Tuple[int, int, int]]]:
+    """The positions of a plain layout, sorted as the tool's readers sort
+    them (a layout is the set of its positions); None for another format."""
+    text = text[1:] if text.startswith("\ufeff") else text
+    first = text.lstrip(" \t\r\n")
+    if first.startswith("<") or first.startswith("kmahjongg-layout-"):
+        return None
+    out = []
+    for number, line in enumerate(text.splitlines(), 1):
+        t = line.strip()
+        if not t or t.startswith("#"):
+            continue
+        fields = t.split()
+        if len(fields) != 3 or not all(f.isascii() and f.isdigit() and len(f) <= 9 for f in fields):
+            shown = t if len(t) <= 40 else t[:40] + "..."
+            raise TavrendError(f'{name}, line {number}: expected three numbers "row col lev" (a plain layout), '
+                               f'got "{shown}"')
+        out.append((int(fields[0]), int(fields[1]), int(fields[2])))
+    if not out:
+        raise TavrendError(f"{name}: no tiles in the layout")
+    return sorted(out)
+
+
+def positions(layout: str, map: Optional[str] = None) -> List[Tuple[int, int, int]]:
+    """The positions of a standard layout or a layout file, sorted by (row,
+    col, lev) as the tool gives them.
+
+    The argument is taken as the tool takes LAYOUT: a standard name wins over
     a file of the same name in the current directory (write ./NAME)."""
+    path = standard_file(layout)
+    if path is None and not os.path.exists(layout) and not any(c in layout for c in "/\\."):
+        raise TavrendError(f"no standard layout or file called {layout}" +
+                           ("" if layouts_dir() else ": the standard layouts are not installed (install "
+                            "tavrend-layouts, or name their folder in TAVREND_LAYOUTS_DIR)"))
+    if map is None and os.path.isfile(path or layout):
+        try:
+            with open(path or layout, encoding="utf-8") as f:
+                text = f.read(1 << 20)
+        except (OSError, UnicodeDecodeError):
+            text = None
+        found = _plain(text, layout) if text and "\0" not in text else None
+        if found is not None:
+            return found
     args = [tool(), "deal", "--json", "--seed", "0"]
     if map:
         args += ["--map", map]
     # "--" ends the options, so that a layout named "-x" is a file, not a flag.
-    args += ["--", layout]
+    args += ["--", path or layout]
     try:
         run = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
     except OSError as e:

@@ -65,7 +65,7 @@ def test_a_closed_solver():
 
 
 def test_layouts_that_cannot_be_read_or_dealt(tmp_path):
-    with pytest.raises(tavrend.TavrendError, match="no bundled layout or file called nothing-here"):
+    with pytest.raises(tavrend.TavrendError, match="no standard layout or file called nothing-here"):
         tavrend.read_layout("nothing-here")
     odd = tmp_path / "odd.txt"
     odd.write_text("0 0 0\n0 2 0\n0 4 0\n")

@@ -64,6 +64,23 @@ def test_layouts_as_the_tool_reads_them(tmp_path):
     assert tavrend.solve(dealt).left == 0
 
 
+def test_standard_layouts_and_plain_files_need_no_tool(cli, tmp_path, monkeypatch):
+    # Read as the tool reads them, sorted, with the tool out of reach.
+    want = {name: json.loads(cli("deal", "--json", "--seed", "0", name))["tiles"] for name in ("tower", "turtle")}
+    shuffled = tmp_path / "shuffled.txt"
+    shuffled.write_text("\n".join("%d %d %d" % tuple(t[:3]) for t in reversed(want["tower"])) + "\n")
+    monkeypatch.setenv("TAVREND_CLI", str(tmp_path / "no-such-tool"))
+    for name, tiles in want.items():
+        assert tavrend.read_layout(name) == [tuple(t[:3]) for t in tiles]
+    assert tavrend.read_layout(shuffled) == tavrend.read_layout("kmahjongg_tower")
+    bad = tmp_path / "bad.txt"
+    bad.write_text("0 0 0\n0 2\n")
+    with pytest.raises(tavrend.TavrendError, match=r'bad.txt, line 2: expected three numbers "row col lev"'):
+        tavrend.read_layout(bad)
+    with pytest.raises(tavrend.TavrendError, match="the tavrend tool"):
+        tavrend.read_layout(ROOT / "data" / "layouts" / "raw" / "kmahjongg_cat.layout")
+
+
 def test_versions_agree():
     header = (ROOT / "include" / "tavrend.h").read_text()
     parts = [re.search(r"#define TAVREND_VERSION_%s (\d+)" % p, header).group(1) for p in ("MAJOR", "MINOR", "PATCH")]

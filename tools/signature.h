@@ -11,15 +11,12 @@
 
 #include "deal.h"
 
-namespace tavrendr::bench {
+namespace tavrendr::tools {
 
-// Positions of a layout in the plain format ("row col lev" a line, '#'
-// comments), read from dir/name.txt.  Throws std::runtime_error when the
-// file cannot be read or holds no tiles.
-tools::Layout readlayout(const std::string &dir, const std::string &name);
-
-// The folder of the standard layouts as the build saw it.
-std::string layoutsdir();
+// The standard layout `name` of dir (see standard.h), read and checked for
+// dealing, for the signature and the benchmarks.  Throws std::runtime_error
+// saying why when there is none or it cannot be read or dealt.
+Layout benchlayout(const std::string &dir, const std::string &name);
 
 struct LayoutTotals {
     std::string name;
@@ -40,9 +37,9 @@ struct Signature {
 // select (0 the classic search, TAVREND_SEARCH_STRONG the stronger one; each
 // has a signature of its own).  Throws std::runtime_error
 // when a layout cannot be read or a solve fails.
-Signature signature(const std::string &dir = layoutsdir(), uint32_t flags = 0);
+Signature signature(const std::string &dir, uint32_t flags = 0);
 
 // One line per layout, then the signature and the time.
-void print(const Signature &s, std::FILE *out);
+void printsignature(const Signature &s, std::FILE *out);
 
-}  // namespace tavrendr::bench
+}  // namespace tavrendr::tools

@@ -7,13 +7,10 @@
 #include <stdexcept>
 
 #include "layouts.h"
+#include "standard.h"
 #include "tavrend.h"
 
-#ifndef TAVREND_LAYOUTS_DIR
-#define TAVREND_LAYOUTS_DIR "data/layouts"
-#endif
-
-namespace tavrendr::bench {
+namespace tavrendr::tools {
 
 namespace {
 
@@ -56,18 +53,18 @@ struct Handle {
 
 }  // namespace
 
-std::string layoutsdir() { return TAVREND_LAYOUTS_DIR; }
-
 // Through the one reader, so that a layout is the set of its positions here
 // as everywhere (its line order does not matter).
-tools::Layout readlayout(const std::string &dir, const std::string &name)
+Layout benchlayout(const std::string &dir, const std::string &name)
 {
-    const std::string path = dir + "/" + name + ".txt";
-    tools::Layout out;
+    Layout out;
     std::string error;
-    if (!tools::loadlayout(path, "", out, error)) throw std::runtime_error(error);
-    const std::string why = tools::dealable(out);
-    if (!why.empty()) throw std::runtime_error(path + ": " + why);
+    if (!standardlayout(dir, name, out, error))
+        throw std::runtime_error(!error.empty() ? error
+                                 : "no standard layout " + name + " in " + (dir.empty() ? "\"\"" : dir) +
+                                       " (name the layouts folder with --layouts or TAVREND_LAYOUTS_DIR)");
+    const std::string why = dealable(out);
+    if (!why.empty()) throw std::runtime_error(name + ": " + why);
     return out;
 }
 
@@ -80,13 +77,13 @@ Signature signature(const std::string &dir, uint32_t flags)
     std::string text;
     const auto t0 = clock::now();
     for (const Entry &e : suite) {
-        const tools::Layout layout = readlayout(dir, e.layout);
+        const Layout layout = benchlayout(dir, e.layout);
         LayoutTotals t;
         t.name = e.layout;
         t.tiles = int32_t(layout.size());
         const auto l0 = clock::now();
         for (int32_t d = 1; d <= e.deals; ++d) {
-            const std::string list = tools::tilelist(tools::deal(layout, uint64_t(d)));
+            const std::string list = tilelist(deal(layout, uint64_t(d)));
             tavrend_options_t o;
             tavrend_options_init(&o);
             o.seed = uint64_t(d);
@@ -122,7 +119,7 @@ Signature signature(const std::string &dir, uint32_t flags)
     return s;
 }
 
-void print(const Signature &s, std::FILE *out)
+void printsignature(const Signature &s, std::FILE *out)
 {
     std::fprintf(out, "%-20s %5s %5s %7s %10s %12s %10s %12s %8s\n", "layout", "tiles", "deals", "cleared",
                  "impossible", "evaluations", "playouts", "nodes", "seconds");
