@@ -82,7 +82,12 @@ typedef enum tavrend_check_t {
     /* The handle API's own checks (line 0); the classic entry reads every
      * text as digits and separators, and a text of no digit as no tile. */
     TAVREND_CHECK_NOT_A_LIST = 9,    /* a letter in the text; tile: the tile it stands in */
-    TAVREND_CHECK_NO_TILE = 10       /* no tile in a text that is not blank */
+    TAVREND_CHECK_NO_TILE = 10,      /* no tile in a text that is not blank */
+    /* The moves of a game (tavrend_rescue; line 0): */
+    TAVREND_CHECK_MOVE_CELL = 11,    /* a move names a cell with no tile on the table: none
+                                        stands there (tile -1) or an earlier move took it */
+    TAVREND_CHECK_MOVE_PAIR = 12,    /* a move names one tile twice, or tiles of two groups */
+    TAVREND_CHECK_MOVE_FREE = 13     /* a tile of the move is not free */
 } tavrend_check_t;
 
 /* The check a rejected call stopped at.  condition and source point at
@@ -92,7 +97,7 @@ typedef struct tavrend_diagnostic_t {
     const char *condition; /* NULL when no check failed */
     const char *source;    /* "Tavrendr", or NULL when no check failed */
     int32_t line;          /* 1037, 1039, 1041, 1048, 1065, 233, 242, 1101; 0 if none
-                              or for the handle API's own checks */
+                              or for the handle API's own checks (the text's, a move's) */
     int32_t tile;          /* index in the list of the tile concerned, or -1 */
     int32_t other;         /* a second tile concerned (same cell, overlap), or -1 */
     int32_t row, col, lev; /* the cell concerned, or -1 */
@@ -145,6 +150,35 @@ TAVREND_API const char *TAVREND_CALL tavrend_version_string(void);
  * Thread rules: a handle is used by one thread at a time; different handles
  * share nothing and may solve at the same time on different threads.  The
  * only cross-thread access is the cancel flag (tavrend_options_t.cancel).
+ *
+ * Order of checks.  Every function that takes a handle and a result struct
+ * (tavrend_solve, tavrend_deal_winnable, tavrend_analyze, tavrend_grade,
+ * tavrend_rescue) checks in this order and returns the first error:
+ *   1. the handle, then the result struct: NULL gives TAVREND_ERROR_ARGUMENT;
+ *   2. the result struct's size field: TAVREND_ERROR_VERSION;
+ *   3. the options' size field: TAVREND_ERROR_VERSION;
+ *   4. the call's own arguments: counts and arrays give TAVREND_ERROR_ARGUMENT,
+ *      positions that cannot be dealt TAVREND_ERROR_LAYOUT.
+ * On an error the result struct and the caller's arrays are not written.
+ * The tile list comes last: one that fails a check gives status
+ * TAVREND_REJECTED and its diagnostic, and the call returns 0.  The
+ * accessors check the handle and the output pointer (TAVREND_ERROR_ARGUMENT),
+ * then the index or the buffer (TAVREND_ERROR_RANGE, TAVREND_ERROR_BUFFER).
+ *
+ * What the accessors serve.  Every call on a handle first drops what the
+ * last one left, even a call that returns an error; then it leaves:
+ *   tavrend_solve: its removal sequence when SOLVED; when STOPPED, the
+ *     unproven best play if there is one (result.unproven_npairs pairs);
+ *   tavrend_deal_winnable: the deal's proof when SOLVED (result.proof, each
+ *     pair in line order);
+ *   tavrend_analyze: a sequence that clears the position when one was found,
+ *     and the moves (tavrend_analysis_move), unless the list was rejected;
+ *   tavrend_grade: nothing;
+ *   tavrend_rescue: the reshuffle (tavrend_rescue_tile) when result.shuffled.
+ * Whatever a call does not leave, the accessors do not serve: after a
+ * rejected, impossible or error call, tavrend_solution_pair returns
+ * TAVREND_ERROR_RANGE for every index and tavrend_solution_text writes an
+ * empty text ("no solution").
  * ---------------------------------------------------------------------- */
 
 typedef struct tavrend_solver_s tavrend_solver_t;
@@ -250,7 +284,7 @@ TAVREND_API size_t TAVREND_CALL tavrend_solver_size(void);
  * Returns 0 and fills *result; the status says what happened.  Returns
  * TAVREND_ERROR_ARGUMENT for a NULL solver or result and
  * TAVREND_ERROR_VERSION for a bad size field (options or result); *result
- * is then not written.  The solution stays in the handle until its next solve. */
+ * is then not written.  The solution stays in the handle until its next call. */
 TAVREND_API int TAVREND_CALL tavrend_solve(tavrend_solver_t *solver, const char *tiles,
                                            int32_t first, int32_t second,
                                            const tavrend_options_t *options,
@@ -383,9 +417,10 @@ TAVREND_API void TAVREND_CALL tavrend_deal_options_init(tavrend_deal_options_t *
 
 /* Deals groups onto the n positions of a layout (the groups of tavrend_deal)
  * so that the deal is proven clearable, from a seed.  options may be NULL
- * for the defaults.  Uses the handle's tables for its solves (its last
- * solution is then that of one of them).  With no time limit and no cancel
- * the same seed gives the same deal, whatever the order of the positions.
+ * for the defaults.  Uses the handle's tables for its solves; afterwards the
+ * handle's solution is the deal's proof, when one was found, else empty.
+ * With no time limit and no cancel the same seed gives the same deal,
+ * whatever the order of the positions.
  *
  * Returns 0 and fills *result; groups[i] receives the group of position i
  * when result.status is TAVREND_SOLVED and is not written otherwise.
@@ -409,7 +444,9 @@ TAVREND_API int TAVREND_CALL tavrend_deal_winnable(tavrend_solver_t *solver,
  * whole call, not for each solve in it, and the flags choose the search as
  * for tavrend_solve (TAVREND_SEARCH_STRONG recommended).  options may be NULL
  * (seed from the clock, no limits).  Each call replaces the handle's last
- * solution, analysis and rescue.  Nothing here allocates.
+ * solution, analysis and rescue (see "What the accessors serve" above).  A
+ * call that a limit or the cancel cuts short still checks the whole list as
+ * a full one does.  Nothing here allocates.
  * ---------------------------------------------------------------------- */
 
 #define TAVREND_MAX_MOVES 600 /* at most 6 moves in each of 100 groups */
@@ -514,8 +551,9 @@ typedef struct tavrend_grade_t {
 /* Grades the deal in tiles: its verdict, the random player's win rate over
  * games games (0: 1000), the crossroads along walks games of the safe player
  * (0: 1), and the difficulty class.  Draws come from the options' seed.
- * Returns 0 and fills *out, or TAVREND_ERROR_ARGUMENT (NULL solver or out, a
- * negative count) or TAVREND_ERROR_VERSION; *out is then not written. */
+ * An empty deal is cleared at once: WINNABLE, every walk played, no limit
+ * needed.  Returns 0 and fills *out, or TAVREND_ERROR_ARGUMENT (NULL solver or
+ * out, a negative count) or TAVREND_ERROR_VERSION; *out is then not written. */
 TAVREND_API int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int32_t games,
                                            int32_t walks, const tavrend_options_t *options,
                                            tavrend_grade_t *out);
@@ -533,7 +571,8 @@ typedef struct tavrend_rescue_t {
                             or the cancel came first; TAVREND_REJECTED: the deal failed a
                             check (diagnostic) or a move is not legal (illegal) */
     int32_t stop;        /* tavrend_stop_t */
-    int32_t illegal;     /* the first move that is not legal at its turn, or -1 */
+    int32_t illegal;     /* the first move that is not legal at its turn, or -1; the
+                            diagnostic then tells why (TAVREND_CHECK_MOVE_...) */
     int32_t verdict;     /* the position now, after every move: WINNABLE, LOST or UNKNOWN */
     int32_t winnable;    /* the last position of the history proven winnable, as the
                             number of moves played to reach it (0: the deal itself), or

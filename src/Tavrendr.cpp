@@ -28,15 +28,6 @@ bool inside(int32_t row, int32_t col, int32_t lev)
     return row >= 0 && row < maxheight && col >= 0 && col < maxwidth && lev >= 0 && lev < maxdepth;
 }
 
-// Line order of the two tiles of a pair: the grid is written row by row,
-// column by column, level by level.
-bool before(Cell a, Cell b)
-{
-    if (a.row != b.row) return a.row < b.row;
-    if (a.col != b.col) return a.col < b.col;
-    return a.lev < b.lev;
-}
-
 }  // namespace
 
 int32_t playoutbudget(int32_t quartets) { return static_cast<int32_t>(std::pow(1.2, quartets)); }
@@ -78,24 +69,46 @@ bool Solver::read(const char *text)
             const int32_t lev = number(p);
             if (!*p) { failure = {Check::missingvau, k}; return false; }
             const int32_t vau = number(p);
-
-            const bool cell = inside(row, col, lev);
-            if (k >= maxtiles || !cell || vau < 0 || vau >= maxquartets || lo[row][col][lev]) {
-                const int32_t other = cell && lo[row][col][lev] ? int32_t(lo[row][col][lev] - tiles) : -1;
-                failure = {Check::tile, k, other, row, col, lev, vau};
-                return false;
-            }
-            for (int32_t r = std::max(row - 1, 0); r <= std::min(row + 1, maxheight - 1); ++r)
-                for (int32_t c = std::max(col - 1, 0); c <= std::min(col + 1, maxwidth - 1); ++c)
-                    crowded |= lo[r][c][lev] != nullptr;
-            lo[row][col][lev] = &tiles[k];
-            tiles[k].vau = vau;
-            where[k] = {int8_t(row), int8_t(col), int8_t(lev)};
-            _ntiles = k + 1;
+            if (!place(k, row, col, lev, vau, crowded)) return false;
         }
     }
-    if (!crowded) return true;
+    return !crowded || uncrowded();
+}
 
+bool Solver::load(const Cell *cells, const uint8_t *groups, int32_t n)
+{
+    failure = Failure{};
+    for (int32_t k = 0; k < _ntiles; ++k) lo[where[k].row][where[k].col][where[k].lev] = nullptr;
+    _ntiles = 0;
+    bool crowded = false;
+    for (int32_t k = 0; k < n; ++k)
+        if (!place(k, cells[k].row, cells[k].col, cells[k].lev, groups[k], crowded)) return false;
+    return !crowded || uncrowded();
+}
+
+// Checks tile k and stores it; crowded is raised when it breaks the layout
+// rule with an earlier tile.
+bool Solver::place(int32_t k, int32_t row, int32_t col, int32_t lev, int32_t vau, bool &crowded)
+{
+    const bool cell = inside(row, col, lev);
+    if (k >= maxtiles || !cell || vau < 0 || vau >= maxquartets || lo[row][col][lev]) {
+        const int32_t other = cell && lo[row][col][lev] ? int32_t(lo[row][col][lev] - tiles) : -1;
+        failure = {Check::tile, k, other, row, col, lev, vau};
+        return false;
+    }
+    for (int32_t r = std::max(row - 1, 0); r <= std::min(row + 1, maxheight - 1); ++r)
+        for (int32_t c = std::max(col - 1, 0); c <= std::min(col + 1, maxwidth - 1); ++c)
+            crowded |= lo[r][c][lev] != nullptr;
+    lo[row][col][lev] = &tiles[k];
+    tiles[k].vau = vau;
+    where[k] = {int8_t(row), int8_t(col), int8_t(lev)};
+    _ntiles = k + 1;
+    return true;
+}
+
+// The scan of the whole grid that names the block breaking the layout rule.
+bool Solver::uncrowded()
+{
     for (int32_t lev = 0; lev < maxdepth; ++lev)
         for (int32_t row = 1; row < maxheight; ++row)
             for (int32_t col = 1; col < maxwidth; ++col) {
@@ -158,7 +171,7 @@ void Solver::replay()
             unblock(blocked, k, [](int32_t) {});
             tiles[k].removed = true;
         }
-        if (before(where[b], where[a])) std::swap(a, b);
+        if (linebefore(where[b], where[a])) std::swap(a, b);
         sequence[nsequence][0] = a;
         sequence[nsequence][1] = b;
         ++nsequence;
@@ -232,23 +245,39 @@ int64_t Solver::assign(int32_t a, int32_t b, uint64_t seed, Search search)
 Status Solver::run(const char *text, int32_t a, int32_t b, uint64_t seed, const Limits &lim,
                    Search search)
 {
+    begin(lim);
+    return settle(read(text), a, b, seed, search);
+}
+
+Status Solver::run(const Cell *cells, const uint8_t *groups, int32_t n, int32_t a, int32_t b, uint64_t seed,
+                   const Limits &lim, Search search)
+{
+    begin(lim);
+    return settle(load(cells, groups, n), a, b, seed, search);
+}
+
+void Solver::begin(const Limits &lim)
+{
     using clock = std::chrono::steady_clock;
-    const auto t0 = clock::now();
+    started = clock::now();
     limits = lim;
     counters = Counters{};
     stop = Stop::none;
-    nsequence = 0;
-    unproven = false;
+    forget();
     unprovenleft = maxtiles + 1;
     // A limit beyond a year is no limit; it would overflow the clock.
     constexpr double longest = 365.0 * 24 * 3600 * 1000;
     if (!(limits.milliseconds > 0 && limits.milliseconds < longest)) limits.milliseconds = 0;
     if (limits.milliseconds > 0)
-        deadline = t0 + std::chrono::duration_cast<clock::duration>(
-                            std::chrono::duration<double, std::milli>(limits.milliseconds));
+        deadline = started + std::chrono::duration_cast<clock::duration>(
+                                 std::chrono::duration<double, std::milli>(limits.milliseconds));
+}
 
+// The solve of a list just read or loaded (listed false: it was rejected).
+Status Solver::settle(bool listed, int32_t a, int32_t b, uint64_t seed, Search search)
+{
     Status status = Status::rejected;
-    if (read(text)) {
+    if (listed) {
         const int64_t result = assign(a, b, seed, search);
         if (failure.check == Check::none) {
             const bool found = result <= std::max(a, b);
@@ -266,7 +295,7 @@ Status Solver::run(const char *text, int32_t a, int32_t b, uint64_t seed, const 
                                         : Status::impossible;
         }
     }
-    counters.seconds = std::chrono::duration<double>(clock::now() - t0).count();
+    counters.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return status;
 }
 

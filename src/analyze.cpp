@@ -25,32 +25,17 @@ using clock = std::chrono::steady_clock;
 // dozen playouts.
 constexpr uint64_t cheapwork = 48;
 
-bool linebefore(const Cell &a, const Cell &b)
+// The tiles of p not in gone, in order, into cells and groups; map[i] is
+// the index in p of tile i.  Returns the number of tiles.
+int32_t gather(const Position &p, const bool *gone, Cell *cells, uint8_t *groups, int16_t *map)
 {
-    if (a.row != b.row) return a.row < b.row;
-    if (a.col != b.col) return a.col < b.col;
-    return a.lev < b.lev;
-}
-
-// The tiles of p not in gone as a tile list, "RR CC LL GG\n" each; map[i]
-// is the index in p of the list's tile i.  Returns the number of tiles.
-int32_t writelist(const Position &p, const bool *gone, char *out, int16_t *map)
-{
-    auto two = [](char *s, int32_t v) { s[0] = char('0' + v / 10); s[1] = char('0' + v % 10); };
     int32_t n = 0;
     for (int32_t k = 0; k < p.ntiles; ++k) {
         if (gone && gone[k]) continue;
-        const Cell c = p.cell[k];
-        two(out, c.row);
-        two(out + 3, c.col);
-        two(out + 6, c.lev);
-        two(out + 9, p.group[k]);
-        out[2] = out[5] = out[8] = ' ';
-        out[11] = '\n';
-        out += 12;
+        cells[n] = p.cell[k];
+        groups[n] = p.group[k];
         map[n++] = int16_t(k);
     }
-    *out = '\0';
     return n;
 }
 
@@ -211,8 +196,9 @@ bool readposition(Solver &s, const char *text, Position &out)
 Status solveposition(Solver &s, const Position &p, const bool *gone, Budget &b, uint64_t cap,
                      int16_t *map)
 {
-    char text[maxtiles * 12 + 1];
-    writelist(p, gone, text, map);
+    Cell cells[maxtiles];
+    uint8_t groups[maxtiles];
+    const int32_t n = gather(p, gone, cells, groups, map);
 
     Limits lim;
     lim.cancel = b.limits.cancel;
@@ -229,16 +215,16 @@ Status solveposition(Solver &s, const Position &p, const bool *gone, Budget &b, 
         else lim.milliseconds = ms;
     }
     if (b.stop != Stop::none) {
-        // Nothing left to solve with; the links are still wanted.
-        s.read(text);
-        s.prepare(b.seed);
-        s.nsequence = 0;
+        // Nothing left to solve with; the links are still wanted, and the
+        // list gets every check that a solve would give it.
+        s.forget();
+        if (!s.load(cells, groups, n) || !s.prepare(b.seed)) return Status::rejected;
         return Status::stopped;
     }
     const bool capped = cap && (!room || cap < room);
     lim.work = capped ? cap : room;
 
-    const Status status = s.run(text, 0, 0, b.seed, lim, b.search);
+    const Status status = s.run(cells, groups, n, 0, 0, b.seed, lim, b.search);
     b.evaluations += s.counters.evaluations;
     b.playouts += s.counters.playouts;
     b.work += s.counters.evaluations + s.counters.playouts;
@@ -251,15 +237,17 @@ void listmoves(const Solver &s, const int16_t *map, const Position &p, Analysis 
 {
     int16_t freeof[maxquartets][4];
     int32_t nfree[maxquartets] = {};
+    // A prepared list has at most four tiles a group; the bounds hold even
+    // if a caller forgot to check that.
     for (int32_t k = 0; k < s._ntiles; ++k)
         if (openbytes.open[s.blocks[k]]) {
             const int32_t g = p.group[map[k]];
-            freeof[g][nfree[g]++] = map[k];
+            if (nfree[g] < 4) freeof[g][nfree[g]++] = map[k];
         }
     a.nmoves = 0;
     for (int32_t g = 0; g < maxquartets; ++g)
         for (int32_t i = 0; i < nfree[g]; ++i)
-            for (int32_t j = i + 1; j < nfree[g]; ++j) {
+            for (int32_t j = i + 1; j < nfree[g] && a.nmoves < maxmoves; ++j) {
                 int16_t x = freeof[g][i], y = freeof[g][j];
                 if (linebefore(p.cell[y], p.cell[x])) std::swap(x, y);
                 a.moves[a.nmoves++] = {x, y, Verdict::unknown, -1};
@@ -354,13 +342,10 @@ namespace {
 int32_t verdictcode(Verdict v) { return static_cast<int32_t>(v); }
 
 // The position's solution back into the solver, for the solution accessors:
-// the position's own tiles, read again, and its pairs.
+// the position's own tiles, loaded again, and its pairs.
 void restoresolution(Solver &s, const Analysis &a)
 {
-    char text[maxtiles * 12 + 1];
-    int16_t map[maxtiles];
-    writelist(a.position, nullptr, text, map);
-    s.read(text);
+    s.load(a.position.cell, a.position.group, a.position.ntiles);
     s.nsequence = a.nsequence;
     for (int32_t i = 0; i < a.nsequence; ++i) {
         s.sequence[i][0] = a.sequence[i][0];

@@ -144,7 +144,9 @@ int TAVREND_CALL tavrend_solve(tavrend_solver_t *solver, const char *tiles, int3
                                int32_t second, const tavrend_options_t *options,
                                tavrend_result_t *result)
 {
-    if (!solver || !result) return TAVREND_ERROR_ARGUMENT;
+    if (!solver) return TAVREND_ERROR_ARGUMENT;
+    forget(*solver);
+    if (!result) return TAVREND_ERROR_ARGUMENT;
     if (!sized(result)) return TAVREND_ERROR_VERSION;
     Limits limits;
     uint64_t seed;

@@ -24,8 +24,11 @@ enum class Check : uint8_t {
     length = TAVREND_CHECK_LENGTH,            // the caller's text is too short for the answer
     notalist = TAVREND_CHECK_NOT_A_LIST,      // handle API: a letter in the text
     notile = TAVREND_CHECK_NO_TILE,           // handle API: no tile in a text that is not blank
+    movecell = TAVREND_CHECK_MOVE_CELL,       // a move names a cell with no tile on the table
+    movepair = TAVREND_CHECK_MOVE_PAIR,       // ... one tile twice, or tiles of two groups
+    movefree = TAVREND_CHECK_MOVE_FREE,       // ... a tile that is not free
 };
-constexpr int32_t nchecks = static_cast<int32_t>(Check::notile) + 1;  // none included
+constexpr int32_t nchecks = static_cast<int32_t>(Check::movefree) + 1;  // none included
 
 struct CheckText {
     const char *condition;
@@ -50,6 +53,11 @@ inline constexpr CheckText checktexts[] = {
     {"l >= 12*_ntiles", 1101},
     {"!isalpha(c)", 0},
     {"_ntiles > 0 || blank", 0},
+    // The moves of a game (tavrend_rescue): checks of the handle API, with
+    // no line in the classic engine.
+    {"lo[row][col][lev] != NULL && !lo[row][col][lev]->removed", 0},
+    {"a != b && a->vau == b->vau", 0},
+    {"isfree(a) && isfree(b)", 0},
 };
 static_assert(std::size(checktexts) == size_t(nchecks), "one row per check, none included");
 

@@ -43,6 +43,8 @@ public:
            const tavrend_deal_options_t &options, tavrend_deal_result_t &result)
         : s(solver), positions(layout), n(count), o(options), r(result), t0(clock::now())
     {
+        for (int32_t k = 0; k < n; ++k)
+            cells[k] = {int8_t(positions[k].row), int8_t(positions[k].col), int8_t(positions[k].lev)};
         constexpr double longest = 365.0 * 24 * 3600 * 1000;
         timed = o.time_limit_ms > 0 && o.time_limit_ms < longest;
         if (timed)
@@ -69,11 +71,11 @@ private:
     int32_t groups[maxtiles];           // the deal at hand
     int16_t proof[maxtiles];            // an order that clears it: pair p is proof[2p], proof[2p+1]
     int16_t step[maxtiles];             // where each position stands in proof
-    char text[maxtiles * TAVREND_LINE_BYTES + 1];
+    Cell cells[maxtiles];               // the positions, as the solver takes them
 
     bool cancelled();
     bool halted();
-    void writelist();
+    bool load();
     Status prove(uint64_t seed, uint64_t work);
     void setstep();
     bool plays(const int16_t *plan, int32_t from);
@@ -94,20 +96,13 @@ bool Dealer::halted()
     return stop != Stop::none;
 }
 
-// The deal at hand as the tile list the solver reads, tile k on position k.
-void Dealer::writelist()
+// Loads the deal at hand into the solver, tile k on position k (without a
+// solve: its links come from prepare).
+bool Dealer::load()
 {
-    auto two = [](char *p, int32_t v) { p[0] = char('0' + v / 10); p[1] = char('0' + v % 10); };
-    char *out = text;
-    for (int32_t k = 0; k < n; ++k, out += TAVREND_LINE_BYTES) {
-        two(out, positions[k].row);
-        two(out + 3, positions[k].col);
-        two(out + 6, positions[k].lev);
-        two(out + 9, groups[k]);
-        out[2] = out[5] = out[8] = ' ';
-        out[11] = '\n';
-    }
-    *out = '\0';
+    uint8_t g[maxtiles];
+    for (int32_t k = 0; k < n; ++k) g[k] = uint8_t(groups[k]);
+    return s.load(cells, g, n);
 }
 
 // Solves the deal at hand with bounds 0 0; when it is cleared, its removal
@@ -125,9 +120,10 @@ Status Dealer::prove(uint64_t seed, uint64_t work)
             return Status::stopped;
         }
     }
-    writelist();
+    uint8_t g[maxtiles];
+    for (int32_t k = 0; k < n; ++k) g[k] = uint8_t(groups[k]);
     const Search search = (o.flags & TAVREND_SEARCH_STRONG) ? Search::strong : Search::classic;
-    const Status status = s.run(text, 0, 0, seed, limits, search);
+    const Status status = s.run(cells, g, n, 0, 0, seed, limits, search);
     ++r.solves;
     r.evaluations += s.counters.evaluations;
     r.playouts += s.counters.playouts;
@@ -255,8 +251,7 @@ bool Dealer::redraw(uint64_t seed)
 bool Dealer::build(Random &rng)
 {
     for (int32_t k = 0; k < n; ++k) groups[k] = k / 4;
-    writelist();
-    if (!s.read(text) || !s.prepare(0)) return false;  // cannot happen: the positions were dealt
+    if (!load() || !s.prepare(0)) return false;  // cannot happen: the positions were dealt
 
     const int32_t npairs = n / 2;
     bool cleared = false;
@@ -332,10 +327,22 @@ void Dealer::finish(bool found, int32_t *out)
     if (stop != Stop::none) r.stop = stop == Stop::time ? TAVREND_STOP_TIME : TAVREND_STOP_CANCEL;
     else if (!found) r.stop = TAVREND_STOP_WORK;
     r.status = found ? TAVREND_SOLVED : TAVREND_STOPPED;
+    s.forget();
     if (found) {
         std::copy_n(groups, n, out);
         r.npairs = n / 2;
         std::copy_n(proof, n, r.proof);
+        // The proof is the call's solution, for the solution accessors: the
+        // deal loaded once more (a failed swap may have been the last), each
+        // pair in line order as a solve writes it.
+        load();
+        for (int32_t p = 0; p < n / 2; ++p) {
+            const int16_t x = proof[2 * p], y = proof[2 * p + 1];
+            const bool first = linebefore(cells[x], cells[y]);
+            s.sequence[p][0] = first ? x : y;
+            s.sequence[p][1] = first ? y : x;
+        }
+        s.nsequence = n / 2;
     } else {
         r.method = TAVREND_DEAL_NONE;
     }
@@ -365,7 +372,9 @@ int TAVREND_CALL tavrend_deal_winnable(tavrend_solver_t *solver, const tavrend_p
                                        int32_t n, uint64_t seed, const tavrend_deal_options_t *options,
                                        int32_t *groups, tavrend_deal_result_t *result)
 {
-    if (!solver || !result) return TAVREND_ERROR_ARGUMENT;
+    if (!solver) return TAVREND_ERROR_ARGUMENT;
+    forget(*solver);
+    if (!result) return TAVREND_ERROR_ARGUMENT;
     if (!sized(result)) return TAVREND_ERROR_VERSION;
     tavrend_deal_options_t o;
     tavrend_deal_options_init(&o);

@@ -12,17 +12,6 @@
 
 namespace tavrendr {
 
-namespace {
-
-bool linebefore(const Cell &a, const Cell &b)
-{
-    if (a.row != b.row) return a.row < b.row;
-    if (a.col != b.col) return a.col < b.col;
-    return a.lev < b.lev;
-}
-
-}  // namespace
-
 void rebuild(Game &g)
 {
     g.table.start(g.links);

@@ -101,18 +101,16 @@ extern "C" {
 int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int32_t games, int32_t walks,
                                const tavrend_options_t *options, tavrend_grade_t *out)
 {
-    if (games < 0 || walks < 0) return TAVREND_ERROR_ARGUMENT;
     Budget b;
     tavrend_grade_t r;
     if (const int e = startcall(solver, out, options, b, r)) return e;
+    if (games < 0 || walks < 0) return TAVREND_ERROR_ARGUMENT;
     if (games == 0) games = defaultgames;
     if (walks == 0) walks = defaultwalks;
     const uint64_t seed = r.seed;
     Solver &s = solver->solver;
     Analysis &a = solver->analysis;
     r.verdict = TAVREND_VERDICT_UNKNOWN;
-    a.nmoves = a.nsequence = 0;
-    a.shuffled = false;
 
     const bool read = readposition(s, tiles, a.position);
     if (!read || !s.prepare(seed)) {
@@ -120,7 +118,6 @@ int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int3
         r.ntiles = s._ntiles;
         a.position.ntiles = 0;
         describe(s.failure, &r.diagnostic);
-        s.nsequence = 0;
         return finishcall(b, r, out);
     }
     describe(Failure{}, &r.diagnostic);
@@ -146,7 +143,10 @@ int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int3
     r.verdict = deal == Status::solved       ? TAVREND_VERDICT_WINNABLE
                 : deal == Status::impossible ? TAVREND_VERDICT_LOST
                                              : TAVREND_VERDICT_UNKNOWN;
-    for (int32_t w = 0; w < walks && r.verdict == TAVREND_VERDICT_WINNABLE && b.stop == Stop::none; ++w) {
+    // Each walk polls the limits, as the games do; the solves within a walk
+    // poll them too.  An empty deal's walks all end where they start.
+    if (a.position.ntiles == 0 && r.verdict == TAVREND_VERDICT_WINNABLE) r.walks = walks;
+    for (int32_t w = r.walks; w < walks && r.verdict == TAVREND_VERDICT_WINNABLE && !interrupted(b); ++w) {
         std::fill_n(a.gone, a.position.ntiles, false);
         int32_t positions = 0, crossroads = 0, moves = 0, losing = 0;
         // What one position teaches the next: the chosen move's proof, less
@@ -204,8 +204,7 @@ int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int3
     const bool complete = r.games == games && (r.verdict == TAVREND_VERDICT_LOST || r.walks == walks);
     r.status = complete ? TAVREND_SOLVED : TAVREND_STOPPED;
     r.stop = complete ? TAVREND_STOP_NONE : stopcode(b.stop);
-    a.nmoves = a.nsequence = 0;
-    s.nsequence = 0;
+    forget(*solver);
     return finishcall(b, r, out);
 }
 

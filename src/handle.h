@@ -16,6 +16,17 @@ struct tavrend_solver_s {
 
 namespace tavrendr {
 
+// Drops what the last call left for the accessors (solution, moves,
+// reshuffle).  Every call on a handle starts so, even one that returns an
+// error, so that no accessor ever serves an older call's answer.
+inline void forget(tavrend_solver_s &h)
+{
+    h.solver.forget();
+    h.analysis.nmoves = 0;
+    h.analysis.nsequence = 0;
+    h.analysis.shuffled = false;
+}
+
 // Copies a caller's struct of a possibly older layout: the first `size`
 // bytes count, the rest keeps its defaults.  A size that does not hold the
 // size field itself, or that is larger than this version's struct, is bad.
@@ -49,13 +60,16 @@ void deliver(const T &r, T *out)
 // search).  False for a bad size field.
 bool readoptions(const tavrend_options_t *options, Limits &limits, uint64_t &seed, Search &search);
 
-// The start of an analysis, grade or rescue: the handle, the caller's
-// struct and the options checked, the budget started, *r cleared with the
-// seed.  Returns 0 or the error to return.
+// The start of an analysis, grade or rescue: the handle (its last answers
+// forgotten), the caller's struct and the options checked in the order of
+// the header, the budget started, *r cleared with the seed.  Returns 0 or
+// the error to return; the call's own arguments are checked after it.
 template <typename T>
-int startcall(const tavrend_solver_t *solver, const T *out, const tavrend_options_t *options, Budget &b, T &r)
+int startcall(tavrend_solver_t *solver, const T *out, const tavrend_options_t *options, Budget &b, T &r)
 {
-    if (!solver || !out) return TAVREND_ERROR_ARGUMENT;
+    if (!solver) return TAVREND_ERROR_ARGUMENT;
+    forget(*solver);
+    if (!out) return TAVREND_ERROR_ARGUMENT;
     if (!sized(out)) return TAVREND_ERROR_VERSION;
     Limits limits;
     uint64_t seed;

@@ -67,20 +67,18 @@ extern "C" {
 int TAVREND_CALL tavrend_rescue(tavrend_solver_t *solver, const char *tiles, const tavrend_position_t *moves,
                                 int32_t nmoves, const tavrend_options_t *options, tavrend_rescue_t *out)
 {
-    if (nmoves < 0 || (nmoves > 0 && !moves)) return TAVREND_ERROR_ARGUMENT;
     Budget b;
     tavrend_rescue_t r;
     if (const int e = startcall(solver, out, options, b, r)) return e;
+    if (nmoves < 0 || (nmoves > 0 && !moves)) return TAVREND_ERROR_ARGUMENT;
     const uint64_t seed = r.seed;
     Solver &s = solver->solver;
     Analysis &a = solver->analysis;
     r.illegal = r.winnable = r.undo = -1;
-    a.nmoves = a.nsequence = 0;
-    a.shuffled = false;
     describe(Failure{}, &r.diagnostic);
 
     auto finish = [&] {
-        s.nsequence = 0;
+        s.forget();
         return finishcall(b, r, out);
     };
     Position &deal = a.position;
@@ -98,20 +96,30 @@ int TAVREND_CALL tavrend_rescue(tavrend_solver_t *solver, const char *tiles, con
     {
         Table t;
         t.start(s);
+        auto illegal = [&](int32_t i, const Failure &f) {
+            r.illegal = i;
+            r.status = TAVREND_REJECTED;
+            describe(f, &r.diagnostic);
+            return finish();
+        };
         for (int32_t i = 0; i < nmoves; ++i) {
-            int16_t k[2] = {-1, -1};
-            for (int j = 0; j < 2 && i < maxpairs; ++j) {
+            int16_t k[2];
+            for (int j = 0; j < 2; ++j) {
                 const tavrend_position_t c = moves[2 * i + j];
-                if (c.row >= 0 && c.row < maxheight && c.col >= 0 && c.col < maxwidth && c.lev >= 0 &&
-                    c.lev < maxdepth && s.lo[c.row][c.col][c.lev])
-                    k[j] = int16_t(s.lo[c.row][c.col][c.lev] - s.tiles);
+                const bool inside = c.row >= 0 && c.row < maxheight && c.col >= 0 && c.col < maxwidth &&
+                                    c.lev >= 0 && c.lev < maxdepth;
+                k[j] = inside && s.lo[c.row][c.col][c.lev] ? int16_t(s.lo[c.row][c.col][c.lev] - s.tiles) : -1;
+                // Past maxpairs moves every tile is gone, so played[] stays in bounds.
+                if (k[j] < 0 || a.gone[k[j]] || i >= maxpairs)
+                    return illegal(i, {Check::movecell, k[j], -1, c.row, c.col, c.lev, -1});
             }
-            if (k[0] < 0 || k[1] < 0 || k[0] == k[1] || deal.group[k[0]] != deal.group[k[1]] || !t.free(k[0]) ||
-                !t.free(k[1])) {
-                r.illegal = i;
-                r.status = TAVREND_REJECTED;
-                return finish();
-            }
+            if (k[0] == k[1] || deal.group[k[0]] != deal.group[k[1]])
+                return illegal(i, {Check::movepair, k[0], k[1], -1, -1, -1, deal.group[k[0]]});
+            for (int j = 0; j < 2; ++j)
+                if (!t.free(k[j])) {
+                    const Cell c = deal.cell[k[j]];
+                    return illegal(i, {Check::movefree, k[j], k[1 - j], c.row, c.col, c.lev, deal.group[k[j]]});
+                }
             for (int16_t x : k) {
                 t.take(s, x, [](int32_t) {});
                 a.gone[x] = true;

@@ -27,6 +27,15 @@ struct Cell {
     int8_t row, col, lev;
 };
 
+// Line order of cells: the grid is written row by row, column by column,
+// level by level; the two tiles of a pair go in this order.
+inline bool linebefore(Cell a, Cell b)
+{
+    if (a.row != b.row) return a.row < b.row;
+    if (a.col != b.col) return a.col < b.col;
+    return a.lev < b.lev;
+}
+
 struct Limits {
     uint64_t work = 0;               // evaluations + playouts; 0: none
     double milliseconds = 0;         // wall time; 0 or less: none
@@ -146,6 +155,7 @@ struct Solver {
     // --- Operations ---------------------------------------------------------
     bool read(const char *text);             // clear lo, read the list, check the layout rule
     bool islist(const char *text);           // the handle API's checks of the text as a whole
+    bool load(const Cell *cells, const uint8_t *groups, int32_t n); // the same checks, from cells and groups
     bool prepare(uint64_t seed);             // links, groups, seeding, order
     int32_t evaluate();                      // tiles left under the current states
     bool playrandom(int32_t budget);         // random playouts; true once maxleft < minleft
@@ -158,6 +168,13 @@ struct Solver {
     // Runs a whole solve of text (read, assign, replay) and says how it ended.
     Status run(const char *text, int32_t a, int32_t b, uint64_t seed, const Limits &lim,
                Search search = Search::classic);
+    // The same for the tiles of cells and groups (load instead of read): the
+    // library's own callers hand their tiles over so, never as text.
+    Status run(const Cell *cells, const uint8_t *groups, int32_t n, int32_t a, int32_t b, uint64_t seed,
+               const Limits &lim, Search search = Search::classic);
+
+    // Drops the removal sequence: the accessors then serve none.
+    void forget() { nsequence = 0; unproven = false; }
 
     // Writes the lines of the removal sequence into out, which has room for
     // 12 * 2 * nsequence bytes and a NUL.
@@ -180,6 +197,11 @@ struct Solver {
     }
 
 private:
+    bool place(int32_t k, int32_t row, int32_t col, int32_t lev, int32_t vau, bool &crowded);
+    bool uncrowded();                        // the layout rule, once a list is in
+    void begin(const Limits &lim);           // limits, counters and outcome of a new solve
+    Status settle(bool listed, int32_t a, int32_t b, uint64_t seed, Search search);
+    std::chrono::steady_clock::time_point started;
     int32_t evaluatedomains(const uint8_t *domain); // tiles left, each group relaxed over its domain
     bool strongnode(int32_t depth, Levels &conflict); // one node of searchstrong
     Levels explain(int32_t depth, int32_t except) const; // why the last evaluation failed

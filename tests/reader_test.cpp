@@ -42,6 +42,9 @@ const Row rows[] = {
     {TAVREND_CHECK_LENGTH, "l >= 12*_ntiles", 1101},
     {TAVREND_CHECK_NOT_A_LIST, "!isalpha(c)", 0},
     {TAVREND_CHECK_NO_TILE, "_ntiles > 0 || blank", 0},
+    {TAVREND_CHECK_MOVE_CELL, "lo[row][col][lev] != NULL && !lo[row][col][lev]->removed", 0},
+    {TAVREND_CHECK_MOVE_PAIR, "a != b && a->vau == b->vau", 0},
+    {TAVREND_CHECK_MOVE_FREE, "isfree(a) && isfree(b)", 0},
 };
 
 const Row &rowof(tavrend_check_t check)

@@ -61,14 +61,14 @@ std::string explain(const tavrend_diagnostic_t &d, const Tiles &tiles)
                (members == 1 ? "" : "s") + ", an odd number; a group needs 2 or 4 tiles (its first is " + tile + ")";
     }
     case TAVREND_CHECK_LENGTH: return "the output buffer is too short for the removal sequence";
-    case TAVREND_CHECK_NOT_A_LIST:
-    case TAVREND_CHECK_NO_TILE: {
-        // Nothing to add: the text has no tile to name by its cell.
-        char words[256];
-        tavrend_diagnostic_text(&d, words, sizeof words);
+    default: {
+        // The handle API's own checks (the text's, a move's), and any added
+        // later: the library's words, with no cell to add.
+        const int n = tavrend_diagnostic_text(&d, nullptr, 0);
+        std::string words(size_t(n > 0 ? n : 0), '\0');
+        if (n > 0) tavrend_diagnostic_text(&d, words.data(), words.size() + 1);
         return words;
     }
-    default: return d.condition ? std::string("the list failed a check") : std::string();
     }
 }
 
