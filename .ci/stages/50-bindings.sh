@@ -36,6 +36,7 @@ echo "bindings: C# under $(mono --version | head -n 1)"
 LD_LIBRARY_PATH="$(dirname "$library")" /usr/bin/mono "$out/csharp/Tests.exe" "$tool" "$root/include/tavrend.h"
 
 echo "bindings: Python $("$python" --version | cut -d' ' -f2)"
+"$python" -m mypy --strict --cache-dir=/dev/null bindings/python/tavrend
 # The README's install block, run as it stands in a folder of its own (the
 # tree's bindings/ linked in), in a plain venv: no index, no cache outside
 # the clone.

@@ -19,10 +19,10 @@ import operator
 import os
 import secrets
 import threading
-from typing import Any, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, TypeVar, Union
 
 from . import _library as _lib, _tool
-from ._library import (SEARCH_STRONG, SEED_CLOCK, STATUS_NAMES, STOP_NAMES, VERSION, Diagnostic,
+from ._library import (SEARCH_STRONG, STATUS_NAMES, STOP_NAMES, VERSION, Diagnostic,
                        Options, PositionC, Result as _ResultC, TavrendError, TileC, library,
                        library_path, require)
 
@@ -32,6 +32,13 @@ __all__ = [
     "Solver", "StudyRecords", "TavrendError", "Tile", "analyze", "deal", "deal_seed", "grade", "library_path",
     "library_version", "read_layout", "rescue", "solve", "study",
 ]
+
+def _short(self: Any) -> str:
+    """A result's repr with its long lists counted, not printed."""
+    def shown(v: Any) -> str:
+        return f"<{len(v)} items>" if isinstance(v, list) and len(v) > 2 else repr(v)
+    return f"{type(self).__name__}({', '.join(f'{n}={shown(v)}' for n, v in zip(self._fields, self))})"
+
 
 class Tile(NamedTuple):
     row: int
@@ -77,6 +84,9 @@ class Result(NamedTuple):
     unproven_left: int = -1
     unproven_pairs: List[Tuple[Tile, Tile]] = []
 
+    def __repr__(self) -> str:
+        return _short(self)
+
 
 class Move(NamedTuple):
     """A move of an analysed position: two free tiles of one group, and its
@@ -105,6 +115,9 @@ class Analysis(NamedTuple):
     seconds: float
     diagnostic: str = ""
     check: str = ""
+
+    def __repr__(self) -> str:
+        return _short(self)
 
 
 class Grade(NamedTuple):
@@ -162,6 +175,9 @@ class Rescue(NamedTuple):
     diagnostic: str = ""
     check: str = ""
 
+    def __repr__(self) -> str:
+        return _short(self)
+
 
 class Rejected(TavrendError, ValueError):
     """The tile list failed one of the library's checks.  str() gives the
@@ -197,7 +213,7 @@ class Cancel:
 
 def library_version() -> str:
     """The loaded library's version, "1.0.0"."""
-    return library().tavrend_version_string().decode()
+    return str(library().tavrend_version_string().decode())
 
 
 def _words(d: Diagnostic) -> str:
@@ -218,12 +234,15 @@ def _check(d: Diagnostic) -> str:
     return f"{d.condition.decode()} ({d.source.decode() if d.source else ''}, line {d.line})"
 
 
-def _diagnostic(r: Any) -> Dict[str, str]:
+def _diagnostic(r: Any) -> Dict[str, Any]:
     rejected = r.status == 3
     return {"diagnostic": _words(r.diagnostic) if rejected else "", "check": _check(r.diagnostic) if rejected else ""}
 
 
-def _checked(result: Any) -> Any:
+_R = TypeVar("_R", Result, Analysis, Grade, Rescue)
+
+
+def _checked(result: _R) -> _R:
     if result.status == "rejected":
         raise Rejected(result)
     return result
@@ -238,7 +257,7 @@ def _stop(code: int) -> str:
 
 
 def _verdict(code: int) -> str:
-    return require("tavrend_verdict_name")(code).decode()
+    return str(require("tavrend_verdict_name")(code).decode())
 
 
 def _seconds(value: Any) -> float:
@@ -251,13 +270,16 @@ _UNDEALABLE = ("the layout cannot be dealt: an odd count, more than 400 position
                "two positions on one level sharing a 2 x 2 block")
 
 
-def _uint(value: Any, what: str) -> int:
+def _uint(value: Any, what: str, bits: int = 64) -> int:
+    """value as an unsigned integer of the library's: a larger one would wrap."""
     try:
         v = operator.index(value)
     except TypeError:
         raise TypeError(f"{what} must be an integer, not {type(value).__name__}") from None
     if v < 0:
         raise ValueError(f"{what} must be 0 or more, not {v}")
+    if v >= 2**bits:
+        raise ValueError(f"{what} must be below 2**{bits}, not {v}")
     return v
 
 
@@ -298,21 +320,28 @@ def _search_flag(search: str) -> int:
     raise ValueError(f'search must be "strong" or "classic", not {search!r}')
 
 
+def _cancel(cancel: Optional[Cancel]) -> Cancel:
+    """The flag a call stops at: the caller's, or one of its own for Ctrl-C."""
+    if cancel is None:
+        return Cancel()
+    if not isinstance(cancel, Cancel):
+        raise TypeError(f"cancel must be a tavrend.Cancel (whose set() stops the call), not {type(cancel).__name__}")
+    return cancel
+
+
 def _options(seed: Optional[int], time_limit: Optional[float], work_limit: Optional[int], search: str,
-             cancel: Optional[Cancel]) -> Options:
+             cancel: Cancel) -> Options:
     o = Options()
     library().tavrend_options_init(ctypes.byref(o))
     o.flags = _search_flag(search)
-    if seed is None:
-        o.flags |= SEED_CLOCK
-    else:
-        o.seed = _uint(seed, "seed")
+    # A seed of None is drawn here, 64 random bits: the library's clock seed
+    # counts whole seconds, so calls within one second would repeat it.
+    o.seed = secrets.randbits(64) if seed is None else _uint(seed, "seed")
     if work_limit is not None:
         o.work_limit = _uint(work_limit, "work_limit")
     if time_limit is not None:
         o.time_limit_ms = _seconds(time_limit) * 1000.0
-    if cancel is not None:
-        o.cancel = ctypes.pointer(cancel._flag)
+    o.cancel = ctypes.pointer(cancel._flag)
     return o
 
 
@@ -347,12 +376,26 @@ class Solver:
             self._lib.tavrend_solver_free(handle)
             self._handle = None
 
-    def _run(self, call: Any) -> Any:
-        """call(handle) under the handle's lock; a refused call is an error."""
+    def _run(self, call: Callable[[int], Tuple[int, Any]], flag: Cancel) -> Any:
+        """call(handle) under the handle's lock; a refused call is an error.
+        On the main thread the call runs on a helper thread, so that Ctrl-C
+        is seen at once: it sets the call's cancel flag, waits the few
+        milliseconds the library takes to stop, and goes on as
+        KeyboardInterrupt."""
         with self._lock:
             if not self._handle:
                 raise TavrendError("the solver was closed")
-            rc, out = call(self._handle)
+            handle = self._handle
+            if threading.current_thread() is threading.main_thread():
+                future = _helper().submit(call, handle)
+                try:
+                    rc, out = future.result()
+                except KeyboardInterrupt:
+                    flag.set()
+                    concurrent.futures.wait([future])
+                    raise
+            else:
+                rc, out = call(handle)
             if rc != 0:
                 raise TavrendError("the library refused the call: " + self._lib.tavrend_status_name(rc).decode())
             return out
@@ -363,7 +406,8 @@ class Solver:
         """See tavrend.solve."""
         text = _tilelist(tiles)
         bounds = _bound(first, "first"), _bound(second, "second")
-        options = _options(seed, time_limit, work_limit, search, cancel)
+        flag = _cancel(cancel)
+        options = _options(seed, time_limit, work_limit, search, flag)
         r = _ResultC()
         r.size = ctypes.sizeof(r)
 
@@ -377,7 +421,7 @@ class Solver:
                 pairs.append((_tile(pair[0]), _tile(pair[1])))
             return rc, pairs
 
-        pairs = self._run(call)
+        pairs = self._run(call, flag)
         proven = r.npairs > 0 or r.unproven_npairs == 0
         return _checked(Result(status=STATUS_NAMES[r.status], left=r.left, pairs=pairs if proven else [],
                                stop=_stop(r.stop), seed=r.seed, tiles=r.ntiles, evaluations=r.evaluations,
@@ -390,7 +434,8 @@ class Solver:
         """See tavrend.analyze."""
         analyze, read = require("tavrend_analyze"), require("tavrend_analysis_move")
         text = _tilelist(tiles)
-        options = _options(seed, time_limit, work_limit, search, cancel)
+        flag = _cancel(cancel)
+        options = _options(seed, time_limit, work_limit, search, flag)
         a = _lib.Analysis()
         a.size = ctypes.sizeof(a)
 
@@ -403,7 +448,7 @@ class Solver:
                 moves.append(Move(_tile(m.tiles[0]), _tile(m.tiles[1]), m.group, _verdict(m.verdict)))
             return rc, moves
 
-        moves = self._run(call)
+        moves = self._run(call, flag)
         return _checked(Analysis(status=STATUS_NAMES[a.status], stop=_stop(a.stop), verdict=_verdict(a.verdict),
                                  moves=moves, solves=a.solves, seed=a.seed, evaluations=a.evaluations,
                                  playouts=a.playouts, seconds=a.seconds, **_diagnostic(a)))
@@ -415,11 +460,12 @@ class Solver:
         grade = require("tavrend_grade")
         text = _tilelist(tiles)
         games, walks = _uint(games, "games"), _uint(walks, "walks")
-        options = _options(seed, time_limit, work_limit, search, cancel)
+        flag = _cancel(cancel)
+        options = _options(seed, time_limit, work_limit, search, flag)
         g = _lib.Grade()
         g.size = ctypes.sizeof(g)
         self._run(lambda handle: (grade(handle, text, _bound(games, "games"), _bound(walks, "walks"),
-                                        ctypes.byref(options), ctypes.byref(g)), None))
+                                        ctypes.byref(options), ctypes.byref(g)), None), flag)
         fields = {n: getattr(g, n) for n in Grade._fields if n not in (
             "status", "stop", "verdict", "difficulty", "diagnostic", "check")}
         return _checked(Grade(status=STATUS_NAMES[g.status], stop=_stop(g.stop), verdict=_verdict(g.verdict),
@@ -441,7 +487,8 @@ class Solver:
                     raise ValueError(f"move {i + 1} must be two tiles or cells, not {move!r}")
                 cells.append(Position(*(_uint(v, f"move {i + 1}'s {n}") for v, n in zip(cell, ("row", "col", "lev")))))
         array = _positions_c(cells)
-        options = _options(seed, time_limit, work_limit, search, cancel)
+        flag = _cancel(cancel)
+        options = _options(seed, time_limit, work_limit, search, flag)
         r = _lib.Rescue()
         r.size = ctypes.sizeof(r)
 
@@ -456,7 +503,7 @@ class Solver:
                 reshuffle.append(_tile(t))
             return rc, reshuffle
 
-        reshuffle = self._run(call)
+        reshuffle = self._run(call, flag)
         out = Rescue(status=STATUS_NAMES[r.status], stop=_stop(r.stop), verdict=_verdict(r.verdict),
                      winnable=r.winnable, undo=r.undo, left=r.nleft, reshuffle=reshuffle, uniform=bool(r.uniform),
                      draws=r.draws, seed=r.seed, evaluations=r.evaluations, playouts=r.playouts, seconds=r.seconds,
@@ -479,8 +526,8 @@ class Solver:
             o.work_limit = _uint(work_limit, "work_limit")
         if time_limit is not None:
             o.time_limit_ms = _seconds(time_limit) * 1000.0
-        if cancel is not None:
-            o.cancel = ctypes.pointer(cancel._flag)
+        flag = _cancel(cancel)
+        o.cancel = ctypes.pointer(flag._flag)
         array, n = _positions_c(positions), len(positions)
         groups = (ctypes.c_int32 * max(1, n))()
         r = _lib.DealResult()
@@ -492,7 +539,7 @@ class Solver:
                 raise TavrendError(_UNDEALABLE)
             return rc, None
 
-        self._run(call)
+        self._run(call, flag)
         if r.status != 0:
             raise TavrendError(f"no deal proven clearable ({r.draws} drawn, {r.draws_impossible} of them proven "
                                f"not clearable, {r.draws_stopped} stopped at the work limit; stopped at "
@@ -501,6 +548,17 @@ class Solver:
         proof = [(r.proof[2 * i], r.proof[2 * i + 1]) for i in range(r.npairs)]
         return Deal(tiles, r.seed, method=("none", "redrawn", "built")[r.method] if 0 <= r.method < 3 else "none",
                     draws=r.draws, proof=proof)
+
+
+_pool: Optional[concurrent.futures.ThreadPoolExecutor] = None
+
+
+def _helper() -> concurrent.futures.ThreadPoolExecutor:
+    """The one thread that runs the main thread's calls (see Solver._run)."""
+    global _pool
+    if _pool is None:
+        _pool = concurrent.futures.ThreadPoolExecutor(1, thread_name_prefix="tavrend")
+    return _pool
 
 
 _local = threading.local()
@@ -519,10 +577,18 @@ def solve(tiles: Tiles, first: int = 0, second: int = 0, *, seed: Optional[int] 
     """Solves a tile list: a string as the library reads it (four numbers a
     tile: row, col, lev, group) or a sequence of (row, col, lev, group).
 
-    first, second: bounds on the tiles left, in either order (0, 0: clear).
-    seed: of the random source (None: from the clock; Result.seed tells it).
+    first, second: bounds on the tiles left, in either order.  The larger is
+    the most tiles an answer may leave: "impossible" means proven that every
+    order of play leaves more.  The smaller says when an answer is good
+    enough: the search stops at the first that leaves fewer than the smaller
+    + 2, and otherwise goes on to the best one within the larger.  (0, 0)
+    asks for a clear; (8, 0) takes the best answer up to 8 tiles left;
+    (8, 8) the first one found that leaves at most 9.
+    seed: of the random source (None: 64 random bits; Result.seed tells it).
     time_limit in seconds and work_limit in evaluations + playouts stop the
-    solve with status "stopped"; so does cancel.set() from another thread.
+    solve with status "stopped"; so does cancel.set() from another thread,
+    for a tavrend.Cancel given as cancel.  Ctrl-C stops a solve of the main
+    thread at once, as KeyboardInterrupt.
     search: "strong" (the default) or "classic".
 
     Raises Rejected, with the failed check in words, when the list fails a

@@ -11,7 +11,7 @@ import ctypes.util
 import os
 import sys
 import threading
-from typing import Optional
+from typing import List, Optional
 
 # The library version these bindings were written against; the library
 # loaded must have the same major version and be at least this new.
@@ -129,7 +129,7 @@ class DealResult(ctypes.Structure):
         ("seconds", ctypes.c_double), ("npairs", ctypes.c_int32), ("proof", ctypes.c_int32 * 400)]
 
 
-def _names() -> list:
+def _names() -> List[str]:
     if sys.platform == "win32":
         return ["tavrend.dll"]
     if sys.platform == "darwin":
@@ -137,7 +137,7 @@ def _names() -> list:
     return ["libtavrend.so", "libtavrend.so.1"]
 
 
-def _candidates() -> list:
+def _candidates() -> List[str]:
     """Where to look, in order: TAVREND_LIBRARY (only there when set),
     beside the package, then the system's search path."""
     explicit = os.environ.get("TAVREND_LIBRARY")

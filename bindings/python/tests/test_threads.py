@@ -2,7 +2,11 @@
 from another thread stops a long solve."""
 
 import concurrent.futures
+import os
+import signal
 import threading
+
+import pytest
 
 import tavrend
 
@@ -48,3 +52,26 @@ def test_limits(turtles):
         # The best play so far stays, unproven, for a hint (none before a playout).
         assert r.pairs == [] and r.left == -1
         assert len(r.unproven_pairs) == ((len(hard) - r.unproven_left) // 2 if limit > 1 else 0)
+
+
+def test_ctrl_c_stops_a_solve_of_the_main_thread():
+    # SIGINT from another thread, as a terminal's Ctrl-C.  The solve would run
+    # for minutes: KeyboardInterrupt comes only once the library has stopped.
+    timer = threading.Timer(0.05, lambda: os.kill(os.getpid(), signal.SIGINT))
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        tavrend.solve(ENDLESS, 400, 0, seed=2, search="classic")
+    timer.join()
+    assert tavrend.solve("0 0 0 1 0 2 0 1", seed=1).status == "solved"
+
+
+def test_argument_errors_say_what_is_wanted():
+    with pytest.raises(TypeError, match="cancel must be a tavrend.Cancel"):
+        tavrend.solve([], cancel=True)
+    for seed in (2**64, -1):
+        with pytest.raises(ValueError, match="seed must be"):
+            tavrend.solve([], seed=seed)
+    # Seeds drawn for seed=None differ from call to call, within one second too.
+    assert len({tavrend.solve([]).seed for _ in range(20)}) == 20
+    r = tavrend.solve(tavrend.deal("turtle", seed=3), seed=3)
+    assert "pairs=<72 items>" in repr(r) and len(repr(r)) < 400
