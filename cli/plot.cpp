@@ -44,11 +44,11 @@ struct Group {
 
 size_t outcome(const Record &r) { return r.status == TAVREND_SOLVED ? 0 : r.status == TAVREND_IMPOSSIBLE ? 1 : 2; }
 
-// "Turtle (144 tiles)", from the title a study records (or, in older files,
-// the name of the file it was given).
+// "Turtle (144 tiles)", from the title a study records.
 std::string layoutlabel(const Study &s)
 {
-    std::string name = !s.title.empty() ? s.title : !s.name.empty() ? s.name : layoutname(s.layout);
+    // Files older than the recorded title: the title of the file they name, if it is there.
+    std::string name = !s.title.empty() ? s.title : layouttitle(s.layout, s.map);
     if (!s.map.empty() && name != s.map) name += " (" + s.map + ")";
     return name + " (" + std::to_string(s.tiles) + " tiles)";
 }
