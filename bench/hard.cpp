@@ -26,13 +26,6 @@
 
 namespace {
 
-// The 12 largest standard layouts by tiles.
-const char *const largest[] = {
-    "kmahjongg_tower",  "kmahjongg_cross",    "kmahjongg_up_down", "kmahjongg_hole",
-    "kmahjongg_pyramid", "kmahjongg_maze",    "kmahjongg_triangle", "kmahjongg_girl",
-    "kmahjongg_mask",   "kmahjongg_stax",     "kmahjongg_castle",  "kmahjongg_theatre",
-};
-
 struct Run {
     std::vector<double> ms, evaluations, nodes, playoutms;
     int cleared = 0, impossible = 0, stopped = 0;
@@ -121,7 +114,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tavrend_hard: --deals must be at least 1\n");
         return 2;
     }
-    if (names.empty()) names.assign(std::begin(largest), std::end(largest));
+    if (names.empty()) names.assign(std::begin(tavrendr::tools::largest), std::end(tavrendr::tools::largest));
 
     tavrend_solver_t *h = tavrend_solver_create();
     if (!h) return 1;

@@ -395,4 +395,49 @@ TEST(Game, AnalysisAndRescueAgainstTheBruteForce)
     }
 }
 
+// Players who wander off the hints on Turtle deals, with hints under small
+// work limits: every proven hint of a position an independent solve clears
+// leaves one it clears, and every "lost" is confirmed by it.
+TEST(Game, WanderingPlayersAgainstAnIndependentSolve)
+{
+    const auto layout = support::layout("kmahjongg_default");
+    int checked = 0, lost = 0;
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        const support::Tiles tiles = support::deal(layout, seed);
+        if (!clearable(tiles)) continue;
+        Game g = newgame();
+        ASSERT_EQ(start(g.get(), tiles), 0);
+        std::mt19937_64 rng(seed);
+        bool wasclearable = true;  // of the position before the move just played
+        while (tavrend_game_left(g.get()) > 0) {
+            const tavrend_hint_t h = hint(g.get(), options(seed, 200 + rng() % 2000));
+            const support::Tiles now = table(g.get());
+            const bool can = wasclearable && clearable(now);
+            if (h.status == TAVREND_GAME_WINNABLE) {
+                EXPECT_TRUE(can) << "deal " << seed;
+            }
+            if (h.status == TAVREND_GAME_LOST) {
+                EXPECT_FALSE(clearable(now)) << "deal " << seed;
+                ++lost;
+                break;
+            }
+            const auto m = moves(g.get());
+            if (m.empty()) break;
+            if (h.proven && rng() % 3) {
+                ASSERT_EQ(play(g.get(), h.move), 0);
+                if (can) {
+                    ++checked;
+                    EXPECT_TRUE(clearable(table(g.get()))) << "deal " << seed << ", hint source " << h.source;
+                }
+                wasclearable = can;
+            } else {
+                ASSERT_EQ(play(g.get(), m[rng() % m.size()].tiles), 0);
+                wasclearable = can;
+            }
+        }
+    }
+    EXPECT_GT(checked, 20);
+    EXPECT_GT(lost, 0);
+}
+
 }  // namespace

@@ -18,6 +18,13 @@ namespace tavrendr::tools {
 // saying why when there is none or it cannot be read or dealt.
 Layout benchlayout(const std::string &dir, const std::string &name);
 
+// The 12 largest standard layouts by tiles.
+inline const char *const largest[] = {
+    "kmahjongg_tower",  "kmahjongg_cross",    "kmahjongg_up_down", "kmahjongg_hole",
+    "kmahjongg_pyramid", "kmahjongg_maze",    "kmahjongg_triangle", "kmahjongg_girl",
+    "kmahjongg_mask",   "kmahjongg_stax",     "kmahjongg_castle",  "kmahjongg_theatre",
+};
+
 struct LayoutTotals {
     std::string name;
     int32_t tiles = 0, deals = 0;
