@@ -128,7 +128,7 @@ int main(int argc, char **argv)
             tavrendr::tools::Tiles tiles(layout.size());
             for (size_t i = 0; i < tiles.size(); ++i)
                 tiles[i] = {layout[i].row, layout[i].col, layout[i].lev, groups[i]};
-            const tavrendr::tools::Verdict v = tavrendr::tools::checksolution(tiles, prooftext(tiles, r));
+            const tavrendr::tools::Checked v = tavrendr::tools::checksolution(tiles, prooftext(tiles, r));
             if (!v.legal || v.left != 0) {
                 std::fprintf(stderr, "%s deal %d: the proof fails: %s\n", name.c_str(), d, v.why.c_str());
                 ++failures;

@@ -16,7 +16,7 @@ namespace {
 int run(const AssistOptions &o)
 {
     const std::string text = readinput(o.file, "tile list");
-    const Solver solver = newsolver();
+    const Handle solver = newsolver();
     const tavrend_options_t options = libraryoptions(o);
     tavrend_analysis_t a{};
     a.size = sizeof a;

@@ -23,7 +23,7 @@ int run(const CheckOptions &o)
     if (o.file == "-" && o.solution == "-") throw Error("only one of FILE and SOLUTION can be standard input");
     const tools::Tiles tiles = readtilelist(o.file);
     const std::string solution = readinput(o.solution, "removal sequence");
-    const tools::Verdict v = tools::checksolution(tiles, solution);
+    const tools::Checked v = tools::checksolution(tiles, solution);
     const std::string where = o.solution == "-" ? "standard input" : o.solution;
     if (o.json) {
         nlohmann::json j = {{"legal", v.legal}, {"pairs", v.pairs}, {"left", v.left}, {"tiles", tiles.size()}};

@@ -72,7 +72,7 @@ int solvable(const DealOptions &o, const tools::Layout &layout, tools::Tiles &ti
     options.time_limit_ms = o.timelimit * 1000;
     tavrend_deal_result_t r;
     r.size = sizeof r;
-    const Solver solver = newsolver();
+    const Handle solver = newsolver();
     // With --difficulty, the next winnable deal after one of another class.
     uint64_t seed = o.seed;
     int graded = 0;

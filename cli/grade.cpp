@@ -21,7 +21,7 @@ struct GradeOptions : AssistOptions {
 int run(const GradeOptions &o)
 {
     const std::string text = readinput(o.file, "tile list");
-    const Solver solver = newsolver();
+    const Handle solver = newsolver();
     const tavrend_options_t options = libraryoptions(o);
     tavrend_grade_t g{};
     g.size = sizeof g;

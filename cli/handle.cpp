@@ -4,9 +4,9 @@
 
 namespace tavrendr::cli {
 
-Solver newsolver()
+Handle newsolver()
 {
-    Solver solver(tavrend_solver_create(), tavrend_solver_free);
+    Handle solver(tavrend_solver_create(), tavrend_solver_free);
     if (!solver) throw std::runtime_error("out of memory for a solver handle");
     return solver;
 }

@@ -27,8 +27,8 @@ const char *searchname(Search search);
 bool searchnamed(const std::string &name, Search &search);
 
 // A solver handle that frees itself; one that memory cannot hold is an error.
-using Solver = std::unique_ptr<tavrend_solver_t, decltype(&tavrend_solver_free)>;
-Solver newsolver();
+using Handle = std::unique_ptr<tavrend_solver_t, decltype(&tavrend_solver_free)>;
+Handle newsolver();
 
 // One solve of a tile list on a handle, with a seed, the limits of the
 // handle API (work in evaluations + playouts, time in seconds; 0: none) and

@@ -62,7 +62,7 @@ Game startgame(const PlayOptions &o)
     const tools::Tiles deal(all.begin(), all.begin() + long(n));
     const std::string list = tools::tilelist(deal);
     {
-        const Solver solver = newsolver();
+        const Handle solver = newsolver();
         const tavrend_result_t checked = solvelist(solver.get(), list, 0, 0, 0, 1);
         AssistOptions a;
         a.file = o.file;

@@ -25,14 +25,14 @@ int run(const RescueOptions &o)
     if (o.file == "-" && o.history == "-") throw Error("only one of FILE and HISTORY can be standard input");
     const std::string text = readinput(o.file, "tile list");
     const tools::Tiles deal = tools::readtiles(text);
-    const Solver solver = newsolver();
+    const Handle solver = newsolver();
     // The library's checks of the deal come first (a work limit of 1).
     const tavrend_result_t checked = solvelist(solver.get(), text, 0, 0, 0, 1);
     requireaccepted(0, checked.status, checked.diagnostic, o, text);
     const std::string history = readinput(o.history, "history");
     // The history is judged with the replay checker's own rules first, so
     // that a wrong line is named and explained.
-    const tools::Verdict v = tools::checksolution(deal, history);
+    const tools::Checked v = tools::checksolution(deal, history);
     if (!v.legal)
         throw Error(inputname(o.history) + ", line " + std::to_string(v.line) + ": " + v.why + " (after " +
                     std::to_string(v.pairs) + " legal moves)");

@@ -46,7 +46,7 @@ int run(const ShowOptions &o)
         d.tiles = readtilelist(o.file);
     }
     if (!o.solution.empty()) {
-        const tools::Verdict v = tools::checksolution(d.tiles, readinput(o.solution, "removal sequence"));
+        const tools::Checked v = tools::checksolution(d.tiles, readinput(o.solution, "removal sequence"));
         if (!v.legal)
             throw Error(o.solution + ", line " + std::to_string(v.line) + ": not a legal move: " + v.why);
         d.step = v.order;

@@ -71,7 +71,7 @@ int run(const SolveOptions &o)
     const int first = o.hint ? 0 : o.bounds[0], second = o.hint ? 0 : o.bounds[1];
     const int larger = first > second ? first : second;
 
-    const Solver solver = newsolver();
+    const Handle solver = newsolver();
     const tavrend_result_t r = solvelist(solver.get(), text, first, second, o.seed, o.worklimit, o.timelimit, o.search);
 
     const std::string where = o.file == "-" ? "standard input" : o.file;

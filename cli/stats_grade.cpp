@@ -66,7 +66,7 @@ Grades gradestudy(const Study &study, const tools::Layout &layout, unsigned jobs
     std::atomic<uint64_t> next{0};
     std::atomic<bool> failed{false};
     auto work = [&] {
-        const Solver h = newsolver();
+        const Handle h = newsolver();
         AssistOptions o;
         o.worklimit = study.worklimit;
         o.timelimit = study.timelimit;

@@ -112,7 +112,7 @@ void run(const Run &r)
     for (unsigned t = 0; t < jobs; ++t)
         threads.emplace_back([&] {
             try {
-                const Solver h = newsolver();
+                const Handle h = newsolver();
                 for (uint64_t k; !failed && (k = next.fetch_add(1)) < total;) {
                     Record rec = solvedeal(h.get(), r.study, r.layout, r.deal(k));
                     std::lock_guard lock(m);

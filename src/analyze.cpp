@@ -27,7 +27,7 @@ constexpr uint64_t cheapwork = 48;
 
 // The tiles of p not in gone, in order, into cells and groups; map[i] is
 // the index in p of tile i.  Returns the number of tiles.
-int32_t gather(const Position &p, const bool *gone, Cell *cells, uint8_t *groups, int16_t *map)
+int32_t gather(const Board &p, const bool *gone, Cell *cells, uint8_t *groups, int16_t *map)
 {
     int32_t n = 0;
     for (int32_t k = 0; k < p.ntiles; ++k) {
@@ -41,7 +41,7 @@ int32_t gather(const Position &p, const bool *gone, Cell *cells, uint8_t *groups
 
 // The partners of the solution on s (tiles mapped into p by map), with the
 // pair (x, y) that led to it when x >= 0, into a.partner.
-void partners(const Solver &s, const Position &p, const int16_t *map, int32_t x, int32_t y, Analysis &a)
+void partners(const Solver &s, const Board &p, const int16_t *map, int32_t x, int32_t y, Analysis &a)
 {
     std::fill_n(a.partner, p.ntiles, int16_t(-1));
     for (int32_t i = 0; i < s.nsequence; ++i) {
@@ -83,7 +83,7 @@ int32_t prove(Analysis &a, int32_t ntiles)
 // instead still clears the position.  s holds the position's links, or those
 // of a child (map gives its tiles' indices in p): moves whose group is not
 // all on s are left alone.
-void tryswaps(Solver &s, const Position &p, const int16_t *map, Budget &b, Analysis &a)
+void tryswaps(Solver &s, const Board &p, const int16_t *map, Budget &b, Analysis &a)
 {
     int16_t inv[maxtiles];
     std::fill_n(inv, p.ntiles, int16_t(-1));
@@ -146,7 +146,7 @@ void tryswaps(Solver &s, const Position &p, const int16_t *map, Budget &b, Analy
 
 // Keeps the solution on s, after the pair (x, y) when x >= 0, as the
 // position's solution.
-void keep(const Solver &s, const Position &p, const int16_t *map, int32_t x, int32_t y, Analysis &a)
+void keep(const Solver &s, const Board &p, const int16_t *map, int32_t x, int32_t y, Analysis &a)
 {
     a.nsequence = 0;
     if (x >= 0) {
@@ -182,7 +182,7 @@ void Budget::start(const Limits &lim, uint64_t s, Search how)
 
 double Budget::seconds() const { return std::chrono::duration<double>(clock::now() - t0).count(); }
 
-bool readposition(Solver &s, const char *text, Position &out)
+bool readposition(Solver &s, const char *text, Board &out)
 {
     if (!s.read(text)) return false;
     out.ntiles = s._ntiles;
@@ -193,7 +193,7 @@ bool readposition(Solver &s, const char *text, Position &out)
     return true;
 }
 
-Status solveposition(Solver &s, const Position &p, const bool *gone, Budget &b, uint64_t cap,
+Status solveposition(Solver &s, const Board &p, const bool *gone, Budget &b, uint64_t cap,
                      int16_t *map)
 {
     Cell cells[maxtiles];
@@ -233,7 +233,7 @@ Status solveposition(Solver &s, const Position &p, const bool *gone, Budget &b, 
     return status;
 }
 
-void listmoves(const Solver &s, const int16_t *map, const Position &p, Analysis &a)
+void listmoves(const Solver &s, const int16_t *map, const Board &p, Analysis &a)
 {
     int16_t freeof[maxquartets][4];
     int32_t nfree[maxquartets] = {};
@@ -254,7 +254,7 @@ void listmoves(const Solver &s, const int16_t *map, const Position &p, Analysis 
             }
 }
 
-Verdict analyse(Solver &s, const Position &p, const bool *gone, Budget &b, Analysis &a, const Hints &hints)
+Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &b, Analysis &a, const Hints &hints)
 {
     int16_t map[maxtiles];
     a.nmoves = 0;
@@ -397,7 +397,7 @@ int TAVREND_CALL tavrend_analysis_move(const tavrend_solver_t *solver, int32_t i
     const Analysis &a = solver->analysis;
     if (index < 0 || index >= a.nmoves) return TAVREND_ERROR_RANGE;
     const Move &m = a.moves[index];
-    const Position &p = a.position;
+    const Board &p = a.position;
     for (int i = 0; i < 2; ++i) {
         const int16_t k = i ? m.b : m.a;
         move->tiles[i] = {p.cell[k].row, p.cell[k].col, p.cell[k].lev, p.group[k], k};

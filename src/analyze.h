@@ -16,7 +16,7 @@ constexpr int32_t maxmoves = 6 * maxquartets;  // 6 pairs among 4 free members
 enum class Verdict : int8_t { unknown, safe, losing, winnable, lost };
 
 // The tiles of a position, in list order.
-struct Position {
+struct Board {
     Cell cell[maxtiles];
     uint8_t group[maxtiles];
     int32_t ntiles = 0;
@@ -67,7 +67,7 @@ struct Budget {
 
 // What one call found, kept in the handle for the accessors.
 struct Analysis {
-    Position position;                      // the position analysed (or the rescue's now)
+    Board position;                         // the position analysed (or the rescue's now)
     Move moves[maxmoves];
     int32_t nmoves = 0;
     int16_t partner[maxtiles];              // scratch: a tile's partner in an assignment
@@ -84,18 +84,18 @@ struct Analysis {
 
 // Reads a tile list into a position (as the solver reads it: every check).
 // False with s.failure set when it is rejected.
-bool readposition(Solver &s, const char *text, Position &out);
+bool readposition(Solver &s, const char *text, Board &out);
 
 // Solves the tiles of p not marked in gone (null: all), bounds 0 and 0, with
 // what is left of the budget and at most cap units of work (0: no cap).
 // map receives, for each tile of the solve, its index in p.  The call's stop
 // is set only when the caller's limits, not the cap, ended the solve.
-Status solveposition(Solver &s, const Position &p, const bool *gone, Budget &budget, uint64_t cap,
+Status solveposition(Solver &s, const Board &p, const bool *gone, Budget &budget, uint64_t cap,
                      int16_t *map);
 
 // The moves of the tiles of p not in gone, into a.moves (verdicts unknown).
 // s must hold the links of exactly those tiles, map their indices in p.
-void listmoves(const Solver &s, const int16_t *map, const Position &p, Analysis &a);
+void listmoves(const Solver &s, const int16_t *map, const Board &p, Analysis &a);
 
 // What a caller may know of a position already: assignments that clear it
 // (partners, in the position's indices), and moves known to lose.
@@ -109,7 +109,7 @@ struct Hints {
 // Analyses the tiles of p not in gone: their moves into a.moves with their
 // verdicts (the proofs of the safe ones into a.proofs), a solution into
 // a.sequence unless hints gave an assignment; returns the position's verdict.
-Verdict analyse(Solver &s, const Position &p, const bool *gone, Budget &budget, Analysis &a,
+Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &budget, Analysis &a,
                 const Hints &hints = {});
 
 // The 95% Wilson interval of wins out of n: [0, 1] when n is 0.

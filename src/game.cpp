@@ -236,7 +236,7 @@ void playmove(Game &g, int16_t x, int16_t y)
     if (g.left == 0) g.known[k + 1] = Known::winnable;
 }
 
-int startgame(Game &g, const Solver &s, const Position &p, const int16_t *proof, int32_t nproof)
+int startgame(Game &g, const Solver &s, const Board &p, const int16_t *proof, int32_t nproof)
 {
     g.deal = p;
     setupgame(g, s);

@@ -38,7 +38,7 @@ struct Links {
 enum class Known : int8_t { unknown, winnable, lost };
 
 struct Game {
-    Position deal;                       // every tile of the deal, in deal order
+    Board deal;                          // every tile of the deal, in deal order
     Links links;
     uint32_t flags = 0;                  // the rules the game was started with
     Table table;                         // block bytes of the tiles now
@@ -108,7 +108,7 @@ void playmove(Game &g, int16_t x, int16_t y);
 
 // Starts g on the checked deal in p (s holds its links) with an optional
 // proof (pairs of deal indices).  0 or the refusal.
-int startgame(Game &g, const Solver &s, const Position &p, const int16_t *proof, int32_t nproof);
+int startgame(Game &g, const Solver &s, const Board &p, const int16_t *proof, int32_t nproof);
 
 }  // namespace tavrendr
 

@@ -52,7 +52,7 @@ int loaddeal(tavrend_game_s &gs, const tavrend_position_t *cells, const int32_t 
     }
     text[used] = '\0';
     ok = ok && s.read(text) && s.prepare(0);
-    Position p;
+    Board p;
     int rc = 0;
     if (!ok) {
         g.failure = s.failure;

@@ -5,6 +5,7 @@
 //   tiles N          then N lines "row col lev group"
 //   plan P           then P lines "a b": the plan's pairs, deal indices
 //   moves M K        then M lines "a b": the history, the first K played
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>

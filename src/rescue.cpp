@@ -81,7 +81,7 @@ int TAVREND_CALL tavrend_rescue(tavrend_solver_t *solver, const char *tiles, con
         s.forget();
         return finishcall(b, r, out);
     };
-    Position &deal = a.position;
+    Board &deal = a.position;
     if (!readposition(s, tiles, deal) || !s.prepare(seed)) {
         r.status = TAVREND_REJECTED;
         deal.ntiles = 0;
@@ -161,7 +161,7 @@ int TAVREND_CALL tavrend_rescue(tavrend_solver_t *solver, const char *tiles, con
 
     // Step 3. A winnable reshuffle of the tiles now on the table: redrawn
     // until a solve proves one, else built from a random order of play.
-    Position now_tiles;
+    Board now_tiles;
     now_tiles.ntiles = 0;
     for (int32_t k = 0; k < deal.ntiles; ++k)
         if (!a.gone[k]) {
@@ -172,7 +172,7 @@ int TAVREND_CALL tavrend_rescue(tavrend_solver_t *solver, const char *tiles, con
     Random rng;
     rng.seed(seed);
     if (now_tiles.ntiles > 0) {
-        Position draw = now_tiles;
+        Board draw = now_tiles;
         for (; r.draws < maxdraws && b.stop == Stop::none && !a.shuffled; ++r.draws) {
             for (int32_t i = draw.ntiles; i-- > 1;)
                 std::swap(draw.group[i], draw.group[rng.next64() % uint64_t(i + 1)]);

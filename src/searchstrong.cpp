@@ -20,7 +20,7 @@
 //     pairing it has left, its cheapest pairing first.
 // Every removal carries its reason: the decision levels (depths of the
 // branchings above) that the failing evaluation rests on, read off that
-// evaluation (explain, explainstuck).  A node that fails returns the union
+// evaluation (blame, blamestuck).  A node that fails returns the union
 // of the reasons it met, its conflict set; a branching whose level is not in
 // a child's conflict set played no part in that failure, so the node's
 // other pairings would fail the same way and the search jumps back over it
@@ -116,7 +116,7 @@ bool Solver::searchstrong()
 // failing evaluation left a member of.  The groups whose members all went
 // add nothing: opened up to every pairing, the evaluation takes the same
 // tiles, so the state with only the others narrowed fails as well.
-Levels Solver::explain(int32_t depth, int32_t except) const
+Levels Solver::blame(int32_t depth, int32_t except) const
 {
     Levels why;
     const uint8_t *domain = strong.domains[depth];
@@ -136,7 +136,7 @@ Levels Solver::explain(int32_t depth, int32_t except) const
 // whatever the groups outside the closure may pair, so only the narrowed
 // groups of its free tiles count.  Of a few starts, the closure whose
 // latest decision is earliest wins (it lets the search jump furthest).
-Levels Solver::explainstuck(int32_t depth, int32_t except)
+Levels Solver::blamestuck(int32_t depth, int32_t except)
 {
     const uint8_t *domain = strong.domains[depth];
     const Levels *reason = strong.reasons[depth];
@@ -235,7 +235,7 @@ bool Solver::strongnode(int32_t depth, Levels &conflict)
             }
             // Explained with the probed pairing in place: the stuck tiles'
             // partners under it are part of the reason.
-            reason[g] |= maxleft < 2 ? explainstuck(depth, g) : explain(depth, g);
+            reason[g] |= maxleft < 2 ? blamestuck(depth, g) : blame(depth, g);
             domain[g] = uint8_t(d & ~only(c));
             ++failures[g];
             quiet = 0;
@@ -267,7 +267,7 @@ bool Solver::strongnode(int32_t depth, Levels &conflict)
         const int32_t e = evaluatedomains(domain);
         if (exhausted()) return true;
         if (e > maxleft) {
-            conflict = maxleft < 2 ? explainstuck(depth, -1) : explain(depth, -1);
+            conflict = maxleft < 2 ? blamestuck(depth, -1) : blame(depth, -1);
             return false;
         }
         for (int32_t g = 0; g < nquartets; ++g) {

@@ -204,8 +204,8 @@ private:
     std::chrono::steady_clock::time_point started;
     int32_t evaluatedomains(const uint8_t *domain); // tiles left, each group relaxed over its domain
     bool strongnode(int32_t depth, Levels &conflict); // one node of searchstrong
-    Levels explain(int32_t depth, int32_t except) const; // why the last evaluation failed
-    Levels explainstuck(int32_t depth, int32_t except); // the same, for one tile too many
+    Levels blame(int32_t depth, int32_t except) const; // why the last evaluation failed
+    Levels blamestuck(int32_t depth, int32_t except); // the same, for one tile too many
     void link();
     void compact();
     void setcounters(const Quartet &q);

@@ -59,7 +59,7 @@ Deal deal(tavrend_solver_t *h, const Layout &l, uint64_t seed, const tavrend_dea
 }
 
 // The replay checker's verdict on the proof of a deal.
-tavrendr::tools::Verdict check(const Layout &l, const Deal &d)
+tavrendr::tools::Checked check(const Layout &l, const Deal &d)
 {
     tavrendr::tools::Tiles tiles;
     for (size_t i = 0; i < l.positions.size(); ++i)
@@ -115,7 +115,7 @@ TEST(DealWinnable, EveryMethodGivesAProvenDealOfTheRulesGroups)
         std::vector<int32_t> rule(c.layout.positions.size());
         ASSERT_EQ(tavrend_deal(c.layout.positions.data(), c.layout.n(), 5, rule.data()), 0);
         EXPECT_EQ(sorted(d.groups), sorted(rule));
-        const tavrendr::tools::Verdict v = check(c.layout, d);
+        const tavrendr::tools::Checked v = check(c.layout, d);
         EXPECT_TRUE(v.legal) << v.why;
         EXPECT_EQ(v.left, 0);
         EXPECT_LE(d.r.swaps_kept, d.r.swaps_tried);
@@ -159,7 +159,7 @@ TEST(DealWinnable, TheChainMovesOneSwapAtATimeAndStaysProvenClearable)
         const Deal d = deal(h.h, l, 9, &o);
         ASSERT_EQ(d.r.status, TAVREND_SOLVED);
         ASSERT_EQ(d.r.swaps_tried, k);
-        const tavrendr::tools::Verdict v = check(l, d);
+        const tavrendr::tools::Checked v = check(l, d);
         ASSERT_TRUE(v.legal) << v.why;
         ASSERT_EQ(v.left, 0);
         if (k > 0) {

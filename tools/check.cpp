@@ -60,9 +60,9 @@ bool isfree(const Tiles &tiles, const std::vector<bool> &present, size_t index)
     return leftopen || rightopen;
 }
 
-Verdict checksolution(const Tiles &tiles, const std::string &solution)
+Checked checksolution(const Tiles &tiles, const std::string &solution)
 {
-    Verdict v;
+    Checked v;
     std::vector<bool> present(tiles.size(), true);
     v.order.assign(tiles.size(), 0);
     v.left = int(tiles.size());

@@ -25,12 +25,12 @@ Tiles readtiles(const std::string &text, int *leftover = nullptr);
 // `present[i]` says whether tiles[i] is still on the table.
 bool isfree(const Tiles &tiles, const std::vector<bool> &present, size_t index);
 
-// The verdict on a removal sequence.
-struct Verdict {
+// A removal sequence checked: legal or not, and where it stopped.
+struct Checked {
     bool legal = false;
     int line = 0;      // the first illegal line of the sequence (1 = first line), 0 when legal
     std::string why;   // what is wrong with it, "" when legal
-    int pairs = 0;     // pairs taken before the verdict
+    int pairs = 0;     // pairs taken before it stopped
     int left = 0;      // tiles still on the table then
     std::vector<int> order;  // for each tile, the step (1 = first pair) it went at, or 0
 };
@@ -41,6 +41,6 @@ struct Verdict {
 // still on the table, with its group; the two tiles of a pair must be
 // different tiles of one group, and both free when the pair is taken.
 // The tiles must be a valid list (the caller runs the library's checks).
-Verdict checksolution(const Tiles &tiles, const std::string &solution);
+Checked checksolution(const Tiles &tiles, const std::string &solution);
 
 }  // namespace tavrendr::tools

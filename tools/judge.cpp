@@ -22,7 +22,7 @@ bool anymove(const Tiles &tiles, const std::vector<bool> &present)
 
 Replay replay(const Tiles &tiles, const char *lines)
 {
-    const Verdict v = checksolution(tiles, lines ? lines : "");
+    const Checked v = checksolution(tiles, lines ? lines : "");
     Replay r;
     r.legal = v.legal;
     if (!v.legal) r.error = "line " + std::to_string(v.line) + ": " + v.why;

@@ -23,7 +23,7 @@ namespace tools = tavrendr::tools;
 // The answer of the last call: named numbers (every count fits in a double's
 // 53 bits; a name that starts with '~' is a text, its number the text's
 // address), and named tables of integer rows with named columns.
-struct Table {
+struct NamedRows {
     std::string name;
     std::string columns;  // e.g. "row col lev group index"
     std::vector<int32_t> cells;
@@ -40,7 +40,7 @@ struct Answer {
     std::string names;
     std::vector<double> values;
     std::deque<std::string> texts;  // a deque keeps each text where it is
-    std::deque<Table> tables;
+    std::deque<NamedRows> tables;
 
     void clear()
     {
@@ -60,7 +60,7 @@ struct Answer {
         texts.push_back(std::move(text));
         put((std::string("~") + name).c_str(), double(reinterpret_cast<uintptr_t>(texts.back().c_str())));
     }
-    Table &table(const char *name, const char *columns)
+    NamedRows &table(const char *name, const char *columns)
     {
         tables.push_back({name, columns, {}, 0});
         return tables.back();
@@ -134,7 +134,7 @@ void putillegal(const char *text, const std::vector<tavrend_position_t> &played,
         lines += std::to_string(p.row) + " " + std::to_string(p.col) + " " + std::to_string(p.lev) + " " +
                  std::to_string(at == tiles.end() ? 0 : at->group) + "\n";
     }
-    const tools::Verdict v = tools::checksolution(tiles, lines);
+    const tools::Checked v = tools::checksolution(tiles, lines);
     answer.put("line", 0);
     for (const char *field : {"tile", "other", "row", "col", "lev", "group"}) answer.put(field, -1);
     answer.puttext("condition", "");
@@ -145,7 +145,7 @@ void putillegal(const char *text, const std::vector<tavrend_position_t> &played,
 // The removal sequence left in the handle, as the table and as text.
 void putsolution(const tavrend_solver_t *solver, int32_t npairs)
 {
-    Table &tiles = answer.table("solution", "row col lev group index");
+    NamedRows &tiles = answer.table("solution", "row col lev group index");
     tavrend_tile_t pair[2];
     for (int32_t i = 0; i < npairs && tavrend_solution_pair(solver, i, pair) == 0; ++i)
         for (const tavrend_tile_t &t : pair) tiles.row({t.row, t.col, t.lev, t.group, t.index});
@@ -232,7 +232,7 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_deal(const int32_t *positions, int32_t n, u
         answer.puttext("error", why.empty() ? tavrend_status_name(code) : why);
         return code;
     }
-    Table &dealt = answer.table("groups", "group");
+    NamedRows &dealt = answer.table("groups", "group");
     for (int32_t g : groups) dealt.row({g});
     return 0;
 }
@@ -267,7 +267,7 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_analyze(tavrend_solver_t *solver, const cha
     tavrend_tile_t pair[2];
     while (tavrend_solution_pair(solver, npairs, pair) == 0) ++npairs;
     putsolution(solver, npairs);
-    Table &moves = answer.table("moves", "row col lev group index row2 col2 lev2 group2 index2 verdict");
+    NamedRows &moves = answer.table("moves", "row col lev group index row2 col2 lev2 group2 index2 verdict");
     tavrend_move_t m;
     for (int32_t i = 0; i < a.nmoves && tavrend_analysis_move(solver, i, &m) == 0; ++i) {
         const tavrend_tile_t &x = m.tiles[0], &y = m.tiles[1];
@@ -344,7 +344,7 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_rescue(tavrend_solver_t *solver, const char
     answer.put("seconds", r.seconds);
     if (r.status == TAVREND_REJECTED && r.illegal < 0) putdiagnostic(r.diagnostic, tiles);
     if (r.status == TAVREND_REJECTED && r.illegal >= 0) putillegal(tiles, played, r.illegal);
-    Table &reshuffle = answer.table("reshuffle", "row col lev group index");
+    NamedRows &reshuffle = answer.table("reshuffle", "row col lev group index");
     tavrend_tile_t t;
     for (int32_t i = 0; r.shuffled && i < r.nleft && tavrend_rescue_tile(solver, i, &t) == 0; ++i)
         reshuffle.row({t.row, t.col, t.lev, t.group, t.index});
@@ -389,7 +389,7 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_deal_winnable(tavrend_solver_t *solver, con
     answer.put("solves", double(r.solves));
     answer.put("seconds", r.seconds);
     if (r.status == TAVREND_SOLVED) {
-        Table &dealt = answer.table("groups", "group");
+        NamedRows &dealt = answer.table("groups", "group");
         for (int32_t g : groups) dealt.row({g});
     }
     return 0;
@@ -402,7 +402,7 @@ EMSCRIPTEN_KEEPALIVE void tavrend_web_free(const char *tiles)
     answer.clear();
     const tools::Tiles list = tools::readtiles(tiles ? tiles : "");
     const std::vector<bool> present(list.size(), true);
-    Table &free = answer.table("free", "free");
+    NamedRows &free = answer.table("free", "free");
     for (size_t i = 0; i < list.size(); ++i) free.row({tools::isfree(list, present, i) ? 1 : 0});
 }
 
