@@ -179,6 +179,15 @@ TAVREND_API const char *TAVREND_CALL tavrend_version_string(void);
  * rejected, impossible or error call, tavrend_solution_pair returns
  * TAVREND_ERROR_RANGE for every index and tavrend_solution_text writes an
  * empty text ("no solution").
+ *
+ * Stack.  No call here or in the sections up to the game object needs more
+ * than 16 KiB of its caller's stack, a quarter of the wasm default of
+ * 64 KiB, and no call of the game object more than 32 KiB (measured on
+ * x86-64 on the standard layouts, by a test; wasm keeps its scalars off the
+ * stack and needs less): the tables live in the handle (tavrend_solver_size)
+ * and, for tavrend(), in one static instance.  On layouts larger than the
+ * standard ones the stronger search adds about 0.25 KiB for each level it
+ * goes down, at most one level a group.
  * ---------------------------------------------------------------------- */
 
 typedef struct tavrend_solver_s tavrend_solver_t;
@@ -267,7 +276,7 @@ typedef struct tavrend_result_t {
 /* Sets *options to the defaults: size, no flags, seed 0, no limits. */
 TAVREND_API void TAVREND_CALL tavrend_options_init(tavrend_options_t *options);
 
-/* Creates a handle with its own tables (about 410 KB, allocated once here;
+/* Creates a handle with its own tables (about 450 KB, allocated once here;
  * solving allocates nothing).  Returns NULL when memory runs out. */
 TAVREND_API tavrend_solver_t *TAVREND_CALL tavrend_solver_create(void);
 

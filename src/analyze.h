@@ -80,6 +80,10 @@ struct Analysis {
     uint8_t shuffle[maxtiles];              // reshuffled groups of position's tiles
     bool shuffled = false;
     int16_t origin[maxtiles];               // index of position's tile in the start deal
+    // What one position of a walk teaches the next (grade()): in the handle,
+    // not on the stack, which a wasm host keeps small.
+    Move lost[maxmoves];                    // moves known to lose
+    int16_t known[maxproofs][maxtiles];     // assignments known to clear
 };
 
 // Reads a tile list into a position (as the solver reads it: every check).

@@ -12,7 +12,7 @@
 // leans toward deals that are easy to prove, the more the smaller the limit
 // (bench/RESULTS.md has the figures).
 //
-// Everything lives in fixed arrays on the stack and in the handle's tables.
+// Everything lives in fixed arrays in the handle, a few small ones on the stack.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -39,9 +39,9 @@ using clock = std::chrono::steady_clock;
 
 class Dealer {
 public:
-    Dealer(Solver &solver, const tavrend_position_t *layout, int32_t count,
+    Dealer(Solver &solver, Dealing &scratch, const tavrend_position_t *layout, int32_t count,
            const tavrend_deal_options_t &options, tavrend_deal_result_t &result)
-        : s(solver), positions(layout), n(count), o(options), r(result), t0(clock::now())
+        : s(solver), tables(scratch), positions(layout), n(count), o(options), r(result), t0(clock::now())
     {
         for (int32_t k = 0; k < n; ++k)
             cells[k] = {int8_t(positions[k].row), int8_t(positions[k].col), int8_t(positions[k].lev)};
@@ -59,6 +59,7 @@ public:
 
 private:
     Solver &s;
+    Dealing &tables;
     const tavrend_position_t *positions;
     const int32_t n;
     const tavrend_deal_options_t &o;
@@ -68,10 +69,10 @@ private:
     bool timed = false;
     Stop stop = Stop::none;             // the time limit or the cancel, once hit
 
-    int32_t groups[maxtiles];           // the deal at hand
-    int16_t proof[maxtiles];            // an order that clears it: pair p is proof[2p], proof[2p+1]
-    int16_t step[maxtiles];             // where each position stands in proof
-    Cell cells[maxtiles];               // the positions, as the solver takes them
+    int32_t *const groups = tables.groups;  // the tables, in the handle (handle.h)
+    int16_t *const proof = tables.proof;
+    int16_t *const step = tables.step;
+    Cell *const cells = tables.cells;
 
     bool cancelled();
     bool halted();
@@ -159,7 +160,7 @@ bool Dealer::plays(const int16_t *plan, int32_t from)
     const int32_t npairs = n / 2;
     clearremoved();
     for (int32_t k = 0; k < 2 * from; ++k) s.tiles[plan[k]].removed = true;
-    int16_t order[maxtiles];
+    int16_t *const order = tables.played;
     bool taken[maxpairs] = {};
     int32_t next = 2 * from;
     for (bool progress = true; progress && next < n;) {
@@ -210,7 +211,7 @@ bool Dealer::repair(int16_t a, int16_t b)
 
     // Pairing k of {w, x, y, z}: w goes with member k + 1, the other two together.
     static constexpr int8_t pairings[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
-    int16_t plan[maxtiles];
+    int16_t *const plan = tables.plan;
     std::copy_n(proof, n, plan);
     for (int32_t ka = 0; ka < (count[0] == 4 ? 3 : 1); ++ka)
         for (int32_t kb = 0; kb < (count[1] == 4 ? 3 : 1); ++kb) {
@@ -308,7 +309,7 @@ void Dealer::chain(Random &rng, int32_t swaps)
             continue;
         }
         // The proof is kept aside: a failed solve must not lose it.
-        int16_t kept[maxtiles];
+        int16_t *const kept = tables.kept;
         std::copy_n(proof, n, kept);
         const Status status = prove(rng.next64(), o.swap_work_limit);
         if (status == Status::solved) {
@@ -327,26 +328,36 @@ void Dealer::finish(bool found, int32_t *out)
     if (stop != Stop::none) r.stop = stop == Stop::time ? TAVREND_STOP_TIME : TAVREND_STOP_CANCEL;
     else if (!found) r.stop = TAVREND_STOP_WORK;
     r.status = found ? TAVREND_SOLVED : TAVREND_STOPPED;
-    s.forget();
     if (found) {
         std::copy_n(groups, n, out);
         r.npairs = n / 2;
         std::copy_n(proof, n, r.proof);
-        // The proof is the call's solution, for the solution accessors: the
-        // deal loaded once more (a failed swap may have been the last), each
-        // pair in line order as a solve writes it.
-        load();
-        for (int32_t p = 0; p < n / 2; ++p) {
-            const int16_t x = proof[2 * p], y = proof[2 * p + 1];
-            const bool first = linebefore(cells[x], cells[y]);
-            s.sequence[p][0] = first ? x : y;
-            s.sequence[p][1] = first ? y : x;
-        }
-        s.nsequence = n / 2;
     } else {
         r.method = TAVREND_DEAL_NONE;
     }
     r.seconds = std::chrono::duration<double>(clock::now() - t0).count();
+}
+
+// The proof as the handle's solution, for the solution accessors: the deal
+// loaded in the caller's order of the positions (the solves ran on other
+// deals, or on the sorted positions), each pair in line order as a solve
+// writes it.
+void keepproof(Solver &s, const tavrend_position_t *positions, const int32_t *groups, const int32_t *proof,
+               int32_t n, Dealing &t)
+{
+    uint8_t g[maxtiles];
+    for (int32_t k = 0; k < n; ++k) {
+        t.cells[k] = {int8_t(positions[k].row), int8_t(positions[k].col), int8_t(positions[k].lev)};
+        g[k] = uint8_t(groups[k]);
+    }
+    s.load(t.cells, g, n);
+    for (int32_t p = 0; p < n / 2; ++p) {
+        const int16_t x = int16_t(proof[2 * p]), y = int16_t(proof[2 * p + 1]);
+        const bool first = linebefore(t.cells[x], t.cells[y]);
+        s.sequence[p][0] = first ? x : y;
+        s.sequence[p][1] = first ? y : x;
+    }
+    s.nsequence = n / 2;
 }
 
 }  // namespace
@@ -380,20 +391,18 @@ int TAVREND_CALL tavrend_deal_winnable(tavrend_solver_t *solver, const tavrend_p
     tavrend_deal_options_init(&o);
     if (options && !versioned(options, o)) return TAVREND_ERROR_VERSION;
     if (n > 0 && !groups) return TAVREND_ERROR_ARGUMENT;
-    int32_t scratch[maxtiles];
-    if (const int code = tavrend_deal(positions, n, seed, scratch)) return code;
+    Dealing &t = solver->dealing;
+    if (const int code = tavrend_deal(positions, n, seed, t.dealt)) return code;
 
     // The whole call works on the positions in canonical order, so that the
     // same layout in any order gets the same deal and proof.
-    int16_t order[maxtiles];
-    canonicalorder(positions, n, order);
-    tavrend_position_t sorted[maxtiles];
-    for (int32_t k = 0; k < n; ++k) sorted[k] = positions[order[k]];
+    canonicalorder(positions, n, t.order);
+    for (int32_t k = 0; k < n; ++k) t.sorted[k] = positions[t.order[k]];
 
     tavrend_deal_result_t r{};
     r.npositions = n;
     r.seed = seed;
-    Dealer dealer(solver->solver, sorted, n, o, r);
+    Dealer dealer(solver->solver, t, t.sorted, n, o, r);
     bool found = dealer.redraw(seed);
     if (!found) {
         Random rng;
@@ -401,10 +410,13 @@ int TAVREND_CALL tavrend_deal_winnable(tavrend_solver_t *solver, const tavrend_p
         found = dealer.build(rng);
         if (found) dealer.chain(rng, o.swaps < 0 ? swapspertile * n : o.swaps);
     }
-    dealer.finish(found, scratch);
+    dealer.finish(found, t.dealt);
+    Solver &s = solver->solver;
+    s.forget();
     if (found) {
-        for (int32_t k = 0; k < n; ++k) groups[order[k]] = scratch[k];
-        for (int32_t k = 0; k < n; ++k) r.proof[k] = order[r.proof[k]];
+        for (int32_t k = 0; k < n; ++k) groups[t.order[k]] = t.dealt[k];
+        for (int32_t k = 0; k < n; ++k) r.proof[k] = t.order[r.proof[k]];
+        keepproof(s, positions, groups, r.proof, n, t);
     }
     deliver(r, result);
     return 0;

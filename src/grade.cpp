@@ -153,8 +153,8 @@ int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int3
         // that move, clears it; and a losing move that is still there still
         // loses (after it, the safe move leads to a child of a lost position).
         Hints hints;
-        Move lost[maxmoves];
-        int16_t known[maxproofs][maxtiles];
+        Move *lost = a.lost;
+        int16_t(*known)[maxtiles] = a.known;
         for (int32_t left = a.position.ntiles; left > 0;) {
             analyse(s, a.position, a.gone, b, a, hints);
             int32_t safe = 0, bad = 0;

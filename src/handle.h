@@ -9,9 +9,29 @@
 #include "solver.h"
 #include "tavrend.h"
 
+namespace tavrendr {
+
+// The tables of tavrend_deal_winnable (dealwinnable.cpp), in the handle
+// rather than on the stack, which a wasm host keeps small.
+struct Dealing {
+    tavrend_position_t sorted[maxtiles];  // the positions in canonical order
+    int16_t order[maxtiles];              // sorted[k] is the caller's position order[k]
+    int32_t dealt[maxtiles];              // groups of the sorted positions
+    Cell cells[maxtiles];                 // sorted, as the solver takes them
+    int32_t groups[maxtiles];             // the deal at hand
+    int16_t proof[maxtiles];              // an order that clears it: pair p is proof[2p], proof[2p+1]
+    int16_t step[maxtiles];               // where each position stands in proof
+    int16_t kept[maxtiles];               // the proof before a swap
+    int16_t plan[maxtiles];               // a proof tried after a swap
+    int16_t played[maxtiles];             // the order in which a plan plays
+};
+
+}  // namespace tavrendr
+
 struct tavrend_solver_s {
     tavrendr::Solver solver;
     tavrendr::Analysis analysis;  // the last analysis, grade or rescue
+    tavrendr::Dealing dealing;    // scratch of tavrend_deal_winnable
 };
 
 namespace tavrendr {

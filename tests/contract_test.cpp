@@ -116,8 +116,9 @@ TEST(Contract, AccessorsServeOnlyTheLastCallsOwnAnswer)
         ASSERT_EQ(r.status, TAVREND_SOLVED);
         ASSERT_EQ(npairs(h.h), int(deal.size() / 2));
     };
-    const std::vector<tavrend_position_t> eight = {{0, 0, 0}, {0, 2, 0}, {0, 4, 0}, {0, 6, 0},
-                                                   {2, 0, 0}, {2, 2, 0}, {2, 4, 0}, {2, 6, 0}};
+    // Not in line order: the solution names the caller's positions.
+    const std::vector<tavrend_position_t> eight = {{2, 6, 0}, {0, 2, 0}, {2, 4, 0}, {0, 6, 0},
+                                                   {2, 0, 0}, {0, 4, 0}, {2, 2, 0}, {0, 0, 0}};
     const struct {
         const char *call;
         std::function<void()> run;
@@ -149,7 +150,7 @@ TEST(Contract, AccessorsServeOnlyTheLastCallsOwnAnswer)
         EXPECT_EQ(tavrend_analysis_move(h.h, 0, &m), TAVREND_ERROR_RANGE) << c.call;
     }
 
-    // A deal built without a solve serves its own proof, not the last solve.
+    // A deal built without a solve serves its own proof, not the last solve's.
     solve();
     tavrend_deal_options_t d;
     tavrend_deal_options_init(&d);
