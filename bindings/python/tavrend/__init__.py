@@ -713,6 +713,18 @@ def deal_seed(seed: int, index: int) -> int:
     return int(require("tavrend_deal_seed")(_uint(seed, "seed"), _uint(index, "index")))
 
 
+class _StudyWork:
+    """What one thread of a study reuses from deal to deal."""
+
+    def __init__(self, n: int, options: Options):
+        self.groups = (ctypes.c_int32 * max(1, n))()
+        self.options = options
+        self.cancel = Cancel()
+        self.options.cancel = ctypes.pointer(self.cancel._flag)
+        self.result = _ResultC()
+        self.result.size = ctypes.sizeof(self.result)
+
+
 class StudyRecords(List[Dict[str, Any]]):
     """The records of a study, one dict a deal in deal order, with the keys
     and values of `tavrend stats --json`'s deal lines (less "type")."""
@@ -747,12 +759,30 @@ def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = N
     if jobs < 1:
         raise ValueError(f"jobs must be 1 or more, not {jobs}")
 
+    # The per-deal work holds the GIL, so it is kept to what the record
+    # needs: the tile list joined from each position's text and its group,
+    # one solve on the thread's handle into the thread's own structs, and
+    # no pairs read back.
+    lib = library()
+    prefixes = [b"%d %d %d " % (p.row, p.col, p.lev) for p in positions]
+    local = threading.local()
+
     def one(d: int) -> Dict[str, Any]:
+        w: Optional[_StudyWork] = getattr(local, "work", None)
+        if w is None:
+            w = local.work = _StudyWork(n, _options(0, time_limit or None, work_limit or None, search, Cancel()))
         s = dealseed(seed, d)
-        groups = _deal_groups(array, n, s)
-        tiles = [(p.row, p.col, p.lev, g) for p, g in zip(positions, groups)]
-        r = solve(tiles, seed=s, work_limit=work_limit or None, time_limit=time_limit or None, search=search)
-        return {"deal": d, "seed": s, "result": _RESULT_NAMES[r.status], "status": r.status, "stop": r.stop,
+        if lib.tavrend_deal(array, n, s, w.groups) != 0:
+            raise TavrendError(_UNDEALABLE)
+        text = b"".join([t + b"%d\n" % g for t, g in zip(prefixes, w.groups[:n])])
+        options, r = w.options, w.result
+        options.seed = s
+        _solver()._run(lambda handle: (lib.tavrend_solve(handle, text, 0, 0, ctypes.byref(options),
+                                                         ctypes.byref(r)), None), w.cancel)
+        status = STATUS_NAMES[r.status]
+        if status == "rejected":
+            raise Rejected(None, _words(r.diagnostic))
+        return {"deal": d, "seed": s, "result": _RESULT_NAMES[status], "status": status, "stop": _stop(r.stop),
                 "left": r.left, "evaluations": r.evaluations, "playouts": r.playouts, "nodes": r.nodes,
                 "seconds": r.seconds}
 
