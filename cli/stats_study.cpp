@@ -10,6 +10,7 @@
 
 #include "build.h"
 #include "common.h"
+#include "standard.h"
 #include "summary.h"
 
 namespace tavrendr::cli::stats {
@@ -33,17 +34,7 @@ std::string signaturetext(const Study &study)
     return out.empty() ? "unknown" : out;
 }
 
-std::string layouthash(const tools::Layout &layout)
-{
-    uint64_t h = 0xcbf29ce484222325ull;
-    char line[48];
-    for (const tools::Position &p : layout) {
-        const int n = std::snprintf(line, sizeof line, "%d %d %d\n", p.row, p.col, p.lev);
-        for (int i = 0; i < n; ++i) h = (h ^ uint8_t(line[i])) * 0x100000001b3ull;
-    }
-    std::snprintf(line, sizeof line, "%016" PRIx64, h);
-    return line;
-}
+std::string layouthash(const tools::Layout &layout) { return tools::positionshash(layout); }
 
 std::string layoutname(const std::string &layout)
 {

@@ -35,7 +35,7 @@ struct Study {
     std::string name;        // the layout's name: a bundled name, or the file's without folders and extension
     std::string title;       // its title (from INDEX.tsv beside the file, or the map's name), else the name
     std::string map;         // the map chosen in a GNOME .map file, or ""
-    std::string layouthash;  // FNV-1a 64 of the positions in their (row, col, lev) order, 16 hex digits
+    std::string layouthash;  // tools::positionshash: the same for a shifted copy, 16 hex digits
     int tiles = 0;
     uint64_t seed = 0;
     uint64_t deals = 0;      // N, of the whole study

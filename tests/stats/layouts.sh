@@ -25,6 +25,19 @@ diff <("$tavrend" deal "$layouts/raw/kmahjongg_default.layout" --seed 5) \
     fail "the KMahjongg grid deals otherwise than its plain file"
 [ "$(hash turtle)" = "$(hash "$layouts/kmahjongg_default.txt")" ] || fail "the standard turtle is not kmahjongg_default.txt"
 
+# ... and up to a shift: moved by whole rows, columns and levels, a layout
+# keeps its hash and, seed for seed, its groups; so do KMahjongg's Turtle,
+# one column right of GNOME's, and a study that mixes the two.
+grep -v '^#' "$layouts/gnome_turtle.txt" | awk 'NF == 3 { print $1 + 2, $2 + 1, $3 + 1 }' >moved.txt
+for source in moved.txt "$layouts/kmahjongg_default.txt"; do
+    [ "$(hash "$source")" = "$want" ] || fail "$source, a shifted Turtle, hashes $(hash "$source"), not $want"
+    diff <("$tavrend" deal "$source" --seed 9 | cut -d' ' -f4) <("$tavrend" deal gnome_turtle --seed 9 | cut -d' ' -f4) \
+        >/dev/null || fail "$source, a shifted Turtle, deals other groups"
+done
+"$tavrend" stats moved.txt --deals 20 --seed 2 --shard 0/2 >m0.jsonl
+"$tavrend" stats turtle --deals 20 --seed 2 --shard 1/2 >m1.jsonl
+"$tavrend" merge m0.jsonl m1.jsonl >/dev/null || fail "shards of shifted copies do not merge"
+
 # A study of the same positions from another file resumes and merges with it.
 "$tavrend" stats "$layouts/gnome_turtle.txt" --deals 40 --seed 1 --shard 0/2 >a.jsonl
 "$tavrend" stats shuffled.txt --deals 40 --seed 1 --shard 1/2 >b.jsonl
