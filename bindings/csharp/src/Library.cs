@@ -24,20 +24,43 @@ namespace Tavrend
 
         /// <summary>
         /// Throws TavrendException unless the loaded library has the bindings'
-        /// major version and is at least as new; DllNotFoundException when
-        /// there is none.
+        /// major version and is at least as new; DllNotFoundException, saying
+        /// where it looked and what to set, when there is none.
         /// </summary>
         public static void Check()
         {
             lock (gate)
             {
                 if (checkedOnce) return;
-                uint have = Native.tavrend_version_number();
+                uint have;
+                try
+                {
+                    have = Native.tavrend_version_number();
+                }
+                catch (DllNotFoundException e)
+                {
+                    throw new DllNotFoundException(NotFound(), e);
+                }
                 if (have / 10000 != BindingNumber / 10000 || have < BindingNumber)
                     throw new TavrendException("the tavrend library is version " + Native.Text(Native.tavrend_version_string()) +
                                                "; these bindings need " + BindingNumber / 10000 + ".x at " + BindingVersion + " or later");
                 checkedOnce = true;
             }
+        }
+
+        // Where the runtime looks for the library, and what moves it there.
+        private static string NotFound()
+        {
+            bool windows = Environment.OSVersion.Platform == PlatformID.Win32NT;
+            string variable = windows ? "PATH" : "LD_LIBRARY_PATH";
+            string value = Environment.GetEnvironmentVariable(variable);
+            string program = AppDomain.CurrentDomain.BaseDirectory;
+            string bindings = System.IO.Path.GetDirectoryName(typeof(Library).Assembly.Location);
+            return "the tavrend library (" + (windows ? "tavrend.dll" : "libtavrend.so, libtavrend.dylib on macOS") +
+                   ") was not found: looked beside the program (" + program + "), beside Tavrend.dll (" + bindings +
+                   "), in " + variable + " (" + (string.IsNullOrEmpty(value) ? "not set" : value) +
+                   ") and the system's library folders.  Copy it beside the program, or set " + variable +
+                   (windows ? "" : " (DYLD_LIBRARY_PATH on macOS)") + " to the folder that holds it";
         }
     }
 }

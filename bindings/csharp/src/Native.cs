@@ -135,6 +135,9 @@ namespace Tavrend
         internal static extern void tavrend_solver_free(IntPtr solver);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern UIntPtr tavrend_solver_size();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern int tavrend_solve(SolverHandle solver, byte[] tiles, int first, int second,
                                                  ref Options options, ref Result result);
 
@@ -186,13 +189,24 @@ namespace Tavrend
     /// <summary>The solver handle; freed once, by the runtime if not by Dispose.</summary>
     internal sealed class SolverHandle : SafeHandle
     {
+        // The handle's native tables, told to the garbage collector so that
+        // solvers nobody disposes are collected before memory runs short.
+        private long pressure;
+
         private SolverHandle() : base(IntPtr.Zero, true) { }
 
         public override bool IsInvalid { get { return handle == IntPtr.Zero; } }
 
+        internal void AddPressure()
+        {
+            pressure = (long)Native.tavrend_solver_size();
+            GC.AddMemoryPressure(pressure);
+        }
+
         protected override bool ReleaseHandle()
         {
             Native.tavrend_solver_free(handle);
+            if (pressure > 0) GC.RemoveMemoryPressure(pressure);
             return true;
         }
     }

@@ -7,7 +7,7 @@ using System.Threading;
 namespace Tavrend
 {
     /// <summary>
-    /// A solver with its own tables (about 200 KB).  One thread at a time
+    /// A solver with its own tables (about 460 KB).  One thread at a time
     /// solves on a solver (others wait for it); different solvers solve in
     /// parallel.  A rejected tile list is a Result with Status Rejected;
     /// exceptions are for misuse (a disposed solver, a null list).
@@ -47,6 +47,7 @@ namespace Tavrend
             Library.Check();
             handle = Native.tavrend_solver_create();
             if (handle.IsInvalid) throw new OutOfMemoryException("no memory for a tavrend solver");
+            handle.AddPressure();
         }
 
         public void Dispose()
@@ -131,7 +132,7 @@ namespace Tavrend
             };
             Fill(rescue, r.status, r.stop, r.seed, r.evaluations, r.playouts, r.seconds, r.diagnostic);
             if (r.illegal >= 0)
-                rescue.Diagnostic = "move " + (r.illegal + 1) + " is not legal at its turn: its tiles are not both on the table and free, or not of one group";
+                rescue.Diagnostic = "moves[" + r.illegal + "] (move " + (r.illegal + 1) + " played) is not legal at its turn: its tiles are not both on the table and free, or not of one group";
             return rescue;
         }
 
@@ -150,6 +151,10 @@ namespace Tavrend
             Native.tavrend_deal_options_init(ref o);
             if (options != null)
             {
+                Checked(options.Search);
+                Checked(options.TimeLimitMs);
+                if (options.MaxDraws < 0)
+                    throw new ArgumentOutOfRangeException("options", "MaxDraws must be 0 or more, not " + options.MaxDraws);
                 if (options.Search == Search.Classic) o.flags = 0;
                 if (options.MaxDraws.HasValue) o.max_draws = options.MaxDraws.Value;
                 if (options.WorkLimit.HasValue) o.work_limit = options.WorkLimit.Value;
@@ -288,6 +293,20 @@ namespace Tavrend
             outcome.Seconds = seconds;
         }
 
+        // The options Python refuses, refused alike: no silent default.
+        private static void Checked(Search search)
+        {
+            if (search != Search.Strong && search != Search.Classic)
+                throw new ArgumentOutOfRangeException("options", "Search must be Strong or Classic, not " + (int)search);
+        }
+
+        private static double Checked(double timeLimitMs)
+        {
+            if (double.IsNaN(timeLimitMs) || timeLimitMs < 0)
+                throw new ArgumentOutOfRangeException("options", "TimeLimitMs must be 0 (none) or more milliseconds, not " + timeLimitMs);
+            return timeLimitMs;
+        }
+
         private static int Refused(int rc)
         {
             if (rc != 0) throw new TavrendException("the library refused the call: " + Native.Text(Native.tavrend_status_name(rc)));
@@ -336,8 +355,9 @@ namespace Tavrend
             else o.seed = options.Seed.Value;
             if (options != null)
             {
+                Checked(options.Search);
                 o.work_limit = options.WorkLimit;
-                o.time_limit_ms = options.TimeLimitMs;
+                o.time_limit_ms = Checked(options.TimeLimitMs);
             }
             using (var cancel = new CancelFlag(options == null ? default(CancellationToken) : options.CancellationToken))
             {

@@ -157,6 +157,18 @@ namespace Tavrend
         public ulong Evaluations { get; internal set; }
         public ulong Playouts { get; internal set; }
         public double Seconds { get; internal set; }
+
+        /// <summary>The type's own figures, for ToString.</summary>
+        internal abstract string Details();
+
+        /// <summary>One line: the status, what it found, the seed and the work.</summary>
+        public override string ToString()
+        {
+            string stop = Stop == StopReason.None ? "" : " (" + Stop + ")";
+            string words = string.IsNullOrEmpty(Diagnostic) ? "" : ": " + Diagnostic;
+            return GetType().Name + " " + Status + stop + words + ", " + Details() + ", seed " + Seed + ", evaluations " +
+                   Evaluations + ", playouts " + Playouts + ", " + (Seconds * 1000).ToString("0.###") + " ms";
+        }
     }
 
     /// <summary>What a solve found.</summary>
@@ -177,6 +189,11 @@ namespace Tavrend
         /// </summary>
         public int UnprovenLeft { get; internal set; }
         public Pair[] UnprovenPairs { get; internal set; }
+
+        internal override string Details()
+        {
+            return Left + " of " + TileCount + " tiles left, " + Pairs.Length + " pairs, " + Nodes + " nodes";
+        }
     }
 
     /// <summary>The verdict of a position and of each of its moves.</summary>
@@ -186,6 +203,11 @@ namespace Tavrend
         public Move[] Moves { get; internal set; }
         /// <summary>Positions solved: this one and its children, as needed.</summary>
         public int Solves { get; internal set; }
+
+        internal override string Details()
+        {
+            return Verdict + ", " + Moves.Length + " moves, " + Solves + " solves";
+        }
     }
 
     /// <summary>The grade of a deal.</summary>
@@ -207,6 +229,12 @@ namespace Tavrend
         public double CrossroadsPerWalk { get; internal set; }
         /// <summary>Losing moves among those offered along the walks.</summary>
         public double LosingShare { get; internal set; }
+
+        internal override string Details()
+        {
+            return Verdict + ", " + Difficulty + ", " + Wins + " wins of " + Games + " random games, " + Crossroads +
+                   " crossroads in " + Walks + " walks";
+        }
     }
 
     /// <summary>The rescue of a game.</summary>
@@ -226,6 +254,12 @@ namespace Tavrend
         public Tile[] Reshuffle { get; internal set; }
         /// <summary>True when the reshuffle was drawn uniformly among the winnable ones.</summary>
         public bool Uniform { get; internal set; }
+
+        internal override string Details()
+        {
+            return Verdict + ", winnable after " + Winnable + " moves, undo " + Undo + ", " + Left + " left, " +
+                   (Reshuffle == null ? "no reshuffle" : "a reshuffle of " + Reshuffle.Length);
+        }
     }
 
     public enum DealMethod
@@ -260,6 +294,11 @@ namespace Tavrend
         public int Draws { get; internal set; }
         /// <summary>An order that clears the deal: positions Proof[2p] and Proof[2p + 1] are pair p.</summary>
         public int[] Proof { get; internal set; }
+
+        internal override string Details()
+        {
+            return Method + ", " + (Tiles == null ? 0 : Tiles.Length) + " tiles, " + Draws + " draws";
+        }
     }
 
     /// <summary>The library is missing, of another version, or refused a call.</summary>

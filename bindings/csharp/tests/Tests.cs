@@ -261,7 +261,7 @@ internal static class Tests
             Expect(r.Reshuffle != null && solver.Solve(r.Reshuffle, 0, 0, seeded).Status == Status.Solved, "a winnable reshuffle");
             Pair[] played = solver.Solve(tiles, 0, 0, seeded).Pairs;
             Rescue illegal = solver.Rescue(tiles, new[] { played[0], played[0] }, seeded);
-            Expect(illegal.Status == Status.Rejected && illegal.IllegalMove == 1 && illegal.Diagnostic.StartsWith("move 2 is not legal"),
+            Expect(illegal.Status == Status.Rejected && illegal.IllegalMove == 1 && illegal.Diagnostic.StartsWith("moves[1] (move 2 played) is not legal"),
                    "an illegal move: " + illegal.IllegalMove + " " + illegal.Diagnostic);
         }
     }
@@ -312,6 +312,46 @@ internal static class Tests
                 Equal(byCell(want), byCell(dealt), order + ": Dealer.Deal");
                 Equal(byCell(winnable), byCell(solver.DealWinnable(shuffled, 42).Tiles), order + ": DealWinnable");
             }
+    }
+
+    // Options Python refuses are refused here too; results say what they hold.
+    private static void OptionsAndWords()
+    {
+        using (var solver = new Solver())
+        {
+            Tile[] tiles = Turtle(3);
+            var bad = new[] { new SolveOptions { TimeLimitMs = -1 }, new SolveOptions { TimeLimitMs = double.NaN },
+                              new SolveOptions { Search = (Search)7 } };
+            foreach (SolveOptions o in bad)
+                Throws<ArgumentOutOfRangeException>(() => solver.Solve(tiles, 0, 0, o), "refused: " + o.TimeLimitMs + " " + o.Search);
+            Position[] cells = tiles.Select(t => new Position(t.Row, t.Col, t.Lev)).ToArray();
+            Throws<ArgumentOutOfRangeException>(() => solver.DealWinnable(cells, 1, new DealOptions { MaxDraws = -1 }), "MaxDraws -1");
+            Throws<ArgumentOutOfRangeException>(() => solver.DealWinnable(cells, 1, new DealOptions { TimeLimitMs = double.NaN }), "a NaN time");
+            string line = solver.Solve(tiles, 0, 0, new SolveOptions { Seed = 3 }).ToString();
+            Expect(line.StartsWith("Result Solved, 0 of 144 tiles left, 72 pairs") && line.Contains("seed 3"), "Result.ToString: " + line);
+            string rejected = solver.Solve("hello").ToString();
+            Expect(rejected.StartsWith("Result Rejected: the text is not a tile list"), "a rejection's ToString: " + rejected);
+            Expect(solver.Analyze(tiles).ToString().StartsWith("Analysis Solved, Winnable, "), "Analysis.ToString");
+        }
+    }
+
+    // Without the library, the message says where it looked and what to set.
+    private static void LibraryNotFound()
+    {
+        string self = typeof(Tests).Assembly.Location;
+        var info = new ProcessStartInfo(Process.GetCurrentProcess().MainModule.FileName, "\"" + self + "\" --no-library")
+        {
+            UseShellExecute = false,
+            RedirectStandardOutput = true
+        };
+        info.EnvironmentVariables["LD_LIBRARY_PATH"] = "/nonexistent";
+        using (Process p = Process.Start(info))
+        {
+            string said = p.StandardOutput.ReadToEnd();
+            p.WaitForExit();
+            Expect(said.StartsWith("DllNotFoundException: the tavrend library (libtavrend.so") &&
+                   said.Contains("LD_LIBRARY_PATH (/nonexistent)") && said.Contains("set LD_LIBRARY_PATH"), "not found: " + said);
+        }
     }
 
     private static void Throws<T>(Action action, string what) where T : Exception
@@ -366,6 +406,19 @@ internal static class Tests
 
     private static int Main(string[] args)
     {
+        if (args.Length == 1 && args[0] == "--no-library")
+        {
+            try
+            {
+                Library.Check();
+                Console.WriteLine("found");
+            }
+            catch (DllNotFoundException e)
+            {
+                Console.WriteLine("DllNotFoundException: " + e.Message);
+            }
+            return 0;
+        }
         if (args.Length != 2)
         {
             Console.Error.WriteLine("usage: mono Tests.exe TAVREND_TOOL TAVREND_HEADER");
@@ -384,6 +437,8 @@ internal static class Tests
             new KeyValuePair<string, Action>("analysis, grade and rescue", AnalysisGradeAndRescue),
             new KeyValuePair<string, Action>("winnable deals", WinnableDeals),
             new KeyValuePair<string, Action>("any order of the positions", AnyPositionOrder),
+            new KeyValuePair<string, Action>("options and words", OptionsAndWords),
+            new KeyValuePair<string, Action>("library not found", LibraryNotFound),
             new KeyValuePair<string, Action>("misuse", Misuse)
         };
         foreach (var t in tests)
