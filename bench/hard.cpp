@@ -1,18 +1,21 @@
 // tavrend_hard: the hard-layout benchmark.  Deals each of the largest
-// standard layouts and solves every deal with both searches, one after the
-// other on the same thread, so that the two stand side by side in one run
-// on a machine whose speed drifts (compare ratios, not absolute times).
+// standard layouts and solves every deal with each search, one after the
+// other on the same thread, so that they stand side by side in one run on a
+// machine whose speed drifts (compare ratios, not absolute times).
 //
-//   tavrend_hard [--deals N] [--first D] [--search both|classic|strong]
+//   tavrend_hard [--deals N] [--first D] [--search all|auto|classic|strong]...
 //                [--classic-limit MS] [--layout NAME]... [--layouts DIR] [--each]
 //
 // Deal d (D..D+N-1) is tools::deal(layout, d), solved with seed d and
-// bounds 0 and 0.  Every deal that both searches decide must get the same
+// bounds 0 and 0.  Every deal that the searches decide must get the same
 // status and the same tiles left; a difference ends the run with status 1.
 // --classic-limit caps the classic search per deal (its stopped deals are
-// counted, and their times are then lower bounds).
+// counted, and their times are then lower bounds).  Times are the
+// process's processor time, which a busy machine disturbs far less than
+// wall time.  With auto beside both
+// others, a line gives auto's mean and p99 over the faster one's.
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -45,19 +48,21 @@ double mean(const std::vector<double> &v)
     return v.empty() ? 0 : s / double(v.size());
 }
 
-tavrend_result_t solve(tavrend_solver_t *h, const std::string &list, uint64_t seed, bool strong,
+tavrend_result_t solve(tavrend_solver_t *h, const std::string &list, uint64_t seed, uint32_t flags,
                        double limit, double &ms)
 {
     tavrend_options_t o;
     tavrend_options_init(&o);
     o.seed = seed;
-    o.flags = strong ? TAVREND_SEARCH_STRONG : 0;
+    o.flags = flags;
     o.time_limit_ms = limit;
     tavrend_result_t r{};
     r.size = sizeof r;
-    const auto t0 = std::chrono::steady_clock::now();
+    // Processor time, not wall time: on a shared machine a pinned process
+    // still waits for its core, and that wait is not the solver's.
+    const std::clock_t t0 = std::clock();
     if (tavrend_solve(h, list.c_str(), 0, 0, &o, &r) != 0) r.status = TAVREND_REJECTED;
-    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ms = 1000.0 * double(std::clock() - t0) / CLOCKS_PER_SEC;
     return r;
 }
 
@@ -87,8 +92,8 @@ int main(int argc, char **argv)
     int deals = 200;
     uint64_t first = 1;
     double classiclimit = 0;
-    bool classic = true, strong = true, each = false;
-    std::vector<std::string> names;
+    bool each = false;
+    std::vector<std::string> names, searches;
     std::string dir = tavrendr::tools::layoutsdir();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -98,13 +103,15 @@ int main(int argc, char **argv)
         else if (a == "--layout" && i + 1 < argc) names.push_back(argv[++i]);
         else if (a == "--layouts" && i + 1 < argc) dir = argv[++i];
         else if (a == "--each") each = true;
-        else if (a == "--search" && i + 1 < argc) {
-            const std::string s = argv[++i];
-            classic = s != "strong";
-            strong = s != "classic";
+        else if (a == "--search" && i + 1 < argc &&
+                 (std::string(argv[i + 1]) == "all" || std::string(argv[i + 1]) == "auto" ||
+                  std::string(argv[i + 1]) == "classic" || std::string(argv[i + 1]) == "strong")) {
+            const std::string v = argv[++i];
+            if (v == "all") searches.insert(searches.end(), {"classic", "strong", "auto"});
+            else searches.push_back(v);
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--deals N] [--first D] [--search both|classic|strong] "
+                         "usage: %s [--deals N] [--first D] [--search all|auto|classic|strong]... "
                          "[--classic-limit MS] [--layout NAME]... [--layouts DIR] [--each]\n",
                          argv[0]);
             return 2;
@@ -115,14 +122,16 @@ int main(int argc, char **argv)
         return 2;
     }
     if (names.empty()) names.assign(std::begin(tavrendr::tools::largest), std::end(tavrendr::tools::largest));
+    if (searches.empty()) searches = {"classic", "strong", "auto"};
 
     tavrend_solver_t *h = tavrend_solver_create();
     if (!h) return 1;
-    std::printf("deals %llu..%llu, seed = deal number, bounds 0 0, one thread; times in ms\n",
+    std::printf("deals %llu..%llu, seed = deal number, bounds 0 0, one thread; processor times in ms\n",
                 (unsigned long long)first, (unsigned long long)(first + uint64_t(deals) - 1));
     std::printf("%-19s %-7s %4s %4s %4s %3s %9s %9s %9s %9s %9s %11s %11s %9s %9s\n", "layout", "search", "n", "clr",
                 "imp", "stp", "mean", "median", "p90", "p99", "max", "evals", "max evals", "nodes", "playouts");
     int differ = 0;
+    const size_t ns = searches.size();
     for (const std::string &name : names) {
         tavrendr::tools::Layout layout;
         try {
@@ -131,37 +140,47 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "tavrend_hard: %s\n", e.what());
             return 2;
         }
-        Run c, s;
+        std::vector<Run> runs(ns);
         for (uint64_t d = first; d < first + uint64_t(deals); ++d) {
             const std::string list = tavrendr::tools::tilelist(tavrendr::tools::deal(layout, d));
-            double cms = 0, sms = 0;
-            tavrend_result_t rc{}, rs{};
-            if (classic) {
-                rc = solve(h, list, d, false, classiclimit, cms);
-                add(c, rc, cms);
+            std::vector<tavrend_result_t> r(ns);
+            std::vector<double> ms(ns);
+            for (size_t k = 0; k < ns; ++k) {
+                const bool classic = searches[k] == "classic";
+                r[k] = solve(h, list, d, tavrendr::tools::searchflags(searches[k]), classic ? classiclimit : 0, ms[k]);
+                add(runs[k], r[k], ms[k]);
             }
-            if (strong) {
-                rs = solve(h, list, d, true, 0, sms);
-                add(s, rs, sms);
+            if (each) {
+                std::printf("  %s deal %llu:", name.c_str(), (unsigned long long)d);
+                for (size_t k = 0; k < ns; ++k)
+                    std::printf(" %s %s %.1f ms %llu nodes%s", searches[k].c_str(), tavrend_status_name(r[k].status),
+                                ms[k], (unsigned long long)r[k].nodes, k + 1 < ns ? "," : "\n");
             }
-            if (each)
-                std::printf("  %s deal %llu: classic %s %.1f ms %llu nodes, strong %s %.1f ms %llu nodes\n",
-                            name.c_str(), (unsigned long long)d, tavrend_status_name(rc.status), cms,
-                            (unsigned long long)rc.nodes, tavrend_status_name(rs.status), sms,
-                            (unsigned long long)rs.nodes);
-            const bool decided = rc.status != TAVREND_STOPPED && rs.status != TAVREND_STOPPED;
-            if (classic && strong && decided && (rc.status != rs.status || rc.left != rs.left)) {
-                std::fprintf(stderr, "tavrend_hard: %s deal %llu: classic %s %d, strong %s %d\n", name.c_str(),
-                             (unsigned long long)d, tavrend_status_name(rc.status), rc.left,
-                             tavrend_status_name(rs.status), rs.left);
-                ++differ;
+            for (size_t k = 1; k < ns; ++k) {
+                const bool decided = r[0].status != TAVREND_STOPPED && r[k].status != TAVREND_STOPPED;
+                if (decided && (r[0].status != r[k].status || r[0].left != r[k].left)) {
+                    std::fprintf(stderr, "tavrend_hard: %s deal %llu: %s %s %d, %s %s %d\n", name.c_str(),
+                                 (unsigned long long)d, searches[0].c_str(), tavrend_status_name(r[0].status),
+                                 r[0].left, searches[k].c_str(), tavrend_status_name(r[k].status), r[k].left);
+                    ++differ;
+                }
             }
         }
-        if (classic) row(name.c_str(), "classic", c);
-        if (strong) row(name.c_str(), "strong", s);
-        if (classic && strong)
-            std::printf("%-19s ratio   mean %.3f  p99 %.3f  max %.3f\n", name.c_str(), mean(s.ms) / mean(c.ms),
-                        quantile(s.ms, 0.99) / quantile(c.ms, 0.99), quantile(s.ms, 1) / quantile(c.ms, 1));
+        for (size_t k = 0; k < ns; ++k) row(name.c_str(), searches[k].c_str(), runs[k]);
+        // auto over the faster of the other two, in mean and in p99.
+        const auto at = [&](const char *s) {
+            for (size_t k = 0; k < ns; ++k)
+                if (searches[k] == s) return int(k);
+            return -1;
+        };
+        const int c = at("classic"), st = at("strong"), au = at("auto");
+        if (c >= 0 && st >= 0 && au >= 0) {
+            const Run &rc = runs[size_t(c)], &rs = runs[size_t(st)], &ra = runs[size_t(au)];
+            std::printf("%-19s auto/faster  mean %.3f  p99 %.3f  max %.3f\n", name.c_str(),
+                        mean(ra.ms) / std::min(mean(rc.ms), mean(rs.ms)),
+                        quantile(ra.ms, 0.99) / std::min(quantile(rc.ms, 0.99), quantile(rs.ms, 0.99)),
+                        quantile(ra.ms, 1) / std::min(quantile(rc.ms, 1), quantile(rs.ms, 1)));
+        }
         std::fflush(stdout);
     }
     tavrend_solver_free(h);

@@ -20,10 +20,11 @@ int main(int argc, char **argv)
         if (a == "--expect" && i + 1 < argc) expect = argv[++i];
         else if (a == "--layouts" && i + 1 < argc) dir = argv[++i];
         else if (a == "--search" && i + 1 < argc && (std::string(argv[i + 1]) == "classic" ||
-                                                      std::string(argv[i + 1]) == "strong"))
-            flags = std::string(argv[++i]) == "strong" ? TAVREND_SEARCH_STRONG : 0;
+                                                      std::string(argv[i + 1]) == "strong" ||
+                                                      std::string(argv[i + 1]) == "auto"))
+            flags = tavrendr::tools::searchflags(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: %s [--expect N] [--layouts DIR] [--search classic|strong]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--expect N] [--layouts DIR] [--search classic|strong|auto]\n", argv[0]);
             return 2;
         }
     }

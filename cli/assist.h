@@ -21,7 +21,7 @@ struct AssistOptions {
     uint64_t worklimit = 0;
     double timelimit = 0;  // seconds
     bool json = false;
-    Search search = Search::strong;
+    Search search = Search::automatic;
 };
 
 // FILE, --seed, --work-limit, --time-limit, --search and --json, as solve has them.

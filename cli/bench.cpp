@@ -26,7 +26,7 @@ int run(const BenchOptions &o)
 {
     tools::Signature s;
     try {
-        s = tools::signature(o.layouts.empty() ? tools::layoutsdir() : o.layouts, o.search == "strong" ? TAVREND_SEARCH_STRONG : 0);
+        s = tools::signature(o.layouts.empty() ? tools::layoutsdir() : o.layouts, tools::searchflags(o.search));
     } catch (const std::exception &e) {
         throw Error(e.what());
     }
@@ -56,7 +56,7 @@ void add_bench(CLI::App &app)
     sub->add_option("--search", o->search,
                     "The search whose signature to print; each has its own, and classic, the recorded "
                     "behaviour of tavrend(), is the default here")
-        ->check(CLI::IsMember({"classic", "strong"}))
+        ->check(CLI::IsMember({"auto", "classic", "strong"}))
         ->capture_default_str();
     onrun(sub, [o] { return run(*o); });
 }

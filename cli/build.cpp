@@ -9,7 +9,9 @@ const char *buildcommit() { return TAVREND_BUILD_COMMIT; }
 
 std::vector<std::pair<std::string, uint64_t>> buildsignatures()
 {
-    return {{"classic", TAVREND_BUILD_SIGNATURE_CLASSIC}, {"strong", TAVREND_BUILD_SIGNATURE_STRONG}};
+    return {{"classic", TAVREND_BUILD_SIGNATURE_CLASSIC},
+            {"strong", TAVREND_BUILD_SIGNATURE_STRONG},
+            {"auto", TAVREND_BUILD_SIGNATURE_AUTO}};
 }
 
 std::string versiontext()

@@ -25,7 +25,7 @@ struct DealOptions {
     bool proof = false;      // with --solvable: the proof's lines after the deal
     tavrend_deal_options_t library = defaults();
     double timelimit = 0;  // seconds
-    Search search = Search::strong;
+    Search search = Search::automatic;
     bool json = false;
     std::string difficulty;  // with --solvable: deal until the grade has this class (assist.h)
     int maxgrades = 200;

@@ -14,19 +14,26 @@ Handle newsolver()
 void addsearchoption(CLI::App *sub, Search &search)
 {
     sub->add_option_function<std::string>(
-           "--search", [&search](const std::string &v) { search = v == "classic" ? Search::classic : Search::strong; },
-           "Exhaustive search: strong (default), or classic, the search of tavrend()")
-        ->check(CLI::IsMember({"classic", "strong"}))
-        ->type_name("classic|strong");
+           "--search", [&search](const std::string &v) { searchnamed(v, search); },
+           "Exhaustive search: auto (default; both taking turns, never far behind the faster), "
+           "strong, or classic, the search of tavrend()")
+        ->check(CLI::IsMember({"auto", "classic", "strong"}))
+        ->type_name("auto|classic|strong");
 }
 
-uint32_t searchflag(Search search) { return search == Search::strong ? TAVREND_SEARCH_STRONG : 0u; }
+uint32_t searchflag(Search search)
+{
+    return search == Search::automatic ? TAVREND_SEARCH_AUTO : search == Search::strong ? TAVREND_SEARCH_STRONG : 0u;
+}
 
-const char *searchname(Search search) { return search == Search::classic ? "classic" : "strong"; }
+const char *searchname(Search search)
+{
+    return search == Search::automatic ? "auto" : search == Search::classic ? "classic" : "strong";
+}
 
 bool searchnamed(const std::string &name, Search &search)
 {
-    for (const Search s : {Search::strong, Search::classic})
+    for (const Search s : {Search::automatic, Search::strong, Search::classic})
         if (name == searchname(s)) {
             search = s;
             return true;

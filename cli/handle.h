@@ -11,18 +11,19 @@
 
 namespace tavrendr::cli {
 
-// The exhaustive search of a solve: the stronger one, or the classic one of
-// tavrend().  Both give the same status and tiles left.
-enum class Search { strong, classic };
+// The exhaustive search of a solve: both taking turns (auto), the stronger
+// one, or the classic one of tavrend().  All give the same status and tiles
+// left.
+enum class Search { automatic, strong, classic };
 
-// Adds --search classic|strong (default strong) to a subcommand that solves.
+// Adds --search auto|classic|strong (default auto) to a subcommand that solves.
 void addsearchoption(CLI::App *sub, Search &search);
 
-// The library's flag for it: TAVREND_SEARCH_STRONG or 0.
+// The library's flag for it: TAVREND_SEARCH_AUTO, TAVREND_SEARCH_STRONG or 0.
 uint32_t searchflag(Search search);
 
-// Its name as --search takes it ("strong", "classic"); searchnamed() reads
-// one back and returns false for a name it does not know.
+// Its name as --search takes it ("auto", "strong", "classic"); searchnamed()
+// reads one back and returns false for a name it does not know.
 const char *searchname(Search search);
 bool searchnamed(const std::string &name, Search &search);
 
@@ -35,6 +36,6 @@ Handle newsolver();
 // the search.  A call the library refuses outright (a bad argument) is an error.
 tavrend_result_t solvelist(tavrend_solver_t *solver, const std::string &list, int first, int second,
                            uint64_t seed, uint64_t worklimit = 0, double timelimit = 0,
-                           Search search = Search::strong);
+                           Search search = Search::automatic);
 
 }  // namespace tavrendr::cli

@@ -21,7 +21,7 @@ struct SolveOptions {
     uint64_t seed = 0;
     uint64_t worklimit = 0;
     double timelimit = 0;  // seconds
-    Search search = Search::strong;
+    Search search = Search::automatic;
     bool hint = false;
     bool json = false;
 };

@@ -37,7 +37,7 @@ struct Options {
     std::string layout, map, shard, resume;
     uint64_t deals = 0, seed = 0, worklimit = 0;
     double timelimit = 0;
-    Search search = Search::strong;
+    Search search = Search::automatic;
     unsigned jobs = 0;
     bool json = false;
     bool grade = false;     // grade every deal too (stats_grade.h)

@@ -42,7 +42,7 @@ struct Study {
     uint64_t shard = 0, shards = 1;
     uint64_t worklimit = 0;  // 0: none
     double timelimit = 0;    // seconds; 0: none
-    Search search = Search::strong;
+    Search search = Search::automatic;
     bool minleft = false;    // the fewest tiles left proven for every deal not clearable
     bool grade = false;      // every deal graded too: a grade line after the summary
     // The build that wrote it: the library's version, the commit, and the

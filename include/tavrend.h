@@ -223,6 +223,11 @@ typedef enum tavrend_stop_t {
                                     tiles left as the classic search on every input, much
                                     faster on large layouts; the removal sequence may
                                     differ.  tavrend() always uses the classic search. */
+#define TAVREND_SEARCH_AUTO 4u /* both exhaustive searches taking turns on one thread,
+                                  in growing slices of work; the first to finish
+                                  decides.  The same status and tiles left again, and
+                                  on every layout about as fast as the faster of the
+                                  two.  Takes precedence over TAVREND_SEARCH_STRONG. */
 
 /* Options of one solve.  Set size to sizeof(tavrend_options_t) (or to the
  * size of an older version's struct, at least sizeof(size_t)); the fields
@@ -231,7 +236,8 @@ typedef enum tavrend_stop_t {
  * cancel. */
 typedef struct tavrend_options_t {
     size_t size;
-    uint32_t flags;          /* TAVREND_SEED_CLOCK, TAVREND_SEARCH_STRONG, or 0 */
+    uint32_t flags;          /* TAVREND_SEED_CLOCK, a search (TAVREND_SEARCH_AUTO or
+                                _STRONG; none: the classic one), or 0 */
     uint64_t seed;           /* seed of the random source, unless TAVREND_SEED_CLOCK */
     uint64_t work_limit;     /* stop after this many evaluations + playouts; 0: none */
     double time_limit_ms;    /* stop after this much wall time; 0 or less, NaN, or
@@ -380,7 +386,8 @@ TAVREND_API uint64_t TAVREND_CALL tavrend_deal_seed(uint64_t seed, uint64_t inde
  * defaults; fields that a later version adds past size take theirs. */
 typedef struct tavrend_deal_options_t {
     size_t size;
-    uint32_t flags;        /* of every solve: TAVREND_SEARCH_STRONG (default) or 0 */
+    uint32_t flags;        /* of every solve: TAVREND_SEARCH_AUTO (default),
+                              TAVREND_SEARCH_STRONG or 0 */
     int32_t max_draws;     /* draws before building; 0 builds at once (default 3) */
     int32_t swaps;         /* swaps the chain tries; 0: none; -1 (default): 2 per tile */
     uint64_t work_limit;   /* of each draw's solve, evaluations + playouts; 0: none
@@ -451,7 +458,7 @@ TAVREND_API int TAVREND_CALL tavrend_deal_winnable(tavrend_solver_t *solver,
  * moves are the unordered pairs of free tiles of one group.  Every function
  * here solves many positions; the options' limits and cancel hold for the
  * whole call, not for each solve in it, and the flags choose the search as
- * for tavrend_solve (TAVREND_SEARCH_STRONG recommended).  options may be NULL
+ * for tavrend_solve (TAVREND_SEARCH_AUTO recommended).  options may be NULL
  * (seed from the clock, no limits).  Each call replaces the handle's last
  * solution, analysis and rescue (see "What the accessors serve" above).  A
  * call that a limit or the cancel cuts short still checks the whole list as

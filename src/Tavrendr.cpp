@@ -226,15 +226,17 @@ int64_t Solver::assign(int32_t a, int32_t b, uint64_t seed, Search search)
     using clock = std::chrono::steady_clock;
     // The stronger search decides large layouts faster than the classic
     // budget of playouts would try them (1.2^57 is some 32,000 on the
-    // Tower), so before it the playouts get at most the Turtle's budget.
-    const int32_t budget = search == Search::strong ? std::min(playoutbudget(nquartets - nfixed), strongplayouts)
-                                                     : playoutbudget(nquartets - nfixed);
+    // Tower), so before it, alone or taking turns with the classic one, the
+    // playouts get at most the Turtle's budget.
+    const int32_t full = playoutbudget(nquartets - nfixed);
+    const int32_t budget = search == Search::classic ? full : std::min(full, strongplayouts);
     auto t0 = clock::now();
     const bool settled = playrandom(budget);
     auto t1 = clock::now();
     counters.seconds_playouts = std::chrono::duration<double>(t1 - t0).count();
     if (!settled && stop == Stop::none) {
         if (search == Search::strong) searchstrong();
+        else if (search == Search::automatic) searchauto();
         else searchpairings(nfixed);
         restoremembers();
         counters.seconds_search = std::chrono::duration<double>(clock::now() - t1).count();

@@ -40,8 +40,15 @@ bool readoptions(const tavrend_options_t *options, Limits &limits, uint64_t &see
     limits.milliseconds = o.time_limit_ms;
     limits.cancel = o.cancel;
     seed = (o.flags & TAVREND_SEED_CLOCK) ? static_cast<uint64_t>(std::time(nullptr)) : o.seed;
-    search = (o.flags & TAVREND_SEARCH_STRONG) ? Search::strong : Search::classic;
+    search = searchof(o.flags);
     return true;
+}
+
+Search searchof(uint32_t flags)
+{
+    return (flags & TAVREND_SEARCH_AUTO)     ? Search::automatic
+           : (flags & TAVREND_SEARCH_STRONG) ? Search::strong
+                                             : Search::classic;
 }
 
 int32_t stopcode(Stop s)

@@ -123,7 +123,7 @@ Status Dealer::prove(uint64_t seed, uint64_t work)
     }
     uint8_t g[maxtiles];
     for (int32_t k = 0; k < n; ++k) g[k] = uint8_t(groups[k]);
-    const Search search = (o.flags & TAVREND_SEARCH_STRONG) ? Search::strong : Search::classic;
+    const Search search = searchof(o.flags);
     const Status status = s.run(cells, g, n, 0, 0, seed, limits, search);
     ++r.solves;
     r.evaluations += s.counters.evaluations;
@@ -372,7 +372,7 @@ void TAVREND_CALL tavrend_deal_options_init(tavrend_deal_options_t *options)
     if (!options) return;
     *options = tavrend_deal_options_t{};
     options->size = sizeof(tavrend_deal_options_t);
-    options->flags = TAVREND_SEARCH_STRONG;
+    options->flags = TAVREND_SEARCH_AUTO;
     options->max_draws = defaultdraws;
     options->swaps = -1;
     options->work_limit = drawwork;

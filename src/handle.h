@@ -112,6 +112,9 @@ int finishcall(const Budget &b, T &r, T *out)
     return 0;
 }
 
+// The search that a call's flags choose.
+Search searchof(uint32_t flags);
+
 int32_t stopcode(Stop s);
 
 void describe(const Failure &f, tavrend_diagnostic_t *out);

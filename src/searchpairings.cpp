@@ -22,36 +22,41 @@ void turn(Quartet &q, bool forward)
 
 void rotate(Quartet &q, uint32_t draw) { turn(q, draw & 1); }
 
-// Depth-first search over the pairings of order[start..nquartets-1].
+// One node of the depth-first search over the pairings of
+// order[start..nquartets-1]: Steps 1 to 5 of it, up to the branching.
 //
 // Pre:  order[start..] are open; order[nfixed..start-1] hold codes 1..3.
-// Post: false: order[start..] are open again (their sequence and member
-//       rotations may have changed), and no assignment of them leaves maxleft
-//       tiles or fewer.  true: a recorded assignment brought maxleft below
-//       minleft, or a limit stopped the search (stop is then set).
+// Post: Node::failed: order[start..] are open again (their sequence and
+//       member rotations may have changed), and no assignment of them leaves
+//       maxleft tiles or fewer.  Node::over: a recorded assignment brought
+//       maxleft below minleft, or a limit stopped the search (stop is then
+//       set).  Node::again: an assignment was recorded, maxleft fell, and the
+//       node must be searched once more from Step 1.  Node::branch: top is
+//       the highest position Step 6 branches from, order[start..top-1] hold
+//       pairing 1 and order[top] is open.
 //
 // Each complete assignment within maxleft is recorded in beststate, in input
 // member order, and maxleft falls to two below its count.  When pairing 1 of
 // a group F breaks the bound, the groups before it that take part in the
 // conflict are found by opening them one at a time; only those are branched
 // on, and the uninvolved ones are rotated so that the next pass tries another
-// pairing of theirs first.  Depth is at most 1 + quartets + records.
-bool Solver::searchpairings(int32_t start)
+// pairing of theirs first.
+Node Solver::classicnode(int32_t start, int32_t &top)
 {
     ++counters.nodes;
 
     // Step 1. Entry test.  The limits are polled after every evaluation,
     // this one too, so that a work limit is never overrun.
     const int32_t entry = evaluate();
-    if (exhausted()) return true;
-    if (entry > maxleft) return false;
+    if (exhausted()) return Node::over;
+    if (entry > maxleft) return Node::failed;
 
     // Step 2. Forward pass: pairing 1 everywhere, as far as the bound allows.
     int32_t i = start;
     for (; i < nquartets; ++i) {
         order[i]->state = pairing1;
         const int32_t e = evaluate();
-        if (exhausted()) return true;
+        if (exhausted()) return Node::over;
         if (e > maxleft) break;
     }
 
@@ -66,20 +71,20 @@ bool Solver::searchpairings(int32_t start)
         maxleft = evaluate() - 2;
         const bool content = maxleft < minleft;
         for (int32_t p = content ? nfixed : start; p < nquartets; ++p) order[p]->state = open;
-        if (content || exhausted()) return true;
-        return searchpairings(start);
+        return content || exhausted() ? Node::over : Node::again;
     }
 
     // Step 4. Conflict analysis: which of order[start..i-1] keep F's pairing 1
     // beyond the bound.
     Quartet *const f = order[i];
     reorder[0] = f;
-    int32_t m = 1, top = i;
+    int32_t m = 1;
+    top = i;
     for (int32_t j = i - 1; j >= start; --j) {
         Quartet *q = order[j];
         q->state = open;
         const int32_t e = evaluate();
-        if (exhausted()) return true;
+        if (exhausted()) return Node::over;
         if (e <= maxleft) {
             reorder[m++] = q;
             q->state = pairing1;
@@ -89,16 +94,61 @@ bool Solver::searchpairings(int32_t start)
         }
     }
     for (int32_t p = top; p >= start; --p) order[p] = reorder[--m];
+    return Node::branch;
+}
 
-    // Step 6. Branching: the lowest position that leaves pairing 1.
-    for (int32_t t = top; t >= start; --t) {
-        order[t]->state = pairing2;
-        if (searchpairings(t + 1)) return true;
-        order[t]->state = pairing3;
-        if (searchpairings(t + 1)) return true;
-        order[t]->state = open;
+// Step 6 of every node, with the nodes kept in classic.frames: from top down
+// to start, each position that leaves pairing 1 is tried with pairing 2 and
+// then 3, the positions after it searched below; then it is opened again.
+// A slice stops only before a node's Step 1, so the next one goes on exactly
+// where this one stopped, and the search is the recursive one, node for
+// node and draw for draw.  Depth is at most 1 + quartets, since a child's
+// start is above its parent's.
+void Solver::startclassic(int32_t start)
+{
+    classic.depth = 1;
+    classic.frames[0] = {int16_t(start), 0, entering};
+}
+
+Slice Solver::classicslice(uint64_t until)
+{
+    for (;;) {
+        if (classic.depth == 0) return Slice::failed;
+        ClassicFrame &f = classic.frames[classic.depth - 1];
+        if (f.phase == entering) {
+            if (counters.evaluations + counters.playouts >= until) return Slice::more;
+            int32_t top = 0;
+            const Node n = classicnode(f.start, top);
+            if (n == Node::over) return Slice::over;
+            if (n == Node::again) continue;
+            if (n == Node::failed) {
+                --classic.depth;
+                continue;
+            }
+            f.top = int16_t(top);
+            f.phase = 0;
+        }
+        if (f.top < f.start) {
+            --classic.depth;  // every position tried: the node fails
+            continue;
+        }
+        Quartet *q = order[f.top];
+        if (f.phase == 2) {
+            q->state = open;
+            --f.top;
+            f.phase = 0;
+            continue;
+        }
+        q->state = f.phase == 0 ? pairing2 : pairing3;
+        ++f.phase;
+        classic.frames[classic.depth++] = {int16_t(f.top + 1), 0, entering};
     }
-    return false;
+}
+
+bool Solver::searchpairings(int32_t start)
+{
+    startclassic(start);
+    return classicslice(UINT64_MAX) == Slice::over;
 }
 
 }  // namespace tavrendr

@@ -31,6 +31,7 @@
 // Everything lives in fixed arrays on the stack and in the solver; the
 // members keep input order (nothing is rotated).
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -79,7 +80,7 @@ int32_t Solver::evaluatedomains(const uint8_t *domain)
 
     auto go = [&](int32_t g, int32_t slot) {
         gonemask[g] |= uint8_t(1u << slot);
-        todo[tail++] = qt[g].index[slot];
+        todo[tail++] = strong.members[g][slot];
         const int n = std::popcount(gonemask[g]);
         if (n == 2 || n == 4) left -= 2;
     };
@@ -98,18 +99,29 @@ int32_t Solver::evaluatedomains(const uint8_t *domain)
     return left;
 }
 
-bool Solver::searchstrong()
+void Solver::startstrong()
 {
     uint8_t *domain = strong.domains[0];
     for (int32_t g = 0; g < nquartets; ++g) {
         const Quartet &q = qt[g];
         domain[g] = q.nmembers == 4 ? fulldomain : q.nmembers == 2 ? only(pairing1) : 0;
         strong.reasons[0][g] = Levels{};
+        // A copy in input order (nothing is rotated yet): the classic
+        // search may turn qt's members while this search waits.
+        assert(q.rotation == 0);
+        for (int32_t i = 0; i < 4; ++i) strong.members[g][i] = q.index[i];
         for (int32_t i = 0; i < q.nmembers; ++i) slotof[q.index[i]] = uint8_t(i);
         strong.failures[g] = 0;
     }
-    Levels conflict;
-    return strongnode(0, conflict);
+    for (int32_t p = nfixed; p < nquartets; ++p) strong.order[p - nfixed] = uint8_t(order[p] - qt);
+    strong.depth = 0;
+    strong.returning = false;
+}
+
+bool Solver::searchstrong()
+{
+    startstrong();
+    return strongslice(UINT64_MAX) == Slice::over;
 }
 
 // Why a state failed: the decisions behind the narrowed groups that the
@@ -184,7 +196,7 @@ Levels Solver::blamestuck(int32_t depth, int32_t except)
             const int32_t g = groupof[k];
             if (g != except) why |= reason[g];
             for (uint8_t with = adjacency.mask[domain[g]][slotof[k]]; with; with &= uint8_t(with - 1))
-                push(qt[g].members[std::countr_zero(with)]);
+                push(&tiles[strong.members[g][std::countr_zero(with)]]);
         }
         const int32_t latest = why.latest();
         if (latest < bestlatest) best = why, bestlatest = latest;
@@ -193,34 +205,36 @@ Levels Solver::blamestuck(int32_t depth, int32_t except)
     return best;
 }
 
-// One node of the stronger search.
+// One node of the stronger search, up to its branching.
 //
 // Pre:  strong.domains[depth] and strong.reasons[depth] hold the node's
 //       domains and the levels each narrowing rests on; depth is the
 //       number of branchings above it.
-// Post: true: a recorded assignment brought maxleft below minleft, or a
-//       limit stopped the search (stop is then set).  false: no assignment
-//       within the domains leaves maxleft tiles or fewer, and conflict holds
-//       the levels that this rests on (every level when the node recorded
-//       an assignment, since the branchings above must then go on).
+// Post: Node::over: a recorded assignment brought maxleft below minleft, or
+//       a limit stopped the search (stop is then set).  Node::failed: no
+//       assignment within the domains leaves maxleft tiles or fewer, and
+//       conflict holds the levels that this rests on (every level when the
+//       node recorded an assignment, since the branchings above must then go
+//       on).  Node::branch: f holds the group to branch on and its pairings
+//       in the order to try, and f.all the reasons of those probing removed.
 //
 // Each complete assignment within maxleft is recorded in beststate, in
-// input member order, and maxleft falls to two below its count.  Depth is
-// at most the number of four-member groups.
-bool Solver::strongnode(int32_t depth, Levels &conflict)
+// input member order, and maxleft falls to two below its count.
+Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
 {
     ++counters.nodes;
     uint8_t *domain = strong.domains[depth];
     Levels *reason = strong.reasons[depth];
     auto &score = strong.score;
     uint32_t *failures = strong.failures;
+    const uint8_t *groups = strong.order;
 
     // Step 1. Probing, round and round until every undecided group has been
     // probed once since the last removal.  A domain left empty fails the
     // node on that group's reasons alone.
     const int32_t nopen = nquartets - nfixed;
     for (int32_t p = 0, quiet = 0; quiet < nopen; p = p + 1 == nopen ? 0 : p + 1) {
-        const int32_t g = int32_t(order[nfixed + p] - qt);
+        const int32_t g = groups[p];
         ++quiet;
         if (std::popcount(domain[g]) < 2) continue;
         for (int32_t c = pairing1; c <= pairing3; ++c) {
@@ -228,7 +242,7 @@ bool Solver::strongnode(int32_t depth, Levels &conflict)
             if (!(d & only(c))) continue;
             domain[g] = only(c);
             const int32_t e = score[g][c] = int16_t(evaluatedomains(domain));
-            if (exhausted()) return true;
+            if (exhausted()) return Node::over;
             if (e <= maxleft) {
                 domain[g] = d;
                 continue;
@@ -241,7 +255,7 @@ bool Solver::strongnode(int32_t depth, Levels &conflict)
             quiet = 0;
             if (!domain[g]) {
                 conflict = reason[g];
-                return false;
+                return Node::failed;
             }
         }
     }
@@ -250,8 +264,8 @@ bool Solver::strongnode(int32_t depth, Levels &conflict)
     // often for each pairing it has left (its probes' tiles left break ties).
     int32_t pick = -1;
     double best = -1;
-    for (int32_t p = nfixed; p < nquartets; ++p) {
-        const int32_t g = int32_t(order[p] - qt);
+    for (int32_t p = 0; p < nopen; ++p) {
+        const int32_t g = groups[p];
         const int n = std::popcount(domain[g]);
         if (n < 2) continue;
         int32_t sum = 0;
@@ -265,10 +279,10 @@ bool Solver::strongnode(int32_t depth, Levels &conflict)
     // if it meets the bound.
     if (pick < 0) {
         const int32_t e = evaluatedomains(domain);
-        if (exhausted()) return true;
+        if (exhausted()) return Node::over;
         if (e > maxleft) {
             conflict = maxleft < 2 ? blamestuck(depth, -1) : blame(depth, -1);
-            return false;
+            return Node::failed;
         }
         for (int32_t g = 0; g < nquartets; ++g) {
             const Quartet &q = qt[g];
@@ -276,42 +290,70 @@ bool Solver::strongnode(int32_t depth, Levels &conflict)
         }
         maxleft = e - 2;
         conflict = Levels::upto(depth);
-        return maxleft < minleft;
+        return maxleft < minleft ? Node::over : Node::failed;
     }
 
     // Step 4. Branching order: the pairing whose probe left the fewest tiles
-    // first.
-    int32_t tries[3], ntries = 0;
+    // first.  The pairings that probing removed are not tried: their reasons
+    // start the node's conflict set.
+    f.pick = int8_t(pick);
+    f.ntries = 0;
     for (int32_t c = pairing1; c <= pairing3; ++c)
-        if (domain[pick] & only(c)) tries[ntries++] = c;
-    for (int32_t i = 1; i < ntries; ++i)
-        for (int32_t j = i; j > 0 && score[pick][tries[j]] < score[pick][tries[j - 1]]; --j)
-            std::swap(tries[j], tries[j - 1]);
+        if (domain[pick] & only(c)) f.tries[f.ntries++] = int8_t(c);
+    for (int32_t i = 1; i < f.ntries; ++i)
+        for (int32_t j = i; j > 0 && score[pick][f.tries[j]] < score[pick][f.tries[j - 1]]; --j)
+            std::swap(f.tries[j], f.tries[j - 1]);
+    f.all = reason[pick];
+    return Node::branch;
+}
 
-    // Step 5. The children, each with pick fixed to one pairing at level
-    // depth.  The pairings that probing removed are not tried: their
-    // reasons join the node's conflict set, and so does each child's, less
-    // this level.  A child whose conflict set misses this level fails the
-    // node the same way: jump back over it.
-    Levels all = reason[pick];
-    for (int32_t i = 0; i < ntries; ++i) {
+// Step 5 of every node, with the nodes kept in strong.frames: the children,
+// each with the picked group fixed to one pairing at level depth.  Each
+// child's conflict set, less this level, joins the node's.  A child whose
+// conflict set misses this level fails the node the same way: jump back
+// over it.  A slice stops only before a node's Step 1, so the next one goes
+// on where this one stopped.  Depth is at most the number of four-member
+// groups, since every branching decides one.
+Slice Solver::strongslice(uint64_t until)
+{
+    for (;;) {
+        if (strong.depth < 0) return Slice::failed;
+        const int32_t depth = strong.depth;
+        StrongFrame &f = strong.frames[depth];
+        bool fails = false;
+        if (strong.returning) {
+            strong.returning = false;
+            Levels c = strong.conflict;
+            if (!c.has(depth)) {
+                fails = true;  // conflict stays the child's
+            } else {
+                c.drop(depth);
+                f.all |= c;
+                if (++f.child == f.ntries) {
+                    strong.conflict = f.all;
+                    fails = true;
+                }
+            }
+        } else {
+            if (counters.evaluations + counters.playouts >= until) return Slice::more;
+            const Node n = strongnode(depth, f, strong.conflict);
+            if (n == Node::over) return Slice::over;
+            fails = n == Node::failed;
+            f.child = 0;
+        }
+        if (fails) {
+            --strong.depth;
+            strong.returning = true;
+            continue;
+        }
         uint8_t *childdomain = strong.domains[depth + 1];
         Levels *childreason = strong.reasons[depth + 1];
-        std::memcpy(childdomain, domain, size_t(nquartets));
-        std::memcpy(childreason, reason, sizeof(Levels) * size_t(nquartets));
-        childdomain[pick] = only(tries[i]);
-        childreason[pick] = Levels::one(depth);
-        Levels c;
-        if (strongnode(depth + 1, c)) return true;
-        if (!c.has(depth)) {
-            conflict = c;
-            return false;
-        }
-        c.drop(depth);
-        all |= c;
+        std::memcpy(childdomain, strong.domains[depth], size_t(nquartets));
+        std::memcpy(childreason, strong.reasons[depth], sizeof(Levels) * size_t(nquartets));
+        childdomain[f.pick] = only(f.tries[f.child]);
+        childreason[f.pick] = Levels::one(depth);
+        strong.depth = depth + 1;
     }
-    conflict = all;
-    return false;
 }
 
 }  // namespace tavrendr

@@ -52,9 +52,31 @@ inline bool cancelled(const volatile void *flag)
 }
 
 // Which exhaustive search runs when the playouts fail: the classic one of
-// tavrend(), or the stronger one (searchstrong.cpp).  Both give the same
-// status and tiles left.
-enum class Search : uint8_t { classic, strong };
+// tavrend(), the stronger one (searchstrong.cpp), or both taking turns
+// (searchauto.cpp).  All give the same status and tiles left.
+enum class Search : uint8_t { classic, strong, automatic };
+
+// How a slice of a resumable search ended: its work was spent and it can go
+// on (more), a record brought maxleft below minleft or a limit stopped it
+// (over), or no assignment within maxleft is left (failed).
+enum class Slice : uint8_t { more, over, failed };
+
+// How one node of a search ended before its branching (searchpairings.cpp,
+// searchstrong.cpp).
+enum class Node : uint8_t { failed, over, again, branch };
+
+// A node of the classic search waiting in its stack: the positions it
+// branches from (start..top), and the pairing of order[top] tried last
+// (0: none yet, 1: pairing 2, 2: pairing 3), or entering before Step 1.
+constexpr int8_t entering = -1;
+struct ClassicFrame {
+    int16_t start, top;
+    int8_t phase;
+};
+struct ClassicStack {
+    ClassicFrame frames[maxquartets + 1];
+    int32_t depth = 0;                 // 0: the search failed, or never started
+};
 
 // The most playouts before the stronger search (the Turtle's budget).
 constexpr int32_t strongplayouts = 708;
@@ -62,7 +84,7 @@ constexpr int32_t strongplayouts = 708;
 struct Counters {
     uint64_t evaluations = 0;
     uint64_t playouts = 0;
-    uint64_t nodes = 0;              // calls of searchpairings
+    uint64_t nodes = 0;              // nodes of the exhaustive searches
     double seconds = 0, seconds_playouts = 0, seconds_search = 0;
 };
 
@@ -88,11 +110,27 @@ struct Levels {
     }
 };
 
+// A node of the stronger search waiting in its stack: the group it branches
+// on, its pairings in the order tried, the child running and the levels its
+// failure rests on so far.
+struct StrongFrame {
+    Levels all;
+    int8_t pick, tries[3], ntries, child;
+};
+
 // The stronger search's tables: per depth the domains of the groups (bit
-// p - 1 for pairing p) and the decisions each narrowing rests on.
+// p - 1 for pairing p) and the decisions each narrowing rests on.  Its own
+// copy of the group order and of the members in input order keeps it apart
+// from the classic search's rotations, so that the two can take turns.
 struct StrongTables {
     uint8_t domains[maxquartets + 1][maxquartets];
     Levels reasons[maxquartets + 1][maxquartets];
+    StrongFrame frames[maxquartets + 1];
+    int32_t depth = -1;                // the node running; -1: the search failed
+    bool returning = false;            // frames[depth]'s child just failed, on conflict
+    Levels conflict;
+    uint8_t order[maxquartets];        // the four-member groups, probed in this order
+    int16_t members[maxquartets][4];   // tile indices, input member order
     int16_t score[maxquartets][4];     // the last probe of each pairing: tiles left
     uint32_t failures[maxquartets];    // failed probes per group, the branching's guide
     uint8_t lastgone[maxquartets];     // members gone in the last evaluation, per group
@@ -139,6 +177,7 @@ struct Solver {
     // --- The stronger search (searchstrong.cpp) -------------------------------
     uint8_t slotof[maxtiles];                   // member slot of each tile in its group
     StrongTables strong;
+    ClassicStack classic;                       // the classic search's nodes (searchpairings.cpp)
 
     // --- The removal sequence (replay) --------------------------------------
     int16_t sequence[maxpairs][2];              // tile indices, each pair in line order
@@ -161,6 +200,15 @@ struct Solver {
     bool playrandom(int32_t budget);         // random playouts; true once maxleft < minleft
     bool searchpairings(int32_t start);      // exhaustive pairing search; true once maxleft < minleft
     bool searchstrong();                     // the stronger exhaustive search, same contract from nfixed
+    bool searchauto();                       // both exhaustive searches taking turns, the same contract
+
+    // The resumable forms (searchpairings.cpp, searchstrong.cpp): a start,
+    // then slices, each running until the work (evaluations + playouts)
+    // reaches until.  A slice stops only between two nodes.
+    void startclassic(int32_t start);
+    Slice classicslice(uint64_t until);
+    void startstrong();
+    Slice strongslice(uint64_t until);
     void restoremembers();                   // undo the member rotations of the search
     void replay();                           // play beststate, filling sequence
     int64_t assign(int32_t a, int32_t b, uint64_t seed, Search search); // pairings within the bounds: maxleft + 2
@@ -203,7 +251,8 @@ private:
     Status settle(bool listed, int32_t a, int32_t b, uint64_t seed, Search search);
     std::chrono::steady_clock::time_point started;
     int32_t evaluatedomains(const uint8_t *domain); // tiles left, each group relaxed over its domain
-    bool strongnode(int32_t depth, Levels &conflict); // one node of searchstrong
+    Node classicnode(int32_t start, int32_t &top);   // Steps 1-5 of a classic node
+    Node strongnode(int32_t depth, StrongFrame &f, Levels &conflict); // Steps 1-4 of a strong node
     Levels blame(int32_t depth, int32_t except) const; // why the last evaluation failed
     Levels blamestuck(int32_t depth, int32_t except); // the same, for one tile too many
     void link();

@@ -66,8 +66,9 @@ void judge(const support::Tiles &tiles, const Answer &a, int maxbound, int minbo
     }
 }
 
-// Both searches, the classic one and the stronger one (flag
-// TAVREND_SEARCH_STRONG), answer every small layout exactly.
+// Every search, the classic one, the stronger one (flag
+// TAVREND_SEARCH_STRONG) and both taking turns (TAVREND_SEARCH_AUTO),
+// answers every small layout exactly.
 class Exactness : public testing::TestWithParam<uint32_t> {};
 
 TEST_P(Exactness, SmallLayoutsAgainstBruteForce)
@@ -92,9 +93,12 @@ TEST_P(Exactness, SmallLayoutsAgainstBruteForce)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Searches, Exactness, testing::Values(0u, uint32_t(TAVREND_SEARCH_STRONG)),
+INSTANTIATE_TEST_SUITE_P(Searches, Exactness,
+                         testing::Values(0u, uint32_t(TAVREND_SEARCH_STRONG), uint32_t(TAVREND_SEARCH_AUTO)),
                          [](const testing::TestParamInfo<uint32_t> &p) {
-                             return p.param ? std::string("strong") : std::string("classic");
+                             return std::string(p.param == TAVREND_SEARCH_AUTO     ? "auto"
+                                                : p.param == TAVREND_SEARCH_STRONG ? "strong"
+                                                                                   : "classic");
                          });
 
 TEST(Exactness, DealtStandardLayoutsReplayLegally)

@@ -1,7 +1,8 @@
-// The stronger search against the classic one on dealt deals of every
-// standard layout: the same status and the same tiles left, and a removal
-// sequence that replays legally.  The brute force judges both on small
-// layouts (exactness_test.cpp); here the classic search is the judge.
+// The stronger search, and both searches taking turns, against the classic
+// one on dealt deals of every standard layout: the same status and the same
+// tiles left, and a removal sequence that replays legally.  The brute force
+// judges all on small layouts (exactness_test.cpp); here the classic search
+// is the judge.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -51,9 +52,9 @@ Outcome solve(tavrend_solver_t *h, const std::string &list, uint64_t seed, uint3
     return o;
 }
 
-class StrongSearch : public testing::TestWithParam<std::string> {};
+class OtherSearches : public testing::TestWithParam<std::string> {};
 
-TEST_P(StrongSearch, AgreesWithTheClassicSearchOnDealtDeals)
+TEST_P(OtherSearches, AgreeWithTheClassicSearchOnDealtDeals)
 {
     tavrend_solver_t *h = tavrend_solver_create();
     ASSERT_NE(h, nullptr);
@@ -65,23 +66,27 @@ TEST_P(StrongSearch, AgreesWithTheClassicSearchOnDealtDeals)
         const support::Tiles tiles = support::deal(positions, d);
         const std::string list = support::text(tiles);
         const Outcome classic = solve(h, list, d, 0);
-        const Outcome strong = solve(h, list, d, TAVREND_SEARCH_STRONG);
-        if (classic.result.status == TAVREND_STOPPED || strong.result.status == TAVREND_STOPPED) continue;
-        ++compared;
-        const std::string where = GetParam() + " deal " + std::to_string(d);
-        EXPECT_EQ(strong.result.status, classic.result.status) << where;
-        EXPECT_EQ(strong.result.left, classic.result.left) << where;
-        if (strong.result.status == TAVREND_SOLVED) {
-            const support::Replay replay = support::replay(tiles, strong.text.c_str());
-            EXPECT_TRUE(replay.legal) << where << ": " << replay.error;
-            EXPECT_EQ(replay.removed, int(tiles.size())) << where;
+        if (classic.result.status == TAVREND_STOPPED) continue;
+        for (const uint32_t flags : {TAVREND_SEARCH_STRONG, TAVREND_SEARCH_AUTO}) {
+            const Outcome other = solve(h, list, d, flags);
+            if (other.result.status == TAVREND_STOPPED) continue;
+            ++compared;
+            const std::string where = GetParam() + " deal " + std::to_string(d) +
+                                      (flags == TAVREND_SEARCH_AUTO ? ", auto" : ", strong");
+            EXPECT_EQ(other.result.status, classic.result.status) << where;
+            EXPECT_EQ(other.result.left, classic.result.left) << where;
+            if (other.result.status == TAVREND_SOLVED) {
+                const support::Replay replay = support::replay(tiles, other.text.c_str());
+                EXPECT_TRUE(replay.legal) << where << ": " << replay.error;
+                EXPECT_EQ(replay.removed, int(tiles.size())) << where;
+            }
         }
     }
     tavrend_solver_free(h);
     EXPECT_GT(compared, 0) << "every deal stopped at the work limit";
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, StrongSearch, testing::ValuesIn(layoutnames()),
+INSTANTIATE_TEST_SUITE_P(Layouts, OtherSearches, testing::ValuesIn(layoutnames()),
                          [](const testing::TestParamInfo<std::string> &p) { return p.param; });
 
 }  // namespace

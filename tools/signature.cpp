@@ -119,6 +119,14 @@ Signature signature(const std::string &dir, uint32_t flags)
     return s;
 }
 
+uint32_t searchflags(const std::string &name)
+{
+    if (name == "classic") return 0;
+    if (name == "strong") return TAVREND_SEARCH_STRONG;
+    if (name == "auto") return TAVREND_SEARCH_AUTO;
+    throw std::invalid_argument("unknown search \"" + name + "\"");
+}
+
 void printsignature(const Signature &s, std::FILE *out)
 {
     std::fprintf(out, "%-20s %5s %5s %7s %10s %12s %10s %12s %8s\n", "layout", "tiles", "deals", "cleared",

@@ -41,10 +41,15 @@ struct Signature {
 
 // Solves the suite (deals numbered 1.. on each layout, the deal number as
 // the solve seed, bounds 0 and 0) on one handle, with the search that flags
-// select (0 the classic search, TAVREND_SEARCH_STRONG the stronger one; each
-// has a signature of its own).  Throws std::runtime_error
+// select (0 the classic search, TAVREND_SEARCH_STRONG the stronger one,
+// TAVREND_SEARCH_AUTO both taking turns; each has a signature of its own).  Throws std::runtime_error
 // when a layout cannot be read or a solve fails.
 Signature signature(const std::string &dir, uint32_t flags = 0);
+
+// The flags of a search by its name: "classic" 0, "strong"
+// TAVREND_SEARCH_STRONG, "auto" TAVREND_SEARCH_AUTO; any other name throws
+// std::invalid_argument.
+uint32_t searchflags(const std::string &name);
 
 // One line per layout, then the signature and the time.
 void printsignature(const Signature &s, std::FILE *out);

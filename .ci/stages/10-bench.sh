@@ -11,9 +11,16 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVREND_WERROR=ON >
 cmake --build "$build" -j "${TAVREND_BENCH_JOBS:-$(nproc)}" --target tavrend_micro tavrend_signature_run tavrend_study tavrend_exe
 
 "$build"/bench/tavrend_micro --benchmark_min_time=0.01
-expected=$(sed -n 's/.*tavrend_signature_run --expect \([0-9]*\).*/\1/p' bench/CMakeLists.txt)
-"$build"/bench/tavrend_signature --expect "$expected"
-"$build"/cli/tavrend bench --expect "$expected" >/dev/null
-strong=$(sed -n 's/.*tavrend_signature_run --search strong --expect \([0-9]*\).*/\1/p' bench/CMakeLists.txt)
-"$build"/cli/tavrend bench --search strong --expect "$strong" >/dev/null
+# The recorded signatures, each checked by the signature binary and the tool.
+recorded() {
+    local v
+    v=$(sed -n "s/^set(TAVREND_SIGNATURE_$1 \([0-9]*\))\$/\1/p" cmake/signatures.cmake)
+    [ -n "$v" ] || { echo "no signature TAVREND_SIGNATURE_$1 in cmake/signatures.cmake" >&2; exit 1; }
+    echo "$v"
+}
+for search in classic strong auto; do
+    expected=$(recorded "${search^^}")
+    "$build"/bench/tavrend_signature --search "$search" --expect "$expected"
+    "$build"/cli/tavrend bench --search "$search" --expect "$expected" >/dev/null
+done
 "$build"/bench/tavrend_study --deals 200 --threads 2

@@ -25,11 +25,11 @@ head -n 1 one.jsonl | grep -q '^{"type":"study",.*"layout":"turtle",.*"seed":1,"
 tail -n 1 one.jsonl | grep -q '^{"type":"summary",' || fail "no summary line last"
 # How it was made: the build, the search, the layout's name and title.
 for line in 1 '$'; do
-    sed -n "${line}p" one.jsonl | grep -q '"version":"[0-9.]*","commit":"[^"]\+","signatures":{"classic":[0-9]*,"strong":[0-9]*},"search":"strong","layout":"turtle","name":"turtle","title":"turtle",' ||
+    sed -n "${line}p" one.jsonl | grep -q '"version":"[0-9.]*","commit":"[^"]\+","signatures":{"classic":[0-9]*,"strong":[0-9]*,"auto":[0-9]*},"search":"auto","layout":"turtle","name":"turtle","title":"turtle",' ||
         fail "no provenance in line $line: $(sed -n "${line}p" one.jsonl)"
 done
 "$tavrend" stats turtle --deals 2 --search classic --json | sed -n 1p | grep -q '"search":"classic"' || fail "the search is not recorded"
-grep -q '^built          tavrend [0-9.]*, commit [^ ]*, bench signatures classic [0-9]*, strong [0-9]*$' one.txt ||
+grep -q '^built          tavrend [0-9.]*, commit [^ ]*, bench signatures classic [0-9]*, strong [0-9]*, auto [0-9]*$' one.txt ||
     fail "no build line in the text summary"
 deals=$(grep -c '^{"type":"deal","deal":[0-9]*,"seed":[0-9]*,"result":"[a-z ]*","status":"[a-z]*","stop":"[a-z]*","left":-\{0,1\}[0-9]*,"evaluations":[0-9]*,"playouts":[0-9]*,"nodes":[0-9]*,"seconds":[-0-9.e]*}$' one.jsonl)
 [ "$deals" -eq 100 ] || fail "only $deals deal lines of the documented shape"

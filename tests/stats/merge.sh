@@ -17,9 +17,10 @@ printf '0 0 0\n0 2 0\n0 4 0\n0 6 0\n0 8 0\n0 10 0\n0 12 0\n0 14 0\n' >row.txt
 "$tavrend" stats turtle --deals 40 --seed 3 --work-limit 2000 --search classic --shard 1/4 >search.jsonl
 "$tavrend" stats turtle --deals 40 --seed 3 --work-limit 2000 --min-left --shard 1/4 >minleft.jsonl
 # Made by a build whose search behaves otherwise; and by one that recorded
-# nothing of how it was made.
+# nothing of how it was made (its search kept, so that the build is what
+# differs).
 sed -E 's/"strong":[0-9]+/"strong":1/' s1.jsonl >build.jsonl
-old() { sed -E 's/"(version|commit|search|name|title)":"[^"]*",//g; s/"signatures":\{[^}]*\},//; s/"min_left":(true|false),//; s/,"jobs":[0-9]+//' "$@"; }
+old() { sed -E 's/"(version|commit|name|title)":"[^"]*",//g; s/"signatures":\{[^}]*\},//; s/"min_left":(true|false),//; s/,"jobs":[0-9]+//' "$@"; }
 for i in 0 1 2 3; do old s$i.jsonl >old$i.jsonl; done
 
 head -c 1500 s1.jsonl >cut.jsonl                        # killed in the middle of a line
@@ -43,9 +44,9 @@ cases=(
     "deals.jsonl does not fit s0.jsonl: 41 deals, not 40|s0.jsonl deals.jsonl s2.jsonl s3.jsonl"
     "shards.jsonl does not fit s0.jsonl: 5 shards, not 4|s0.jsonl shards.jsonl s2.jsonl s3.jsonl"
     "limit.jsonl does not fit s0.jsonl: work limit 1000, not 2000|s0.jsonl limit.jsonl s2.jsonl s3.jsonl"
-    "search.jsonl does not fit s0.jsonl: search classic, not strong|s0.jsonl search.jsonl s2.jsonl s3.jsonl"
+    "search.jsonl does not fit s0.jsonl: search classic, not auto|s0.jsonl search.jsonl s2.jsonl s3.jsonl"
     "minleft.jsonl does not fit s0.jsonl: --min-left, not no --min-left|s0.jsonl minleft.jsonl s2.jsonl s3.jsonl"
-    "build.jsonl does not fit s0.jsonl: bench signatures classic 779455768, strong 1 (commit|s0.jsonl build.jsonl s2.jsonl s3.jsonl"
+    "build.jsonl does not fit s0.jsonl: bench signatures classic 779455768, strong 1, auto |s0.jsonl build.jsonl s2.jsonl s3.jsonl"
     "old1.jsonl does not fit s0.jsonl: bench signatures unknown (commit unknown), not classic|s0.jsonl old1.jsonl s2.jsonl s3.jsonl"
     "1 of 4 shards missing: 3/4|s0.jsonl s1.jsonl s2.jsonl"
     "3 of 4 shards missing: 0/4, 1/4, 3/4|s2.jsonl"

@@ -34,7 +34,7 @@ expect_error "done.jsonl is a study with 60 deals" "$tavrend" stats turtle --res
 expect_error "done.jsonl is a study with work limit 2000" "$tavrend" stats turtle --resume done.jsonl --work-limit 0
 expect_error "done.jsonl is a study with time limit 0 s" "$tavrend" stats turtle --resume done.jsonl --time-limit 5
 expect_error "done.jsonl is a study with shard 1/3" "$tavrend" stats turtle --resume done.jsonl --shard 1/4
-expect_error "done.jsonl is a study with search strong" "$tavrend" stats turtle --resume done.jsonl --search classic
+expect_error "done.jsonl is a study with search auto" "$tavrend" stats turtle --resume done.jsonl --search classic
 expect_error "done.jsonl is a study with no --min-left" "$tavrend" stats turtle --resume done.jsonl --min-left
 sed -E 's/"classic":[0-9]+/"classic":1/' done.jsonl >other.jsonl
 expect_error "other.jsonl was made by a build whose searches behave otherwise (bench signatures classic 1, strong" \
