@@ -9,7 +9,11 @@
 // (max_draws 0), prints the mean and its standard error of three figures:
 // the matching pairs free at the start, the work of a classic solve with seed
 // d (evaluations + playouts), and the random player's win rate (tavrend_grade,
-// K games).  A chain that has forgotten its start shows the redrawn figures.
+// K games), with the share of deals the random player never wins and the
+// median win rate.  A chain that has forgotten its start shows the redrawn
+// figures.  The first kind after redrawn is the library's default call: it
+// should show them too, and says how many of its deals were uniform.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,21 +75,26 @@ int main(int argc, char **argv)
     for (const auto &p : layout) positions.push_back({p.row, p.col, p.lev});
     const int32_t n = int32_t(positions.size());
 
-    std::vector<int> chains{-1};  // -1: redrawn
+    // -1: redrawn, -2: the defaults, -3: the defaults but no stopped draw decided
+    std::vector<int> chains{-1, -2, -3};
     std::stringstream list(swaps);
     for (std::string s; std::getline(list, s, ',');) chains.push_back(std::atoi(s.c_str()));
 
     tavrend_solver_t *solver = tavrend_solver_create();
     if (!solver) return 1;
     std::printf("%s, %d deals of each kind, %d random games each\n", name.c_str(), deals, games);
-    std::printf("%-14s %8s %7s %14s %16s %16s\n", "deals", "kept%", "ms", "free pairs", "solve work", "random win %");
+    std::printf("%-14s %8s %7s %14s %16s %16s %8s %8s %8s\n", "deals", "kept%", "ms", "free pairs", "solve work",
+                "random win %", "never%", "median%", "uniform");
     for (int chain : chains) {
         tavrend_deal_options_t o;
         tavrend_deal_options_init(&o);
-        if (chain < 0) o.max_draws = 1000, o.work_limit = 0;
-        else o.max_draws = 0, o.swaps = chain;
+        if (chain == -1) o.max_draws = 1000, o.work_limit = 0;
+        else if (chain == -3) o.decide_work_limit = 0;
+        else if (chain >= 0) o.max_draws = 0, o.swaps = chain;
         if (swapworkgiven) o.swap_work_limit = swapwork;
         Mean pairs, work, wins, kept, ms;
+        int never = 0, uniform = 0;
+        std::vector<double> rates;
         std::vector<int32_t> groups(positions.size());
         for (int d = 1; d <= deals; ++d) {
             tavrend_deal_result_t r;
@@ -112,11 +121,16 @@ int main(int argc, char **argv)
             g.size = sizeof g;
             tavrend_grade(solver, text.c_str(), games, 1, &so, &g);
             wins.add(100 * g.random_win_rate);
+            rates.push_back(100 * g.random_win_rate);
+            never += g.wins == 0;
+            uniform += r.uniform;
         }
         char label[32];
-        std::snprintf(label, sizeof label, chain < 0 ? "redrawn" : "built+%d", chain);
-        std::printf("%-14s %8.1f %7.2f %6.2f +- %4.2f %9.0f +- %4.0f %9.2f +- %4.2f\n", label, kept.mean(), ms.mean(),
-                    pairs.mean(), pairs.error(), work.mean(), work.error(), wins.mean(), wins.error());
+        std::snprintf(label, sizeof label, chain == -1 ? "redrawn" : chain == -2 ? "default" : chain == -3 ? "no deciding" : "built+%d", chain);
+        std::sort(rates.begin(), rates.end());
+        std::printf("%-14s %8.1f %7.2f %6.2f +- %4.2f %9.0f +- %4.0f %9.2f +- %4.2f %8.1f %8.2f %8d\n", label,
+                    kept.mean(), ms.mean(), pairs.mean(), pairs.error(), work.mean(), work.error(), wins.mean(),
+                    wins.error(), 100.0 * never / deals, rates[rates.size() / 2], uniform);
         std::fflush(stdout);
     }
     tavrend_solver_free(solver);

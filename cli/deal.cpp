@@ -55,8 +55,8 @@ const char *methodname(int method)
 std::string drawwords(const tavrend_deal_result_t &r, uint64_t first)
 {
     char b[160];
-    std::snprintf(b, sizeof b, "%d draw%s from seed %" PRIu64 " (%d proven not clearable, %d stopped at the work limit)",
-                  r.draws, r.draws == 1 ? "" : "s", first, r.draws_impossible, r.draws_stopped);
+    std::snprintf(b, sizeof b, "%d draw%s from seed %" PRIu64 " (%d proven not clearable, %d left undecided)", r.draws,
+                  r.draws == 1 ? "" : "s", first, r.draws_impossible, r.draws_stopped);
     return b;
 }
 
@@ -113,6 +113,8 @@ int solvable(const DealOptions &o, const tools::Layout &layout, tools::Tiles &ti
     j["draws"] = r.draws;
     j["not_clearable"] = r.draws_impossible;
     j["stopped"] = r.draws_stopped;
+    j["decided"] = r.draws_decided;
+    j["uniform"] = bool(r.uniform);
     j["orders"] = r.orders;
     j["swaps_tried"] = r.swaps_tried;
     j["swaps_kept"] = r.swaps_kept;
@@ -127,13 +129,16 @@ int solvable(const DealOptions &o, const tools::Layout &layout, tools::Tiles &ti
     if (o.json) return exit_solved;
 
     if (r.method == TAVREND_DEAL_REDRAWN) {
-        std::fprintf(stderr, "redrawn: seed %" PRIu64 " proven clearable after %s\n", r.seed, drawwords(r, seed).c_str());
+        std::fprintf(stderr, "redrawn: seed %" PRIu64 " proven clearable after %s; %s\n", r.seed,
+                     drawwords(r, seed).c_str(),
+                     r.uniform ? "uniform among the clearable deals" : "not uniform: undecided draws were dropped");
     } else {
         std::string line = "built: from a clearing order of the layout, then " + std::to_string(r.swaps_tried) +
                            " swaps of two tiles' groups tried and " + std::to_string(r.swaps_kept) +
                            " kept, each proven clearable";
         if (r.stop != TAVREND_STOP_NONE) line += std::string("; ") + stopname(r.stop) + " ended the swaps early";
         if (r.draws) line += "; no deal proven clearable in " + drawwords(r, seed);
+        line += "; not uniform (the lean of built deals is measured on the Turtle only)";
         std::fprintf(stderr, "%s\n", line.c_str());
     }
     return exit_solved;

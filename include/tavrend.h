@@ -364,8 +364,11 @@ TAVREND_API uint64_t TAVREND_CALL tavrend_deal_seed(uint64_t seed, uint64_t inde
  * tavrend_deal_winnable returns a deal proven clearable, with its proof,
  * by one of two methods:
  *   - redrawn: tavrend_deal with seed, seed + 1, ..., each draw solved with
- *     bounds 0 0 until one is proven clearable.  Every clearable deal has the
- *     same chance.  Used first, for max_draws draws.
+ *     bounds 0 0 until one is proven clearable.  Used first, for max_draws
+ *     draws.  A draw that the work limit stops is solved again with the
+ *     call's decide budget, so that hard draws are decided, not dropped: when
+ *     every draw was decided (result.uniform), every clearable deal of the
+ *     layout had the same chance.
  *   - built: when the draws fail (where clearable deals are rare), a random
  *     order that clears the empty layout two free positions at a time gets a
  *     group for each pair it takes, which makes a clearable deal; then a
@@ -373,8 +376,10 @@ TAVREND_API uint64_t TAVREND_CALL tavrend_deal_seed(uint64_t seed, uint64_t inde
  *     deal stays proven clearable, moves it away from that order.
  * A swap is proven by the proof of the deal before it with the two groups it
  * touches paired anew, when that clears the deal, or else by a solve.  A solve
- * stopped at its work limit rejects its draw or swap, which leans the built
- * deals a little toward those that are easy to prove.
+ * stopped at its work limit rejects its swap, which leans the built deals a
+ * little toward those that are easy to prove: measured on the Turtle only
+ * (bench/RESULTS.md), the random player wins 8.1% of the games of built
+ * deals against 5.8% of uniform ones, and on no other layout.
  * ---------------------------------------------------------------------- */
 
 /* tavrend_deal_result_t.method */
@@ -398,6 +403,10 @@ typedef struct tavrend_deal_options_t {
     const int32_t *cancel; /* stop soon after *cancel becomes non-zero; may be NULL */
     uint64_t swap_work_limit; /* of each swap's solve, when no order proves the swap;
                               0: none (default 50) */
+    uint64_t decide_work_limit; /* work of the whole call for solving again the draws
+                              that work_limit stopped, until each is decided; once it
+                              is spent a stopped draw is dropped and the deal is no
+                              longer uniform.  0: none spent (default 20000) */
 } tavrend_deal_options_t;
 
 /* Result of tavrend_deal_winnable.  Set size to sizeof(tavrend_deal_result_t). */
@@ -413,7 +422,7 @@ typedef struct tavrend_deal_result_t {
     uint64_t seed;         /* redrawn: the seed of the deal; built: the call's seed */
     int32_t draws;         /* deals drawn and solved */
     int32_t draws_impossible; /* ... of them proven not clearable */
-    int32_t draws_stopped;    /* ... of them stopped at the work limit */
+    int32_t draws_stopped;    /* ... of them left undecided, dropped (see uniform) */
     int32_t orders;        /* random clearing orders played to build (some get stuck) */
     int32_t swaps_tried;   /* swaps of the chain tried */
     int32_t swaps_kept;    /* ... kept, the deal proven clearable */
@@ -426,6 +435,9 @@ typedef struct tavrend_deal_result_t {
     int32_t npairs;        /* pairs in proof: n / 2 when solved, else 0 */
     int32_t proof[TAVREND_MAX_TILES]; /* an order that clears the deal: positions
                               proof[2p] and proof[2p + 1] are pair p, in the order of play */
+    int32_t uniform;       /* 1: redrawn, and every draw decided: uniform among the
+                              layout's clearable deals.  0: built, or a draw dropped */
+    int32_t draws_decided; /* draws that work_limit stopped and the decide budget decided */
 } tavrend_deal_result_t;
 
 /* Sets *options to the defaults listed above.  NULL is ignored. */

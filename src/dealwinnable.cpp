@@ -28,6 +28,10 @@ constexpr int32_t defaultdraws = 3;
 constexpr int32_t swapspertile = 2;
 constexpr uint64_t drawwork = 500;
 constexpr uint64_t swapwork = 50;
+// Decides nearly every Turtle draw (of 600, the hardest took 51,419 units,
+// the mean 1,011) for at most some 40 ms on the Maze, whose draws a game
+// cannot afford to decide anyway.
+constexpr uint64_t decidework = 20000;
 // Random clearing orders tried before the build gives up: most layouts
 // never get stuck, and one that always does (two tiles stacked alone) has no
 // clearable deal at all.
@@ -68,6 +72,7 @@ private:
     clock::time_point deadline;
     bool timed = false;
     Stop stop = Stop::none;             // the time limit or the cancel, once hit
+    uint64_t decideleft = o.decide_work_limit; // of the budget that decides stopped draws
 
     int32_t *const groups = tables.groups;  // the tables, in the handle (handle.h)
     int16_t *const proof = tables.proof;
@@ -234,11 +239,21 @@ bool Dealer::redraw(uint64_t seed)
         const uint64_t each = seed + uint64_t(d);
         tavrend_deal(positions, n, each, groups);
         ++r.draws;
-        // Each draw is solved with its own seed, as the studies do.
-        const Status status = prove(each, o.work_limit);
+        // Each draw is solved with its own seed, as the studies do.  A draw
+        // that the work limit stops is solved again with what is left of the
+        // decide budget: the hard draws are the ones a drop would lose.
+        Status status = prove(each, o.work_limit);
+        if (status == Status::stopped && stop == Stop::none && o.work_limit && decideleft > o.work_limit) {
+            const uint64_t before = r.evaluations + r.playouts;
+            status = prove(each, decideleft);
+            const uint64_t spent = r.evaluations + r.playouts - before;
+            decideleft -= std::min(decideleft, spent);
+            r.draws_decided += status != Status::stopped;
+        }
         if (status == Status::solved) {
             r.method = TAVREND_DEAL_REDRAWN;
             r.seed = each;
+            r.uniform = r.draws_stopped == 0;
             return true;
         }
         ++(status == Status::impossible ? r.draws_impossible : r.draws_stopped);
@@ -377,6 +392,7 @@ void TAVREND_CALL tavrend_deal_options_init(tavrend_deal_options_t *options)
     options->swaps = -1;
     options->work_limit = drawwork;
     options->swap_work_limit = swapwork;
+    options->decide_work_limit = decidework;
 }
 
 int TAVREND_CALL tavrend_deal_winnable(tavrend_solver_t *solver, const tavrend_position_t *positions,

@@ -146,6 +146,41 @@ TEST(DealWinnable, RedrawnIsTheDealingRulesDealOfTheReportedSeed)
     EXPECT_EQ(d.groups, rule);
 }
 
+// The default call decides the draws its work limit stops rather than drop
+// them, so its Turtle deals are those of a draw with no limit at all:
+// uniform among the clearable deals.  Without the decide budget the hard
+// draws are dropped, and the result says the deal is not uniform.
+TEST(DealWinnable, DefaultDealsAreUniformDrawsOfTheClearableDeals)
+{
+    Handle h;
+    const Layout turtle("kmahjongg_default");
+    tavrend_deal_options_t unlimited = options(1000, -1);
+    unlimited.work_limit = 0;
+    tavrend_deal_options_t nodecide = options(3, -1);
+    nodecide.decide_work_limit = 0;
+    int decided = 0, dropped = 0;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        const Deal d = deal(h.h, turtle, seed, nullptr);
+        ASSERT_EQ(d.r.status, TAVREND_SOLVED);
+        ASSERT_EQ(d.r.method, TAVREND_DEAL_REDRAWN) << seed;
+        EXPECT_EQ(d.r.uniform, 1) << seed;
+        EXPECT_EQ(d.r.draws_stopped, 0) << seed;
+        EXPECT_EQ(deal(h.h, turtle, seed, &unlimited).groups, d.groups) << seed;
+        decided += d.r.draws_decided;
+        if (d.r.draws_decided > 0) {
+            const Deal old = deal(h.h, turtle, seed, &nodecide);
+            dropped += old.r.draws_stopped;
+            EXPECT_EQ(old.r.uniform, 0) << seed;
+            EXPECT_EQ(old.r.draws_decided, 0) << seed;
+        }
+    }
+    EXPECT_GT(decided, 0);
+    EXPECT_GT(dropped, 0);
+    // A built deal is never called uniform.
+    const tavrend_deal_options_t built = options(0, 10);
+    EXPECT_EQ(deal(h.h, turtle, 1, &built).r.uniform, 0);
+}
+
 TEST(DealWinnable, TheChainMovesOneSwapAtATimeAndStaysProvenClearable)
 {
     // A chain of k swaps is the first k of a longer one: step through it.

@@ -406,11 +406,12 @@ TEST_F(Cli, DealSolvableSaysHowTheDealWasMade)
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, turtle(25));
     EXPECT_EQ(o.err, "redrawn: seed 25 proven clearable after 2 draws from seed 24 (1 proven not clearable, "
-                     "0 stopped at the work limit)\n");
+                     "0 left undecided); uniform among the clearable deals\n");
     const auto j = nlohmann::json::parse(run("deal turtle --seed 24 --solvable --work-limit 0 --json").out);
     EXPECT_EQ(j["method"], "redrawn");
     EXPECT_EQ(j["seed"], 25);
     EXPECT_EQ(j["draws"], 2);
+    EXPECT_EQ(j["uniform"], true);
     EXPECT_EQ(j["tiles"].size(), 144u);
 
     // Built at once: the words say so, the deal is solved, and its proof replays.
@@ -442,8 +443,8 @@ TEST_F(Cli, DealSolvableSaysHowTheDealWasMade)
     const Output never = run("deal stack.txt --solvable --max-draws 5 --seed 1");
     EXPECT_EQ(never.status, 1);
     EXPECT_TRUE(never.out.empty());
-    EXPECT_EQ(never.err, "tavrend: no deal proven clearable in 5 draws from seed 1 (5 proven not clearable, 0 stopped at "
-                         "the work limit), and no order clears the layout two free tiles at a time (200 tried)\n");
+    EXPECT_EQ(never.err, "tavrend: no deal proven clearable in 5 draws from seed 1 (5 proven not clearable, 0 left "
+                         "undecided), and no order clears the layout two free tiles at a time (200 tried)\n");
 }
 
 // ---- check -----------------------------------------------------------------
