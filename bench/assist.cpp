@@ -8,8 +8,9 @@
 //   tavrend_assist --classes N L1 L2 .. the classes' shares over deals 1..N
 //                                       of each layout (standard name or file)
 //
-// Deal d is tools::deal(layout, d); every call has seed d and the stronger
-// search (the classic one with --classic, first).  Times are wall times of single calls on one thread.
+// Deal d is tools::deal(layout, d); every call has seed d and the default
+// search, auto (the classic one with --classic, the stronger with --strong,
+// first).  Times are wall times of single calls on one thread.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -58,7 +59,7 @@ Layout load(const std::string &name)
     return layout;
 }
 
-uint32_t searchflag = TAVREND_SEARCH_STRONG;  // --classic: 0
+uint32_t searchflag = TAVREND_SEARCH_AUTO;  // --classic: 0, --strong: TAVREND_SEARCH_STRONG
 
 tavrend_options_t options(uint64_t seed)
 {
@@ -242,8 +243,8 @@ int main(int argc, char **argv)
 {
     Handle h;
     const Layout turtle = load("turtle");
-    if (argc > 1 && std::string(argv[1]) == "--classic") {
-        searchflag = 0;
+    if (argc > 1 && (std::string(argv[1]) == "--classic" || std::string(argv[1]) == "--strong")) {
+        searchflag = std::string(argv[1]) == "--classic" ? 0 : TAVREND_SEARCH_STRONG;
         --argc;
         ++argv;
     }
@@ -258,7 +259,7 @@ int main(int argc, char **argv)
         grading(h.h, turtle, games);
         rescue(h.h, turtle, games);
     } else {
-        std::fprintf(stderr, "usage: %s [--classic] [--games N | --calibrate N | --classes N LAYOUT...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--classic | --strong] [--games N | --calibrate N | --classes N LAYOUT...]\n", argv[0]);
         return 2;
     }
     return 0;

@@ -8,7 +8,7 @@
 //   - wander: asks a hint before every move, and plays a random legal move
 //     one time in three (and whenever there is no hint), else the hint,
 //     until the table is clear or no move is left.
-// Every hint has the time limit MS (default 50) and the stronger search.
+// Every hint has the time limit MS (default 50) and the default search, auto.
 // Prints per layout and player the hints asked, the share proven (a move
 // that keeps a winnable position winnable), the share answered (proven, or
 // the position proven lost), the share answered within the limit, the share
@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     if (!solver || !g) return 1;
     tavrend_options_t o;
     tavrend_options_init(&o);
-    o.flags = TAVREND_SEARCH_STRONG;
+    o.flags = TAVREND_SEARCH_AUTO;  // the default search
     o.time_limit_ms = limit;
     std::printf("games 1..%d, winnable deals with their proofs, hints limited to %g ms, one thread; times in ms\n",
                 games, limit);

@@ -98,11 +98,11 @@ function seedText({ seed_lo: lo, seed_hi: hi }) {
   return String((BigInt(hi) << 32n) | BigInt(lo));
 }
 
-function searchFlags(search = 'strong') {
-  if (search !== 'strong' && search !== 'classic') {
-    throw new RangeError(`search must be 'strong' or 'classic', not ${String(search)}`);
+function searchFlags(search = 'auto') {
+  if (search !== 'auto' && search !== 'strong' && search !== 'classic') {
+    throw new RangeError(`search must be 'auto', 'strong' or 'classic', not ${String(search)}`);
   }
-  return search === 'strong' ? header.searchStrong : 0;
+  return search === 'auto' ? header.searchAuto : search === 'strong' ? header.searchStrong : 0;
 }
 
 // Runs use with a NUL-ended copy of text in the module's memory.
@@ -279,7 +279,7 @@ export function deal(layout, options = {}) {
   const solvable = Boolean(options.solvable);
   const maxTries = checkInteger(options.maxTries ?? 1000, 'maxTries', solvable && !options.difficulty ? 0 : 1,
     Number.MAX_SAFE_INTEGER);
-  const search = options.search ?? 'strong';
+  const search = options.search ?? 'auto';
   const flags = searchFlags(search);
   const difficulty = options.difficulty;
   if (difficulty !== undefined && !difficulties.includes(difficulty)) {

@@ -22,10 +22,11 @@ export interface SolvedTile extends Tile {
  * a decimal string (as results give seeds back, so that they survive JSON). */
 export type Seed = number | bigint | string;
 
-/** The exhaustive search: 'strong' (the default) or 'classic', the original
- * one of tavrend().  Both give the same status and tiles left; the removal
- * sequence may differ. */
-export type Search = 'strong' | 'classic';
+/** The exhaustive search: 'auto' (the default: both taking turns, about as
+ * fast as the faster), 'strong', or 'classic', the original one of
+ * tavrend().  All give the same status and tiles left; the removal sequence
+ * may differ. */
+export type Search = 'auto' | 'strong' | 'classic';
 
 export interface SolveOptions {
   /** The most tiles an answer may leave (default 0: clear the table). */
@@ -38,7 +39,7 @@ export interface SolveOptions {
   timeLimitMs?: number;
   /** Stop after this many evaluations and playouts; 0: no limit (default). */
   workLimit?: number;
-  /** The search to use (default 'strong'). */
+  /** The search to use (default 'auto'). */
   search?: Search;
 }
 
@@ -104,7 +105,7 @@ export interface DealOptions {
   /** With solvable: a limit on the whole deal, after which the draws give
    * way to the build (the deal is proven all the same). */
   timeLimitMs?: number;
-  /** The search that proves deals winnable (default 'strong'). */
+  /** The search that proves deals winnable (default 'auto'). */
   search?: Search;
   /** Redraw until the deal is winnable and graded this class. */
   difficulty?: Difficulty;

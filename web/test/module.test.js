@@ -131,7 +131,7 @@ test('the strong search, the default, and the classic one agree on status and ti
     const classic = solve(tiles, { seed, search: 'classic' });
     assert.deepEqual([strong.status, strong.left], [classic.status, classic.left], `deal ${seed}`);
   }
-  assert.throws(() => solve(row, { search: 'fast' }), /search must be 'strong' or 'classic'/);
+  assert.throws(() => solve(row, { search: 'fast' }), /search must be 'auto', 'strong' or 'classic'/);
 });
 
 test('free tiles come from the tools\' free-tile test', () => {

@@ -22,11 +22,12 @@ namespace tools = tavrendr::tools;
 
 int main(int argc, char **argv)
 {
-    if (argc < 4 || (std::string(argv[1]) != "strong" && std::string(argv[1]) != "classic")) {
-        std::fprintf(stderr, "usage: reference strong|classic LAYOUT SEED...\n");
+    const std::string search = argc < 4 ? "" : argv[1];
+    if (search != "auto" && search != "strong" && search != "classic") {
+        std::fprintf(stderr, "usage: reference auto|strong|classic LAYOUT SEED...\n");
         return 2;
     }
-    const uint32_t flags = std::string(argv[1]) == "strong" ? TAVREND_SEARCH_STRONG : 0;
+    const uint32_t flags = search == "auto" ? TAVREND_SEARCH_AUTO : search == "strong" ? TAVREND_SEARCH_STRONG : 0;
     tools::Layout layout;
     std::string error;
     if (!tools::loadlayout(argv[2], "", layout, error)) {

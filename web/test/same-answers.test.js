@@ -16,20 +16,20 @@ const missing = existsSync(reference) || process.env.CI
   ? false : 'build-wasm/reference is missing: run web/build.sh --reference';
 
 // What the reference prints for one deal.
-function report(name, seed, search = 'strong') {
+function report(name, seed, search = 'auto') {
   const { tiles } = deal(layout(name), { seed });
   const r = solve(tiles, { seed, search });
   return `seed ${seed}\ngroups ${tiles.map((t) => ` ${t.group}`).join('').slice(1)}\n` +
     `${r.status} ${r.left} ${r.pairs.length}\n${r.text}`;
 }
 
-function native(name, seeds, search = 'strong') {
+function native(name, seeds, search = 'auto') {
   return execFileSync(reference, [search, layoutFile(name), ...seeds.map(String)], { encoding: 'utf8', maxBuffer: 1 << 26 });
 }
 
-test('Turtle deals 1 to 50: same deals, same solutions, with either search', { skip: missing }, () => {
+test('Turtle deals 1 to 50: same deals, same solutions, with every search', { skip: missing }, () => {
   const seeds = Array.from({ length: 50 }, (_, i) => i + 1);
-  for (const search of ['strong', 'classic']) {
+  for (const search of ['auto', 'strong', 'classic']) {
     const mine = seeds.map((s) => report('kmahjongg_default', s, search)).join('');
     assert.equal(mine, native('kmahjongg_default', seeds, search), search);
     assert.match(mine, /^impossible -1 0$/m); // deal 24 cannot be cleared

@@ -182,6 +182,7 @@ EMSCRIPTEN_KEEPALIVE void tavrend_web_limits(void)
     answer.put("tiles", TAVREND_MAX_TILES);
     answer.put("lineBytes", TAVREND_LINE_BYTES);
     answer.put("searchStrong", TAVREND_SEARCH_STRONG);
+    answer.put("searchAuto", TAVREND_SEARCH_AUTO);
 }
 
 // Solves a tile list with the bounds first and second, the flags, a fixed

@@ -13,6 +13,7 @@ namespace Tavrend
 
         internal const uint SeedClock = 1;
         internal const uint SearchStrong = 2;
+        internal const uint SearchAuto = 4;
         internal const int ErrorLayout = -6;
 
         [StructLayout(LayoutKind.Sequential)]

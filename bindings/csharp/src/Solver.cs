@@ -155,7 +155,7 @@ namespace Tavrend
                 Checked(options.TimeLimitMs);
                 if (options.MaxDraws < 0)
                     throw new ArgumentOutOfRangeException("options", "MaxDraws must be 0 or more, not " + options.MaxDraws);
-                if (options.Search == Search.Classic) o.flags = 0;
+                o.flags = Flags(options.Search);
                 if (options.MaxDraws.HasValue) o.max_draws = options.MaxDraws.Value;
                 if (options.WorkLimit.HasValue) o.work_limit = options.WorkLimit.Value;
                 o.time_limit_ms = options.TimeLimitMs;
@@ -296,8 +296,13 @@ namespace Tavrend
         // The options Python refuses, refused alike: no silent default.
         private static void Checked(Search search)
         {
-            if (search != Search.Strong && search != Search.Classic)
-                throw new ArgumentOutOfRangeException("options", "Search must be Strong or Classic, not " + (int)search);
+            if (search != Search.Auto && search != Search.Strong && search != Search.Classic)
+                throw new ArgumentOutOfRangeException("options", "Search must be Auto, Strong or Classic, not " + (int)search);
+        }
+
+        private static uint Flags(Search search)
+        {
+            return search == Search.Auto ? Native.SearchAuto : search == Search.Strong ? Native.SearchStrong : 0;
         }
 
         private static double Checked(double timeLimitMs)
@@ -350,7 +355,7 @@ namespace Tavrend
         {
             var o = new Native.Options();
             Native.tavrend_options_init(ref o);
-            o.flags = (options == null || options.Search == Search.Strong) ? Native.SearchStrong : 0;
+            o.flags = Flags(options == null ? Search.Auto : options.Search);
             if (options == null || !options.Seed.HasValue) o.flags |= Native.SeedClock;
             else o.seed = options.Seed.Value;
             if (options != null)

@@ -85,7 +85,9 @@ namespace Tavrend
 
     public enum Search
     {
-        /// <summary>The stronger exhaustive search: the same status and tiles left, faster on large layouts.</summary>
+        /// <summary>Both exhaustive searches taking turns (the default): the same status and tiles left, about as fast as the faster.</summary>
+        Auto,
+        /// <summary>The stronger exhaustive search: the same status and tiles left, faster on tall layouts.</summary>
         Strong,
         /// <summary>The classic search, as the library's classic entry runs it.</summary>
         Classic

@@ -22,7 +22,7 @@ import threading
 from typing import Any, Callable, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, TypeVar, Union
 
 from . import _library as _lib, _tool
-from ._library import (SEARCH_STRONG, STATUS_NAMES, STOP_NAMES, VERSION, Diagnostic,
+from ._library import (SEARCH_AUTO, SEARCH_STRONG, STATUS_NAMES, STOP_NAMES, VERSION, Diagnostic,
                        Options, PositionC, Result as _ResultC, TavrendError, TileC, library,
                        library_path, require)
 
@@ -313,11 +313,13 @@ def _tilelist(tiles: Tiles) -> bytes:
 
 
 def _search_flag(search: str) -> int:
+    if search == "auto":
+        return SEARCH_AUTO
     if search == "strong":
         return SEARCH_STRONG
     if search == "classic":
         return 0
-    raise ValueError(f'search must be "strong" or "classic", not {search!r}')
+    raise ValueError(f'search must be "auto", "strong" or "classic", not {search!r}')
 
 
 def _cancel(cancel: Optional[Cancel]) -> Cancel:
@@ -402,7 +404,7 @@ class Solver:
 
     def solve(self, tiles: Tiles, first: int = 0, second: int = 0, *, seed: Optional[int] = None,
               time_limit: Optional[float] = None, work_limit: Optional[int] = None,
-              search: str = "strong", cancel: Optional[Cancel] = None) -> Result:
+              search: str = "auto", cancel: Optional[Cancel] = None) -> Result:
         """See tavrend.solve."""
         text = _tilelist(tiles)
         bounds = _bound(first, "first"), _bound(second, "second")
@@ -429,7 +431,7 @@ class Solver:
                                unproven_left=r.unproven_left, unproven_pairs=[] if proven else pairs))
 
     def analyze(self, tiles: Tiles, *, seed: Optional[int] = None, time_limit: Optional[float] = None,
-                work_limit: Optional[int] = None, search: str = "strong",
+                work_limit: Optional[int] = None, search: str = "auto",
                 cancel: Optional[Cancel] = None) -> "Analysis":
         """See tavrend.analyze."""
         analyze, read = require("tavrend_analyze"), require("tavrend_analysis_move")
@@ -454,7 +456,7 @@ class Solver:
                                  playouts=a.playouts, seconds=a.seconds, **_diagnostic(a)))
 
     def grade(self, tiles: Tiles, games: int = 1000, walks: int = 1, *, seed: Optional[int] = None,
-              time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "strong",
+              time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "auto",
               cancel: Optional[Cancel] = None) -> "Grade":
         """See tavrend.grade."""
         grade = require("tavrend_grade")
@@ -474,7 +476,7 @@ class Solver:
 
     def rescue(self, tiles: Tiles, moves: Sequence[Tuple[Sequence[int], Sequence[int]]], *,
                seed: Optional[int] = None, time_limit: Optional[float] = None, work_limit: Optional[int] = None,
-               search: str = "strong", cancel: Optional[Cancel] = None) -> "Rescue":
+               search: str = "auto", cancel: Optional[Cancel] = None) -> "Rescue":
         """See tavrend.rescue."""
         rescue, read = require("tavrend_rescue"), require("tavrend_rescue_tile")
         text = _tilelist(tiles)
@@ -513,7 +515,7 @@ class Solver:
         return _checked(out)
 
     def deal_winnable(self, positions: Sequence[Position], seed: int, *, max_draws: Optional[int] = None,
-                      work_limit: Optional[int] = None, time_limit: Optional[float] = None, search: str = "strong",
+                      work_limit: Optional[int] = None, time_limit: Optional[float] = None, search: str = "auto",
                       cancel: Optional[Cancel] = None) -> "Deal":
         """See tavrend.deal with solvable=True."""
         winnable = require("tavrend_deal_winnable")
@@ -572,7 +574,7 @@ def _solver() -> Solver:
 
 
 def solve(tiles: Tiles, first: int = 0, second: int = 0, *, seed: Optional[int] = None,
-          time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "strong",
+          time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "auto",
           cancel: Optional[Cancel] = None) -> Result:
     """Solves a tile list: a string as the library reads it (four numbers a
     tile: row, col, lev, group) or a sequence of (row, col, lev, group).
@@ -589,7 +591,7 @@ def solve(tiles: Tiles, first: int = 0, second: int = 0, *, seed: Optional[int] 
     solve with status "stopped"; so does cancel.set() from another thread,
     for a tavrend.Cancel given as cancel.  Ctrl-C stops a solve of the main
     thread at once, as KeyboardInterrupt.
-    search: "strong" (the default) or "classic".
+    search: "auto" (the default), "strong" or "classic".
 
     Raises Rejected, with the failed check in words, when the list fails a
     check; ValueError or TypeError for arguments no list can hold."""
@@ -598,7 +600,7 @@ def solve(tiles: Tiles, first: int = 0, second: int = 0, *, seed: Optional[int] 
 
 
 def analyze(tiles: Tiles, *, seed: Optional[int] = None, time_limit: Optional[float] = None,
-            work_limit: Optional[int] = None, search: str = "strong", cancel: Optional[Cancel] = None) -> Analysis:
+            work_limit: Optional[int] = None, search: str = "auto", cancel: Optional[Cancel] = None) -> Analysis:
     """The verdict of a position (the tiles still on the table, as for
     solve) and of each of its moves: which pairs of free tiles keep it
     winnable.  The limits hold for the whole analysis."""
@@ -607,7 +609,7 @@ def analyze(tiles: Tiles, *, seed: Optional[int] = None, time_limit: Optional[fl
 
 
 def grade(tiles: Tiles, games: int = 1000, walks: int = 1, *, seed: Optional[int] = None,
-          time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "strong",
+          time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "auto",
           cancel: Optional[Cancel] = None) -> Grade:
     """Grades a deal: the random player's win rate over games games, the
     crossroads along walks games of a random safe player, the difficulty."""
@@ -616,7 +618,7 @@ def grade(tiles: Tiles, games: int = 1000, walks: int = 1, *, seed: Optional[int
 
 
 def rescue(tiles: Tiles, moves: Sequence[Tuple[Sequence[int], Sequence[int]]], *, seed: Optional[int] = None,
-           time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "strong",
+           time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "auto",
            cancel: Optional[Cancel] = None) -> Rescue:
     """Rescues a game: tiles is the start deal, moves the pairs played so
     far, each two tiles or cells ((row, col, lev), (row, col, lev)).  Finds
@@ -686,7 +688,7 @@ def _deal_groups(array: "ctypes.Array[PositionC]", n: int, seed: int) -> List[in
 
 def deal(layout: LayoutLike, seed: Optional[int] = None, solvable: bool = False, *,
          map: Optional[str] = None, max_draws: Optional[int] = None, work_limit: Optional[int] = None,
-         time_limit: Optional[float] = None, search: str = "strong", cancel: Optional[Cancel] = None) -> Deal:
+         time_limit: Optional[float] = None, search: str = "auto", cancel: Optional[Cancel] = None) -> Deal:
     """Deals groups onto a layout (a standard name, a layout file, or a
     sequence of (row, col, lev)) by the library's dealing rule: the same
     seed gives the same deal as `tavrend deal --seed`.  seed None draws one
@@ -740,7 +742,7 @@ _RESULT_NAMES = {"solved": "cleared", "impossible": "not clearable", "stopped": 
 
 def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = None, *,
           map: Optional[str] = None, work_limit: Optional[int] = None, time_limit: Optional[float] = None,
-          search: str = "strong") -> StudyRecords:
+          search: str = "auto") -> StudyRecords:
     """Deals and solves deals 0 .. deals-1 of a layout as `tavrend stats`
     does: deal d is dealt and solved with the library's seed for deal d of
     a study with this seed.  jobs threads (default: one a core) solve at

@@ -21,6 +21,7 @@ VERSION_NUMBER = _MAJOR * 10000 + _MINOR * 100 + _PATCH
 
 SEED_CLOCK = 1
 SEARCH_STRONG = 2
+SEARCH_AUTO = 4
 
 STATUS_NAMES = ("solved", "impossible", "stopped", "rejected")
 STOP_NAMES = ("none", "work", "time", "cancel")

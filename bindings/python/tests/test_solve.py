@@ -26,7 +26,7 @@ CASES = [("playouts", 0, 0), ("search", 0, 0), ("lost", 0, 0), ("lost", 12, 2), 
 
 
 @pytest.mark.parametrize("kind,first,second", CASES)
-@pytest.mark.parametrize("search", ["strong", "classic"])
+@pytest.mark.parametrize("search", ["auto", "strong", "classic"])
 def test_same_answers_as_the_tool(cli, turtles, kind, first, second, search):
     seed = getattr(turtles, kind)
     tiles = tavrend.deal("turtle", seed=seed)

@@ -34,7 +34,7 @@ const worker = new TavrendWorker({ url: '/scripts/tavrend/worker.js' });
 void hint(worker, new AbortController().signal).then(() => worker.cancel());
 // @ts-expect-error a seed is a number, a bigint or a decimal string
 solve(tiles, { seed: true });
-// @ts-expect-error the searches are 'strong' and 'classic'
+// @ts-expect-error the searches are 'auto', 'strong' and 'classic'
 solve(tiles, { search: 'fast' });
 
 const a = analyze(tiles, { seed: 1, timeLimitMs: 100 });
