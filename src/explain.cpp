@@ -42,7 +42,7 @@ extern "C" TAVREND_API int TAVREND_CALL tavrend_diagnostic_text(const tavrend_di
                    d->check == TAVREND_CHECK_MISSING_COL   ? "column, level and group are"
                    : d->check == TAVREND_CHECK_MISSING_LEV ? "level and group are"
                                                            : "group is");
-    case TAVREND_CHECK_TILE:
+    case TAVREND_CHECK_TILE: {
         if (d->tile >= TAVREND_MAX_TILES)
             return put(out, size, "the list has more than %d tiles; tile %lld is one too many", TAVREND_MAX_TILES,
                        tile);
@@ -51,11 +51,23 @@ extern "C" TAVREND_API int TAVREND_CALL tavrend_diagnostic_text(const tavrend_di
                        "tile %lld (row %d, column %d, level %d) stands on the same cell as tile %lld; move one of "
                        "them or remove it",
                        tile, d->row, d->col, d->lev, other);
-        return put(out, size,
-                   "tile %lld (row %d, column %d, level %d, group %d) cannot be placed: rows and columns are "
-                   "0..%d, levels 0..%d, groups 0..%d",
-                   tile, d->row, d->col, d->lev, d->group, TAVREND_MAX_ROWS - 1, TAVREND_MAX_LEVELS - 1,
-                   TAVREND_MAX_GROUPS - 1);
+        // Each number out of its range, by name.
+        const struct {
+            const char *name;
+            int32_t value, limit;
+        } fields[] = {{"row", d->row, TAVREND_MAX_ROWS},
+                      {"column", d->col, TAVREND_MAX_COLS},
+                      {"level", d->lev, TAVREND_MAX_LEVELS},
+                      {"group", d->group, TAVREND_MAX_GROUPS}};
+        char what[192] = "";
+        size_t used = 0;
+        for (const auto &f : fields)
+            if (f.value < 0 || f.value >= f.limit)
+                used += size_t(put(what + used, sizeof what - used, "%s%s %d is not in 0..%d", used ? ", " : "",
+                                   f.name, f.value, f.limit - 1));
+        return put(out, size, "tile %lld (row %d, column %d, level %d, group %d) cannot be placed: %s", tile,
+                   d->row, d->col, d->lev, d->group, used ? what : "a number is out of range");
+    }
     case TAVREND_CHECK_OVERLAP:
         return put(out, size,
                    "tile %lld and tile %lld overlap on level %d: a tile covers 2 x 2 cells, so two tiles on one "

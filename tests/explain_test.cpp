@@ -1,8 +1,12 @@
-// tavrend_diagnostic_text: every check in words, and snprintf's contract.
+// tavrend_diagnostic_text: every check in words, and snprintf's contract;
+// the tools' explanation, the same words with the cells added.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "check.h"
+#include "explain.h"
+#include "support.h"
 #include "tavrend.h"
 
 namespace {
@@ -56,6 +60,34 @@ TEST(Explain, EveryCheckInWords)
     }
     tavrend_diagnostic_t none{};
     EXPECT_EQ(words(none), "");
+}
+
+// One wording: the library's words are the table's, and the tools' (the
+// tool's and the web module's) are the same with the cells added.
+TEST(Explain, TheToolsSayTheLibrarysWordsWithTheCells)
+{
+    for (const support::Rejection &c : support::rejections()) {
+        const tavrend_diagnostic_t d = rejected(c.list.c_str());
+        EXPECT_EQ(words(d), c.words) << c.name;
+        const std::string tools = tavrendr::tools::explain(d, tavrendr::tools::readtiles(c.list));
+        EXPECT_EQ(support::withoutcells(tools), support::withoutcells(c.words)) << c.name << ": " << tools;
+        EXPECT_EQ(tavrendr::tools::explain(d, {}), c.words) << c.name;
+    }
+    const std::string overlap = "0 0 0 1\n0 1 0 1\n";
+    EXPECT_EQ(tavrendr::tools::explain(rejected(overlap.c_str()), tavrendr::tools::readtiles(overlap)).rfind(
+                  "tile 1 (row 0, column 0, level 0, group 1) and tile 2 (row 0, column 1, level 0, group 1) overlap", 0),
+              0u);
+
+    // The checks no tile list reaches in a solve: a short text, and moves.
+    for (int check : {TAVREND_CHECK_LENGTH, TAVREND_CHECK_MOVE_CELL, TAVREND_CHECK_MOVE_PAIR, TAVREND_CHECK_MOVE_FREE}) {
+        tavrend_diagnostic_t d{};
+        d.condition = "condition";
+        d.check = check;
+        d.tile = 1;
+        d.other = 0;
+        const tavrendr::tools::Tiles two = {{0, 0, 0, 3}, {0, 2, 0, 4}};
+        EXPECT_EQ(support::withoutcells(tavrendr::tools::explain(d, two)), support::withoutcells(words(d))) << check;
+    }
 }
 
 TEST(Explain, WritesAsSnprintfDoes)

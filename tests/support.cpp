@@ -1,6 +1,8 @@
 #include "support.h"
 
 #include <cstdlib>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 
 #include "layouts.h"
@@ -21,6 +23,31 @@ std::vector<Position> layout(const std::string &name)
     std::string error;
     if (!tavrendr::tools::loadlayout(path, "", out, error)) throw std::runtime_error(error);
     return out;
+}
+
+std::vector<Rejection> rejections()
+{
+    // Compiled in, so that a test under Wine needs no path of the build.
+    static const char table[] =
+#include "diagnostics.inc"
+        ;
+    std::vector<Rejection> out;
+    std::istringstream in(table);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t a = line.find('\t'), b = line.find('\t', a + 1);
+        if (b == std::string::npos) throw std::runtime_error("diagnostics.tsv: not three fields: " + line);
+        std::string list = line.substr(a + 1, b - a - 1);
+        for (size_t at; (at = list.find("\\n")) != std::string::npos;) list.replace(at, 2, "\n");
+        out.push_back({line.substr(0, a), list, line.substr(b + 1)});
+    }
+    return out;
+}
+
+std::string withoutcells(const std::string &words)
+{
+    static const std::regex cell(R"( \(row -?\d+, column -?\d+, level -?\d+(, group -?\d+)?\))");
+    return std::regex_replace(words, cell, "");
 }
 
 Tiles deal(const std::vector<Position> &positions, uint64_t seed) { return tavrendr::tools::deal(positions, seed); }

@@ -30,6 +30,17 @@ Tiles deal(const std::vector<Position> &positions, uint64_t seed);
 // answer fits (12 bytes a tile), or to `length` bytes when given.
 std::string text(const Tiles &tiles, size_t length = SIZE_MAX);
 
+// The words of every check of a tile list, as every host must give them:
+// tests/diagnostics.tsv, one rejected list a case.
+struct Rejection {
+    std::string name, list, words;
+};
+std::vector<Rejection> rejections();
+
+// Words with the cells a host adds, " (row R, column C, level L[, group G])",
+// taken out: what is left is the library's wording.
+std::string withoutcells(const std::string &words);
+
 // The random small layouts and the judges of tools/, which the fuzzers
 // share: smalllayout, replay (Replay), moves and bruteforce.
 using tavrendr::tools::bruteforce;

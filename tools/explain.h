@@ -9,12 +9,13 @@
 
 namespace tavrendr::tools {
 
-// A rejected tile list explained in words a person can act on, from the
-// diagnostic's check (by name) and its context fields, with the cells looked up in
-// `tiles` (the list as readtiles reads it; it may be empty, and the text then
-// names tiles by number only).  Tiles are numbered from 1, in list order,
-// e.g. "tile 3 (row 0, column 4, level 0, group 2) and tile 7 (...) overlap
-// on level 0".  The diagnostic itself is not part of the text: print
+// A rejected tile list explained in words a person can act on: the
+// library's own words for the check (tavrend_diagnostic_text), with the
+// cell and group of each tile they name by number alone looked up in
+// `tiles` (the list as readtiles reads it; it may be empty, and the text is
+// then the library's alone).  Tiles are numbered from 1, in list order, e.g.
+// "tile 3 (row 0, column 4, level 0, group 2) and tile 7 (...) overlap on
+// level 0".  The diagnostic itself is not part of the text: print
 // diagnostictext() beside it.
 std::string explain(const tavrend_diagnostic_t &d, const Tiles &tiles);
 

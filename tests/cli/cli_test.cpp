@@ -207,9 +207,11 @@ TEST_F(Cli, RejectedListsAreExplainedBesideTheDiagnostic)
     const Case cases[] = {
         {"overlap", "0 0 0 0  0 4 0 0  1 1 0 1  5 5 0 1", 1065,
          {"tile 1 (row 0, column 0, level 0, group 0)", "tile 3 (row 1, column 1, level 0, group 1)", "overlap on level 0"}},
-        {"three", "0 0 0 0  0 4 0 0  0 8 0 1  0 12 0 1  0 16 0 1", 242, {"group 1 has 3 tiles"}},
+        {"three", "0 0 0 0  0 4 0 0  0 8 0 1  0 12 0 1  0 16 0 1", 242,
+         {"group 1 has an odd number of tiles", "its first is tile 3 (row 0, column 8, level 0, group 1)"}},
         {"five", "0 0 0 0 0 4 0 0 0 8 0 0 0 12 0 0 0 16 0 0 0 20 0 0", 233, {"group 0 has more than four tiles", "tile 5"}},
-        {"samecell", "3 3 0 0  3 3 0 0", 1048, {"tile 2 stands on the same cell as tile 1"}},
+        {"samecell", "3 3 0 0  3 3 0 0", 1048,
+         {"tile 2 (row 3, column 3, level 0) stands on the same cell as tile 1 (row 3, column 3, level 0, group 0)"}},
         {"range", "0 0 0 0  0 40 0 0", 1048, {"column 40 is not in 0..39"}},
         {"group", "0 0 0 100  0 4 0 100", 1048, {"group 100 is not in 0..99"}},
         {"cut", "0 0 0 0  0 4 0", 1041, {"ends in the middle of tile 2", "group is missing"}},
@@ -232,6 +234,16 @@ TEST_F(Cli, RejectedListsAreExplainedBesideTheDiagnostic)
         EXPECT_EQ(json["diagnostic"]["source"], "Tavrendr");
         EXPECT_EQ(json["diagnostic"]["line"], c.line);
         EXPECT_NE(json["explanation"].get<std::string>().find(c.words[0]), std::string::npos) << c.name;
+    }
+
+    // Every check in the library's words, the cells added.
+    for (const support::Rejection &c : support::rejections()) {
+        file("list.txt", c.list);
+        const std::string err = run("solve list.txt").err, lead = "the tile list is rejected: ";
+        const size_t at = err.find(lead);
+        ASSERT_NE(at, std::string::npos) << c.name << ": " << err;
+        const std::string words = err.substr(at + lead.size(), err.find('\n', at) - at - lead.size());
+        EXPECT_EQ(support::withoutcells(words), support::withoutcells(c.words)) << c.name;
     }
 
     // A layout handed to solve by mistake gets advice.

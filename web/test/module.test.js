@@ -83,12 +83,13 @@ test('impossible, stopped and rejected come back as statuses', () => {
     'column 1, level 0, group 0) overlap on level 0: a tile covers 2 x 2 cells, so two tiles on one level need ' +
     '2 rows or 2 columns between their cells');
 
-  // Every rejection is explained in the command-line tool's words.
+  // Every rejection is explained in the library's words, the cells added, as
+  // the command-line tool explains it.
   const explained = [
     [[tile(40, 0, 0, 0), tile(0, 0, 0, 0)], /^tile 1 \(row 40, .*\) cannot be placed: row 40 is not in 0\.\.39$/],
-    [[tile(0, 0, 0, 0), tile(0, 2, 0, 0), tile(0, 4, 0, 1)], /^group 1 has 1 tile, an odd number; a group needs 2 or 4 tiles/],
+    [[tile(0, 0, 0, 0), tile(0, 2, 0, 0), tile(0, 4, 0, 1)], /^group 1 has an odd number of tiles; a group needs 2 or 4 \(its first is tile 3 \(row 0, column 4, level 0, group 1\)\)$/],
     [[0, 2, 4, 6, 8].map((c) => tile(0, 2 * c, 0, 7)), /^group 7 has more than four tiles; tile 5 .* is its fifth/],
-    [[tile(0, 0, 0, 0), tile(0, 0, 0, 0)], /^tile 2 stands on the same cell as tile 1/],
+    [[tile(0, 0, 0, 0), tile(0, 0, 0, 0)], /^tile 2 \(row 0, column 0, level 0\) stands on the same cell as tile 1 \(row 0, column 0, level 0, group 0\)/],
   ];
   for (const [tiles, explanation] of explained) {
     const r = solve(tiles);

@@ -163,6 +163,20 @@ internal static class Tests
             }
             Result fine = solver.Solve("0 0 0 1 0 2 0 1");
             Expect(fine.Status == Status.Solved && fine.Diagnostic == "" && fine.Check == "", "no words when solved");
+
+            // The words of every check, as every host gives them: tests/diagnostics.tsv.
+            string table = Path.Combine(Path.GetDirectoryName(Path.GetDirectoryName(Path.GetFullPath(header))),
+                                        "tests", "diagnostics.tsv");
+            int rows = 0;
+            foreach (string line in File.ReadAllLines(table))
+            {
+                if (line.Length == 0 || line[0] == '#') continue;
+                string[] f = line.Split('\t');
+                Result r = solver.Solve(f[1].Replace("\\n", "\n"));
+                Equal(f[2], r.Diagnostic, f[0]);
+                ++rows;
+            }
+            Expect(rows > 0, "no case in " + table);
         }
     }
 

@@ -4,6 +4,7 @@ arguments, a closed solver, layouts that cannot be read or dealt."""
 import pytest
 
 import tavrend
+from conftest import ROOT
 
 REJECTED = [
     ("0 0 0 1\n0 1 0 1\n", "tile 1 and tile 2 overlap on level 0", 1065),
@@ -27,6 +28,21 @@ def test_a_rejected_list_raises_with_its_words(text, words, line):
     assert r.status == "rejected" and r.diagnostic == str(caught.value) and r.pairs == []
     assert r.check.endswith("(Tavrendr, line %d)" % line)
     assert isinstance(caught.value, ValueError) and isinstance(caught.value, tavrend.TavrendError)
+
+
+def _rejections():
+    """tests/diagnostics.tsv: the words of every check, as every host gives them."""
+    for line in (ROOT / "tests" / "diagnostics.tsv").read_text().splitlines():
+        if line and not line.startswith("#"):
+            name, text, words = line.split("\t")
+            yield pytest.param(text.replace("\\n", "\n"), words, id=name)
+
+
+@pytest.mark.parametrize("text,words", _rejections())
+def test_the_words_of_every_check_are_the_librarys(text, words):
+    with pytest.raises(tavrend.Rejected) as caught:
+        tavrend.solve(text)
+    assert str(caught.value) == words
 
 
 @pytest.mark.parametrize("tiles,error,words", [
