@@ -22,7 +22,7 @@
 
 namespace {
 
-#if TAVREND_STACK_TEST
+#ifdef TAVREND_STACK_TEST
 
 constexpr size_t bound = 16 * 1024;        // the header's promise, for the solver's calls
 constexpr size_t gamebound = 32 * 1024;    // ... for the game object's
