@@ -2,7 +2,8 @@
 # The C# and Python bindings against the release build's libtavrend.so: the
 # C# test program under Debian's mono, then the Python package installed by
 # pip (offline, into a venv of Debian's python3) and its tests under Debian's
-# pytest, after the README's install block run as it stands in a plain venv.  Both compare their answers with the tool's.
+# pytest, after the README's install block run as it stands in a plain venv;
+# then the READMEs' examples, run by scripts/readme-examples.  Both compare their answers with the tool's.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export DEBIAN_FRONTEND=noninteractive
@@ -62,4 +63,7 @@ case $installed in
   *) echo "bindings: the tests would import $installed, not the installed package" >&2; exit 1 ;;
 esac
 TAVREND_LIBRARY=$library TAVREND_CLI=$tool "$out/venv/bin/python" -m pytest -q -p no:cacheprovider "$root/bindings/python/tests"
+# The READMEs' examples print what they show (the Python one through these
+# bindings).
+"$python" "$root/scripts/readme-examples" --build "$root/$build" "$root/README.md" "$root/bindings/python/README.md"
 echo "bindings: passed"
