@@ -36,7 +36,7 @@ int run(const AssistOptions &o)
         printjson({{"verdict", tavrend_verdict_name(a.verdict)},
                    {"moves", list},
                    {"status", tavrend_status_name(a.status)},
-                   {"stop", a.status == TAVREND_STOPPED ? nlohmann::json(stopname(a.stop)) : nlohmann::json(nullptr)},
+                   {"stop", a.status == TAVREND_STOPPED ? nlohmann::json(tavrend_stop_name(a.stop)) : nlohmann::json(nullptr)},
                    {"tiles", a.ntiles},
                    {"safe", a.nsafe},
                    {"losing", a.nlosing},
@@ -56,7 +56,7 @@ int run(const AssistOptions &o)
             std::printf("%-7s group %2d: %s and %s; %s\n", tavrend_verdict_name(m.verdict), m.group,
                         cellwords(m.tiles[0]).c_str(), cellwords(m.tiles[1]).c_str(), why);
         }
-        if (a.status == TAVREND_STOPPED) std::fprintf(stderr, "stopped at %s\n", stopname(a.stop));
+        if (a.status == TAVREND_STOPPED) std::fprintf(stderr, "stopped at %s\n", stopwords(a.stop));
         std::fprintf(stderr, "%d solves, ", a.solves);
         countersline(a.evaluations, a.playouts, a.seconds, a.seed);
     }

@@ -46,11 +46,6 @@ std::string lines(const tools::Tiles &tiles)
     return text;
 }
 
-const char *methodname(int method)
-{
-    return method == TAVREND_DEAL_REDRAWN ? "redrawn" : method == TAVREND_DEAL_BUILT ? "built" : "none";
-}
-
 // What the draws came to, in words.
 std::string drawwords(const tavrend_deal_result_t &r, uint64_t first)
 {
@@ -99,7 +94,7 @@ int solvable(const DealOptions &o, const tools::Layout &layout, tools::Tiles &ti
         if (r.stop == TAVREND_STOP_WORK)
             why += ", and no order clears the layout two free tiles at a time (" + std::to_string(r.orders) + " tried)";
         else
-            why += std::string(", stopped at ") + stopname(r.stop);
+            why += std::string(", stopped at ") + stopwords(r.stop);
         std::fprintf(stderr, "%s\n", why.c_str());
         return exit_unsolved;
     }
@@ -108,7 +103,7 @@ int solvable(const DealOptions &o, const tools::Layout &layout, tools::Tiles &ti
     nlohmann::json proof = nlohmann::json::array();
     for (int32_t p = 0; p < r.npairs; ++p) proof.push_back({r.proof[2 * p], r.proof[2 * p + 1]});
     j["seed"] = r.seed;
-    j["method"] = methodname(r.method);
+    j["method"] = tavrend_deal_method_name(r.method);
     j["first_seed"] = seed;
     j["draws"] = r.draws;
     j["not_clearable"] = r.draws_impossible;
@@ -136,7 +131,7 @@ int solvable(const DealOptions &o, const tools::Layout &layout, tools::Tiles &ti
         std::string line = "built: from a clearing order of the layout, then " + std::to_string(r.swaps_tried) +
                            " swaps of two tiles' groups tried and " + std::to_string(r.swaps_kept) +
                            " kept, each proven clearable";
-        if (r.stop != TAVREND_STOP_NONE) line += std::string("; ") + stopname(r.stop) + " ended the swaps early";
+        if (r.stop != TAVREND_STOP_NONE) line += std::string("; ") + stopwords(r.stop) + " ended the swaps early";
         if (r.draws) line += "; no deal proven clearable in " + drawwords(r, seed);
         line += "; not uniform (the lean of built deals is measured on the Turtle only)";
         std::fprintf(stderr, "%s\n", line.c_str());

@@ -44,7 +44,7 @@ int run(const GradeOptions &o)
                    {"losing_moves", g.losing},
                    {"losing_share", g.losing_share},
                    {"status", tavrend_status_name(g.status)},
-                   {"stop", g.status == TAVREND_STOPPED ? nlohmann::json(stopname(g.stop)) : nlohmann::json(nullptr)},
+                   {"stop", g.status == TAVREND_STOPPED ? nlohmann::json(tavrend_stop_name(g.stop)) : nlohmann::json(nullptr)},
                    {"tiles", g.ntiles},
                    {"evaluations", g.evaluations},
                    {"playouts", g.playouts},
@@ -60,7 +60,7 @@ int run(const GradeOptions &o)
                         "%d of %d moves offered lose (%.1f%%)\n",
                         g.crossroads_per_walk, g.crossroads, g.walks, g.walks == 1 ? "" : "s", g.positions, g.losing,
                         g.moves, 100 * g.losing_share);
-        if (g.status == TAVREND_STOPPED) std::fprintf(stderr, "stopped at %s: the figures cover what was played\n", stopname(g.stop));
+        if (g.status == TAVREND_STOPPED) std::fprintf(stderr, "stopped at %s: the figures cover what was played\n", stopwords(g.stop));
         countersline(g.evaluations, g.playouts, g.seconds, g.seed);
     }
     return g.status == TAVREND_SOLVED ? exit_solved : exit_unsolved;

@@ -13,7 +13,7 @@ void printjson(const nlohmann::json &value)
     std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
-const char *stopname(int stop)
+const char *stopwords(int stop)
 {
     switch (stop) {
     case TAVREND_STOP_WORK: return "the work limit";
@@ -34,7 +34,7 @@ nlohmann::json resultjson(const tavrend_result_t &r, const tools::Tiles &tiles)
                         {"playouts", r.playouts},
                         {"nodes", r.nodes},
                         {"seconds", r.seconds}};
-    if (r.status == TAVREND_STOPPED) j["stop"] = stopname(r.stop);
+    if (r.status == TAVREND_STOPPED) j["stop"] = tavrend_stop_name(r.stop);
     if (r.status == TAVREND_REJECTED) {
         const tavrend_diagnostic_t &d = r.diagnostic;
         j["diagnostic"] = {{"condition", d.condition ? d.condition : ""},

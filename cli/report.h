@@ -9,8 +9,9 @@
 
 namespace tavrendr::cli {
 
-// Why a solve stopped, in words: "the work limit", "the time limit", "cancel".
-const char *stopname(int stop);
+// Why a solve stopped, in words for a person: "the work limit", "the time
+// limit", "cancel".  JSON carries the library's names (tavrend_stop_name).
+const char *stopwords(int stop);
 
 // Prints one JSON value as one line on standard output.
 void printjson(const nlohmann::json &value);

@@ -64,7 +64,7 @@ int run(const RescueOptions &o)
                    {"left", r.nleft},
                    {"reshuffle", reshuffle},
                    {"status", tavrend_status_name(r.status)},
-                   {"stop", r.status == TAVREND_STOPPED ? nlohmann::json(stopname(r.stop)) : nlohmann::json(nullptr)},
+                   {"stop", r.status == TAVREND_STOPPED ? nlohmann::json(tavrend_stop_name(r.stop)) : nlohmann::json(nullptr)},
                    {"evaluations", r.evaluations},
                    {"playouts", r.playouts},
                    {"seconds", r.seconds},
@@ -90,7 +90,7 @@ int run(const RescueOptions &o)
         } else if (!r.shuffled && r.nleft > 0) {
             std::printf("no winnable reshuffle found\n");
         }
-        if (r.status == TAVREND_STOPPED) std::fprintf(stderr, "stopped at %s\n", stopname(r.stop));
+        if (r.status == TAVREND_STOPPED) std::fprintf(stderr, "stopped at %s\n", stopwords(r.stop));
         countersline(r.evaluations, r.playouts, r.seconds, r.seed);
     }
     return r.status == TAVREND_SOLVED ? exit_solved : exit_unsolved;

@@ -51,7 +51,7 @@ void summary(const tavrend_result_t &r, int larger)
                " of the " + std::to_string(r.ntiles) + " tiles";
         break;
     case TAVREND_STOPPED:
-        head = std::string("stopped at ") + stopname(r.stop) + ": " +
+        head = std::string("stopped at ") + stopwords(r.stop) + ": " +
                (r.left >= 0 ? "the best assignment found leaves " + std::to_string(r.left) + " of " +
                                   std::to_string(r.ntiles) + " tiles (the search for fewer did not finish)"
                             : "no assignment within the bound found yet (nothing proven)");
@@ -104,7 +104,7 @@ int run(const SolveOptions &o)
         else if (r.status == TAVREND_IMPOSSIBLE)
             std::fprintf(stderr, "the position is lost: no order of play clears it\n");
         else
-            std::fprintf(stderr, "no hint: stopped at %s before the position was decided\n", stopname(r.stop));
+            std::fprintf(stderr, "no hint: stopped at %s before the position was decided\n", stopwords(r.stop));
         return r.status == TAVREND_SOLVED ? exit_solved : exit_unsolved;
     }
 

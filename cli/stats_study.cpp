@@ -195,12 +195,10 @@ const char *resultname(const Record &r)
     }
 }
 
-const char *const stopnames[] = {"none", "work", "time", "cancel"};
-
 int stopcode(const std::string &name)
 {
-    for (int i = 0; i < 4; ++i)
-        if (name == stopnames[i]) return i;
+    for (int i = TAVREND_STOP_NONE; i <= TAVREND_STOP_CANCEL; ++i)
+        if (name == tavrend_stop_name(i)) return i;
     throw std::runtime_error("unknown \"stop\" \"" + name + "\"");
 }
 
@@ -455,7 +453,7 @@ Json recordjson(const Record &r)
     j["seed"] = r.seed;
     j["result"] = resultname(r);
     j["status"] = tavrend_status_name(r.status);
-    j["stop"] = stopnames[r.stop >= 0 && r.stop < 4 ? r.stop : 0];
+    j["stop"] = tavrend_stop_name(r.stop);
     j["left"] = r.left;
     if (r.minleft >= 0) {
         j["min_left"] = r.minleft;

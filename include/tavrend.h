@@ -26,11 +26,11 @@
 #include <stdint.h>
 
 #define TAVREND_VERSION_MAJOR 1
-#define TAVREND_VERSION_MINOR 0
+#define TAVREND_VERSION_MINOR 1
 #define TAVREND_VERSION_PATCH 0
 #define TAVREND_VERSION_NUMBER \
     (TAVREND_VERSION_MAJOR * 10000 + TAVREND_VERSION_MINOR * 100 + TAVREND_VERSION_PATCH)
-#define TAVREND_VERSION_STRING "1.0.0"
+#define TAVREND_VERSION_STRING "1.1.0"
 
 #if defined(_WIN32)
 #  define TAVREND_CALL __cdecl
@@ -200,22 +200,42 @@ typedef enum tavrend_status_t {
     TAVREND_REJECTED = 3    /* the tile list failed a check: result.diagnostic */
 } tavrend_status_t;
 
-/* Why a solve with status TAVREND_STOPPED stopped, in tavrend_result_t.stop. */
+/* Why a call with status TAVREND_STOPPED stopped, in the stop field of its
+ * result. */
 typedef enum tavrend_stop_t {
     TAVREND_STOP_NONE = 0,
-    TAVREND_STOP_WORK = 1,  /* work_limit evaluations and playouts were spent */
-    TAVREND_STOP_TIME = 2,  /* time_limit_ms passed */
+    TAVREND_STOP_WORK = 1,  /* the work limit was spent */
+    TAVREND_STOP_TIME = 2,  /* the time limit passed */
     TAVREND_STOP_CANCEL = 3 /* the cancel flag became non-zero */
 } tavrend_stop_t;
 
-/* Errors: negative return values of the handle functions. */
-#define TAVREND_ERROR_ARGUMENT (-1) /* a NULL handle, result or buffer */
-#define TAVREND_ERROR_VERSION (-2)  /* a struct's size field is too small (see the
-                                       structs) or larger than this version's struct */
-#define TAVREND_ERROR_BUFFER (-3)   /* the output buffer is too small; nothing written */
-#define TAVREND_ERROR_RANGE (-4)    /* a pair index outside 0..npairs-1 */
-#define TAVREND_ERROR_MEMORY (-5)   /* the handle could not be allocated */
-#define TAVREND_ERROR_LAYOUT (-6)   /* positions that cannot be dealt (tavrend_deal) */
+/* Errors: the negative return values of the functions, named by
+ * tavrend_status_name like the statuses. */
+typedef enum tavrend_error_t {
+    TAVREND_ERROR_ARGUMENT = -1, /* a NULL handle, result or buffer, or a bad count */
+    TAVREND_ERROR_VERSION = -2,  /* a struct's size field is too small (see the
+                                    structs) or larger than this version's struct */
+    TAVREND_ERROR_BUFFER = -3,   /* the output buffer is too small; nothing written */
+    TAVREND_ERROR_RANGE = -4,    /* an index outside the accessor's range */
+    TAVREND_ERROR_MEMORY = -5,   /* the handle could not be allocated */
+    TAVREND_ERROR_LAYOUT = -6,   /* positions that cannot be dealt (tavrend_deal) */
+    TAVREND_ERROR_REFUSED = -7   /* the game refused the call; its state is unchanged
+                                    (tavrend_game_refusal, tavrend_game_error) */
+} tavrend_error_t;
+
+/* The cancel flag of both option structs (tavrend_options_t,
+ * tavrend_deal_options_t): a call stops soon after the flag becomes non-zero.
+ * It points at a 32-bit flag, aligned to 4: an int32_t, a C11 _Atomic
+ * int32_t or a C++ std::atomic<int32_t> (lock-free), all without a cast.
+ * The library loads it atomically; another thread sets it with an atomic
+ * store.  NULL: no cancel. */
+typedef const volatile void *tavrend_cancel_t;
+
+/* The limits of both option structs read alike:
+ *   work_limit     evaluations + playouts; 0: none;
+ *   time_limit_ms  wall time in milliseconds; 0 or less, NaN, or a year or
+ *                  more: none.
+ * Each struct says what they bound: a solve, or a whole call. */
 
 /* tavrend_options_t.flags */
 #define TAVREND_SEED_CLOCK 1u /* seed from the calendar time in seconds, as tavrend() does */
@@ -239,15 +259,10 @@ typedef struct tavrend_options_t {
     uint32_t flags;          /* TAVREND_SEED_CLOCK, a search (TAVREND_SEARCH_AUTO or
                                 _STRONG; none: the classic one), or 0 */
     uint64_t seed;           /* seed of the random source, unless TAVREND_SEED_CLOCK */
-    uint64_t work_limit;     /* stop after this many evaluations + playouts; 0: none */
-    double time_limit_ms;    /* stop after this much wall time; 0 or less, NaN, or
-                                a year or more: none */
-    const volatile void *cancel; /* stop soon after the flag here becomes non-zero; may
-                                be NULL.  It points at a 32-bit flag, aligned to 4:
-                                an int32_t, a C11 _Atomic int32_t or a C++
-                                std::atomic<int32_t> (lock-free), all without a cast.
-                                The library loads it atomically; another thread
-                                sets it with an atomic store. */
+    uint64_t work_limit;     /* of the call: evaluations + playouts; 0: none */
+    double time_limit_ms;    /* of the call: wall time; 0 or less, NaN, or a year or
+                                more: none */
+    tavrend_cancel_t cancel; /* of the call; NULL: none (see tavrend_cancel_t) */
 } tavrend_options_t;
 
 /* Result of one solve.  Set size to sizeof(tavrend_result_t) before the call
@@ -382,10 +397,12 @@ TAVREND_API uint64_t TAVREND_CALL tavrend_deal_seed(uint64_t seed, uint64_t inde
  * deals against 5.8% of uniform ones, and on no other layout.
  * ---------------------------------------------------------------------- */
 
-/* tavrend_deal_result_t.method */
-#define TAVREND_DEAL_NONE 0    /* no deal was found */
-#define TAVREND_DEAL_REDRAWN 1 /* tavrend_deal(positions, n, result.seed) */
-#define TAVREND_DEAL_BUILT 2   /* a clearing order, then the chain of swaps */
+/* How a winnable deal was made, in tavrend_deal_result_t.method. */
+typedef enum tavrend_deal_method_t {
+    TAVREND_DEAL_NONE = 0,    /* no deal was found */
+    TAVREND_DEAL_REDRAWN = 1, /* tavrend_deal(positions, n, result.seed) */
+    TAVREND_DEAL_BUILT = 2    /* a clearing order, then the chain of swaps */
+} tavrend_deal_method_t;
 
 /* Options of tavrend_deal_winnable.  tavrend_deal_options_init sets the
  * defaults; fields that a later version adds past size take theirs. */
@@ -393,20 +410,23 @@ typedef struct tavrend_deal_options_t {
     size_t size;
     uint32_t flags;        /* of every solve: TAVREND_SEARCH_AUTO (default),
                               TAVREND_SEARCH_STRONG or 0 */
+    /* Still settling (see the end of this header): the tuning fields below. */
     int32_t max_draws;     /* draws before building; 0 builds at once (default 3) */
     int32_t swaps;         /* swaps the chain tries; 0: none; -1 (default): 2 per tile */
-    uint64_t work_limit;   /* of each draw's solve, evaluations + playouts; 0: none
+    uint64_t work_limit;   /* of each draw's solve: evaluations + playouts; 0: none
                               (default 500) */
-    double time_limit_ms;  /* of the whole call; 0 or less, NaN: none (default).  When
-                              it passes the draws give way to the build and the chain
-                              ends where it is: the deal is proven all the same */
-    const int32_t *cancel; /* stop soon after *cancel becomes non-zero; may be NULL */
-    uint64_t swap_work_limit; /* of each swap's solve, when no order proves the swap;
-                              0: none (default 50) */
-    uint64_t decide_work_limit; /* work of the whole call for solving again the draws
-                              that work_limit stopped, until each is decided; once it
-                              is spent a stopped draw is dropped and the deal is no
-                              longer uniform.  0: none spent (default 20000) */
+    double time_limit_ms;  /* of the call: wall time; 0 or less, NaN, or a year or
+                              more: none (default).  When it passes the draws give
+                              way to the build and the chain ends where it is: the
+                              deal is proven all the same */
+    tavrend_cancel_t cancel; /* of the call; NULL: none (see tavrend_cancel_t).
+                              Before 1.1 a const int32_t *: the same pointer */
+    uint64_t swap_work_limit; /* of each swap's solve, when no order proves the swap:
+                              evaluations + playouts; 0: none (default 50) */
+    uint64_t decide_work_limit; /* of the call: evaluations + playouts for solving again
+                              the draws that work_limit stopped, until each is decided;
+                              once it is spent a stopped draw is dropped and the deal
+                              is no longer uniform.  0: none spent (default 20000) */
 } tavrend_deal_options_t;
 
 /* Result of tavrend_deal_winnable.  Set size to sizeof(tavrend_deal_result_t). */
@@ -562,7 +582,8 @@ typedef struct tavrend_grade_t {
     double random_win_rate;      /* wins / games (0 when no game was played) */
     double random_win_rate_low;  /* its 95% Wilson interval */
     double random_win_rate_high;
-    /* Crossroads, along games of a player who takes a random safe move. */
+    /* Crossroads, along games of a player who takes a random safe move
+     * (still settling: see the end of this header). */
     int32_t walks;       /* such games played to the end (0 unless WINNABLE) */
     int32_t positions;   /* positions met along them, the last (empty) one aside */
     int32_t crossroads;  /* ... offering both safe and losing moves */
@@ -686,8 +707,7 @@ typedef enum tavrend_refusal_t {
     TAVREND_REFUSAL_NO_DEAL = 11  /* the game has no deal yet */
 } tavrend_refusal_t;
 
-#define TAVREND_ERROR_REFUSED (-7) /* the game refused the call; its state is unchanged
-                                      (tavrend_game_refusal, tavrend_game_error) */
+/* TAVREND_ERROR_REFUSED (tavrend_error_t): the game refused the call. */
 
 /* Where a hint comes from, in tavrend_hint_t.source. */
 typedef enum tavrend_hint_source_t {
@@ -838,6 +858,14 @@ TAVREND_API const char *TAVREND_CALL tavrend_game_status_name(int status);
  * Returns "unknown" for other values; never NULL. */
 TAVREND_API const char *TAVREND_CALL tavrend_status_name(int code);
 
+/* A stop (tavrend_stop_t) by name: "none", "work", "time", "cancel";
+ * "unknown" for other values; never NULL.  Since 1.1. */
+TAVREND_API const char *TAVREND_CALL tavrend_stop_name(int stop);
+
+/* A deal method (tavrend_deal_method_t) by name: "none", "redrawn",
+ * "built"; "unknown" for other values; never NULL.  Since 1.1. */
+TAVREND_API const char *TAVREND_CALL tavrend_deal_method_name(int method);
+
 /* The failed check of a diagnostic in words a person can act on, from its
  * check and context fields (tiles named by their number in the list, from
  * 1): "tile 1 and tile 2 overlap on level 0: ...".  Writes at most size bytes
@@ -846,6 +874,24 @@ TAVREND_API const char *TAVREND_CALL tavrend_status_name(int code);
  * TAVREND_ERROR_ARGUMENT for a NULL diagnostic or a NULL out with a size. */
 TAVREND_API int TAVREND_CALL tavrend_diagnostic_text(const tavrend_diagnostic_t *diagnostic, char *out,
                                                      size_t size);
+
+/* ------------------------------------------------------------------------
+ * Still settling.
+ *
+ * The rest of this header changes only by addition, in a minor version.
+ * These parts are young, and their meaning or defaults may still move in a
+ * minor version (the version number then says so); a caller that depends
+ * on them checks tavrend_version_number():
+ *   - tavrend_deal_options_t's tuning fields: max_draws, swaps, work_limit,
+ *     swap_work_limit and decide_work_limit, and how the built deals lean;
+ *   - tavrend_grade's crossroads: walks, positions, crossroads, moves,
+ *     losing, crossroads_per_walk and losing_share, and the cuts between
+ *     the difficulty classes;
+ *   - the game object (tavrend_game_*), new in 1.1.
+ * Version 1.1 added, to 1.0's solve: dealing, winnable deals, analysis,
+ * grade, rescue, the words of a diagnostic, the name functions and the
+ * game object.
+ * ---------------------------------------------------------------------- */
 
 #ifdef __cplusplus
 }

@@ -191,6 +191,27 @@ int TAVREND_CALL tavrend_solution_pair(const tavrend_solver_t *solver, int32_t i
     return 0;
 }
 
+const char *TAVREND_CALL tavrend_stop_name(int stop)
+{
+    switch (stop) {
+    case TAVREND_STOP_NONE: return "none";
+    case TAVREND_STOP_WORK: return "work";
+    case TAVREND_STOP_TIME: return "time";
+    case TAVREND_STOP_CANCEL: return "cancel";
+    default: return "unknown";
+    }
+}
+
+const char *TAVREND_CALL tavrend_deal_method_name(int method)
+{
+    switch (method) {
+    case TAVREND_DEAL_NONE: return "none";
+    case TAVREND_DEAL_REDRAWN: return "redrawn";
+    case TAVREND_DEAL_BUILT: return "built";
+    default: return "unknown";
+    }
+}
+
 const char *TAVREND_CALL tavrend_status_name(int code)
 {
     switch (code) {

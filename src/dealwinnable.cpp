@@ -92,7 +92,7 @@ private:
 // Whether the cancel, or also the time limit, has come; remembered once it has.
 bool Dealer::cancelled()
 {
-    if (stop == Stop::none && o.cancel && __atomic_load_n(o.cancel, __ATOMIC_RELAXED)) stop = Stop::cancel;
+    if (stop == Stop::none && tavrendr::cancelled(o.cancel)) stop = Stop::cancel;
     return stop == Stop::cancel;
 }
 

@@ -288,4 +288,23 @@ TEST(Contract, DiagnosticWordsOfExtremeNumbers)
     }
 }
 
+TEST(Contract, EveryCodeHasItsName)
+{
+    // Hosts print these names rather than write their own.
+    const struct {
+        const char *(*name)(int);
+        std::vector<const char *> names;  // codes 0, 1, ...
+    } enums[] = {
+        {tavrend_stop_name, {"none", "work", "time", "cancel"}},
+        {tavrend_deal_method_name, {"none", "redrawn", "built"}},
+        {tavrend_status_name, {"solved", "impossible", "stopped", "rejected"}},
+    };
+    for (const auto &e : enums) {
+        for (size_t i = 0; i < e.names.size(); ++i) EXPECT_STREQ(e.name(int(i)), e.names[i]);
+        for (int past : {-100, int(e.names.size()), INT32_MAX}) EXPECT_STREQ(e.name(past), "unknown") << past;
+    }
+    for (int error = TAVREND_ERROR_REFUSED; error <= TAVREND_ERROR_ARGUMENT; ++error)
+        EXPECT_STRNE(tavrend_status_name(error), "unknown") << error;
+}
+
 }  // namespace

@@ -316,7 +316,7 @@ TEST_F(Cli, JsonShape)
 
     const auto stopped = nlohmann::json::parse(run("solve - --json --work-limit 1", turtle(2)).out);
     EXPECT_EQ(stopped["status"], "stopped");
-    EXPECT_EQ(stopped["stop"], "the work limit");
+    EXPECT_EQ(stopped["stop"], "work");
 }
 
 TEST_F(Cli, HintIsAMoveThatKeepsThePositionWinnable)

@@ -83,21 +83,12 @@ tavrend_options_t options(uint32_t flags, uint32_t seed_lo, uint32_t seed_hi, do
     return o;
 }
 
-const char *stopname(int32_t stop)
-{
-    switch (stop) {
-    case TAVREND_STOP_WORK: return "work";
-    case TAVREND_STOP_TIME: return "time";
-    case TAVREND_STOP_CANCEL: return "cancel";
-    default: return "none";
-    }
-}
 
 // What every call reports first: its status and stop by name.
 void putstatus(int32_t status, int32_t stop)
 {
     answer.puttext("status", tavrend_status_name(status));
-    answer.puttext("stop", stopname(stop));
+    answer.puttext("stop", tavrend_stop_name(stop));
 }
 
 void putseed(uint64_t seed)
@@ -381,9 +372,7 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_deal_winnable(tavrend_solver_t *solver, con
         return code;
     }
     putstatus(r.status, r.stop);
-    answer.puttext("method", r.method == TAVREND_DEAL_REDRAWN ? "redrawn"
-                             : r.method == TAVREND_DEAL_BUILT ? "built"
-                                                              : "none");
+    answer.puttext("method", tavrend_deal_method_name(r.method));
     putseed(r.seed);
     answer.put("draws", r.draws);
     answer.put("swaps_kept", r.swaps_kept);

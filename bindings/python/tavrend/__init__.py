@@ -22,7 +22,7 @@ import threading
 from typing import Any, Callable, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, TypeVar, Union
 
 from . import _library as _lib, _tool
-from ._library import (SEARCH_AUTO, SEARCH_STRONG, STATUS_NAMES, STOP_NAMES, VERSION, Diagnostic,
+from ._library import (SEARCH_AUTO, SEARCH_STRONG, STATUS_NAMES, VERSION, Diagnostic,
                        Options, PositionC, Result as _ResultC, TavrendError, TileC, library,
                        library_path, require)
 
@@ -212,7 +212,7 @@ class Cancel:
 
 
 def library_version() -> str:
-    """The loaded library's version, "1.0.0"."""
+    """The loaded library's version, "1.1.0"."""
     return str(library().tavrend_version_string().decode())
 
 
@@ -253,7 +253,7 @@ def _tile(t: TileC) -> Tile:
 
 
 def _stop(code: int) -> str:
-    return STOP_NAMES[code] if 0 <= code < len(STOP_NAMES) else "none"
+    return str(require("tavrend_stop_name")(code).decode())
 
 
 def _verdict(code: int) -> str:
@@ -548,7 +548,7 @@ class Solver:
                                f"{_stop(r.stop)})")
         tiles = (Tile(p.row, p.col, p.lev, groups[i]) for i, p in enumerate(positions))
         proof = [(r.proof[2 * i], r.proof[2 * i + 1]) for i in range(r.npairs)]
-        return Deal(tiles, r.seed, method=("none", "redrawn", "built")[r.method] if 0 <= r.method < 3 else "none",
+        return Deal(tiles, r.seed, method=require("tavrend_deal_method_name")(r.method).decode(),
                     draws=r.draws, proof=proof)
 
 

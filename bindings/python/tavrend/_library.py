@@ -15,7 +15,7 @@ from typing import List, Optional
 
 # The library version these bindings were written against; the library
 # loaded must have the same major version and be at least this new.
-VERSION = "1.0.0"
+VERSION = "1.1.0"
 _MAJOR, _MINOR, _PATCH = (int(p) for p in VERSION.split("."))
 VERSION_NUMBER = _MAJOR * 10000 + _MINOR * 100 + _PATCH
 
@@ -24,7 +24,6 @@ SEARCH_STRONG = 2
 SEARCH_AUTO = 4
 
 STATUS_NAMES = ("solved", "impossible", "stopped", "rejected")
-STOP_NAMES = ("none", "work", "time", "cancel")
 
 
 class TavrendError(Exception):
@@ -187,6 +186,8 @@ def _declare(lib: ctypes.CDLL) -> None:
         "tavrend_rescue_tile": (c.c_int, [c.c_void_p, c.c_int32, c.POINTER(TileC)]),
         "tavrend_difficulty_name": (c.c_char_p, [c.c_int]),
         "tavrend_verdict_name": (c.c_char_p, [c.c_int]),
+        "tavrend_stop_name": (c.c_char_p, [c.c_int]),
+        "tavrend_deal_method_name": (c.c_char_p, [c.c_int]),
         "tavrend_diagnostic_text": (c.c_int, [c.POINTER(Diagnostic), c.c_char_p, c.c_size_t]),
     }
     for name, (restype, argtypes) in optional.items():
