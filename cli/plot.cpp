@@ -203,7 +203,7 @@ std::vector<tools::Estimate> survey(const std::vector<Group> &groups)
         if (twin) {
             std::string names;
             for (const std::string &n : same) names += (names.empty() ? "" : ", ") + n;
-            e.note += "; same layout as " + (names.empty() ? "another row" : names);
+            e.note += "; same as " + (names.empty() ? "another row" : names);
         }
         rows.push_back(e);
     }

@@ -5,7 +5,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <stdexcept>
 
 #include "build.h"
@@ -36,46 +36,33 @@ std::string signaturetext(const Study &study)
 
 std::string layouthash(const tools::Layout &layout) { return tools::positionshash(layout); }
 
+namespace {
+
+// The standard layout a LAYOUT argument names: a name or alias of the
+// standard folder, or a file NAME.txt of a folder of them.
+bool standardof(const std::string &layout, tools::StandardLayout &out)
+{
+    const std::filesystem::path path(layout);
+    if (!path.has_parent_path() && path.extension().empty()) return tools::findstandard(tools::layoutsdir(), layout, out);
+    return tools::findstandard(path.parent_path().string(), path.stem().string(), out) &&
+           out.name == path.stem().string();
+}
+
+}  // namespace
+
 std::string layoutname(const std::string &layout)
 {
-    std::string name = layout;
-    const size_t slash = name.find_last_of("/\\");
-    if (slash != std::string::npos && slash + 1 < name.size()) name = name.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return name;
+    tools::StandardLayout s;
+    if (standardof(layout, s)) return s.name;
+    const std::filesystem::path path(layout);
+    return path.has_stem() ? path.stem().string() : layout;
 }
 
 std::string layouttitle(const std::string &layout, const std::string &map)
 {
     if (!map.empty()) return map;
-    const std::string name = layoutname(layout);
-    const size_t slash = layout.find_last_of("/\\");
-    if (layout == name) return name;  // a bundled layout, or a file in this folder without extension
-    std::ifstream index((slash == std::string::npos ? std::string() : layout.substr(0, slash + 1)) + "INDEX.tsv");
-    std::string line;
-    std::vector<std::string> columns;
-    auto split = [](const std::string &text) {
-        std::vector<std::string> out;
-        size_t at = 0;
-        for (size_t tab; (tab = text.find('\t', at)) != std::string::npos; at = tab + 1)
-            out.push_back(text.substr(at, tab - at));
-        out.push_back(text.substr(at));
-        return out;
-    };
-    if (!std::getline(index, line)) return name;
-    columns = split(line);
-    const auto column = [&](const char *want) {
-        return size_t(std::find(columns.begin(), columns.end(), want) - columns.begin());
-    };
-    const size_t namecol = column("name"), titlecol = column("title");
-    if (namecol == columns.size() || titlecol == columns.size()) return name;
-    while (std::getline(index, line)) {
-        const std::vector<std::string> cells = split(line);
-        if (cells.size() > std::max(namecol, titlecol) && cells[namecol] == name && !cells[titlecol].empty())
-            return cells[titlecol];
-    }
-    return name;
+    tools::StandardLayout s;
+    return standardof(layout, s) && !s.title.empty() ? s.title : layoutname(layout);
 }
 
 std::string shortest(double v)

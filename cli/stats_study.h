@@ -35,7 +35,7 @@ struct Study {
     std::string name;        // the layout's name: a bundled name, or the file's without folders and extension
     std::string title;       // its title (from INDEX.tsv beside the file, or the map's name), else the name
     std::string map;         // the map chosen in a GNOME .map file, or ""
-    std::string layouthash;  // tools::positionshash: the same for a shifted copy, 16 hex digits
+    std::string layouthash;  // tools::positionshash: the same for a copy shifted by whole rows, columns or levels
     int tiles = 0;
     uint64_t seed = 0;
     uint64_t deals = 0;      // N, of the whole study
@@ -62,13 +62,13 @@ std::string signaturetext(const Study &study);
 
 std::string layouthash(const tools::Layout &layout);
 
-// The name a layout goes by: a bundled name as it is, a file's name without
-// its folders and extension ("gnome_turtle" for layouts/gnome_turtle.txt).
+// The name a layout goes by: a standard layout's name (for its alias too,
+// "kmahjongg_default" for "turtle"), else a file's name without its folders
+// and extension.
 std::string layoutname(const std::string &layout);
 
-// Its title: the map's name for a map of a GNOME .map file, else the
-// "title" column of the INDEX.tsv beside the file where it has the layout's
-// name (the standard layouts have one), else the name.
+// Its title: the map's name for a map of a GNOME .map file, else a standard
+// layout's title (from the INDEX.tsv of its folder), else the name.
 std::string layouttitle(const std::string &layout, const std::string &map);
 
 // Deal numbers d < N with d = shard (mod shards), in increasing order.

@@ -80,7 +80,7 @@ std::string estimatesvg(const EstimateChart &c)
     size_t longlabel = 4, longnote = 4;
     for (const Estimate &r : c.rows) longlabel = std::max(longlabel, r.label.size()), longnote = std::max(longnote, r.note.size());
     const double left = std::min(colw * 0.38, double(longlabel) * font * 0.58 + 14);
-    const double right = std::min(colw * 0.34, double(longnote) * note * 0.56 + 14);
+    const double right = std::min(colw * 0.42, double(longnote) * note * 0.56 + 14);
     const double pw = std::max(40.0, colw - left - right);
     const double rowh = font * 1.85, top = font * 6.2, bottom = font * 3.4;
     const int height = int(top + double(std::max<size_t>(perColumn, 1)) * rowh + bottom);

@@ -25,7 +25,7 @@ head -n 1 one.jsonl | grep -q '^{"type":"study",.*"layout":"turtle",.*"seed":1,"
 tail -n 1 one.jsonl | grep -q '^{"type":"summary",' || fail "no summary line last"
 # How it was made: the build, the search, the layout's name and title.
 for line in 1 '$'; do
-    sed -n "${line}p" one.jsonl | grep -q '"version":"[0-9.]*","commit":"[^"]\+","signatures":{"classic":[0-9]*,"strong":[0-9]*,"auto":[0-9]*},"search":"auto","layout":"turtle","name":"turtle","title":"turtle",' ||
+    sed -n "${line}p" one.jsonl | grep -q '"version":"[0-9.]*","commit":"[^"]\+","signatures":{"classic":[0-9]*,"strong":[0-9]*,"auto":[0-9]*},"search":"auto","layout":"turtle","name":"kmahjongg_default","title":"Default",' ||
         fail "no provenance in line $line: $(sed -n "${line}p" one.jsonl)"
 done
 "$tavrend" stats turtle --deals 2 --search classic --json | sed -n 1p | grep -q '"search":"classic"' || fail "the search is not recorded"

@@ -79,7 +79,7 @@ expect_error "finish it with" "$tavrend" merge s0.jsonl nosummary.jsonl
 # Files older than the provenance fields still merge, among themselves, as
 # of an unknown build with the search then the default.
 "$tavrend" merge old0.jsonl old1.jsonl old2.jsonl old3.jsonl >old.txt || fail "files without provenance do not merge"
-diff <(untimed merged.txt | grep -v '^built') <(untimed old.txt | grep -v '^built') || fail "old files merge otherwise"
+diff <(untimed merged.txt | grep -v '^built\|^title') <(untimed old.txt | grep -v '^built') || fail "old files merge otherwise"
 grep -q '^built          tavrend unknown, commit unknown, bench signatures unknown$' old.txt || fail "old files: $(grep built old.txt)"
 
 # A file that starts with a byte-order mark reads as without it.

@@ -14,19 +14,20 @@ for i in 0 1; do "$tavrend" stats turtle --deals 100 --seed 9 --shard $i/2 >shar
 "$tavrend" plot turtle.jsonl -o study.svg
 "$tavrend" plot --of time turtle.jsonl -o time.svg
 "$tavrend" plot turtle.jsonl small.jsonl shard-0.jsonl shard-1.jsonl -o survey.svg
-grep -q 'turtle (144 tiles): 300 deals from seed 2' study.svg || fail "no title on the study's picture"
+grep -q 'Default (144 tiles): 300 deals from seed 2' study.svg || fail "no title on the study's picture"
 [ "$(grep -c '<g class="estimate">' survey.svg)" = 3 ] || fail "the survey does not have one row a study"
 "$tavrend" plot turtle.jsonl -o - | cmp - study.svg || fail "plot -o - differs from the file"
 
 # No deal counted twice: shards combine only when they are distinct shards
 # of one study; whole runs are rows of their own, even of the same positions
-# (the bundled Turtle is kmahjongg_default's), each with its own N.
-"$tavrend" stats "$source_dir/data/layouts/kmahjongg_default.txt" --deals 50 --seed 2 --json >kturtle.jsonl
+# (gnome_turtle is the Turtle of turtle, kmahjongg_default, moved a column),
+# each with its own N.
+"$tavrend" stats "$source_dir/data/layouts/gnome_turtle.txt" --deals 50 --seed 2 --json >kturtle.jsonl
 "$tavrend" plot turtle.jsonl kturtle.jsonl shard-0.jsonl shard-1.jsonl -o twins.svg
 [ "$(grep -c '<g class="estimate">' twins.svg)" = 3 ] || fail "two runs of one layout and a sharded study are not 3 rows"
-grep -q 'of 300[^<]*; same layout as kmahjongg_default' twins.svg || fail "no note that turtle is kmahjongg_default"
-grep -q 'of 50; same layout as turtle' twins.svg || fail "kmahjongg_default's row does not keep its own N"
-grep -q 'of 100; same layout as' twins.svg || fail "the two shards are not one row of 100 deals"
+grep -q 'of 300[^<]*; same as gnome_turtle' twins.svg || fail "no note that turtle is gnome_turtle"
+grep -q 'of 50; same as kmahjongg_default' twins.svg || fail "gnome_turtle's row does not keep its own N"
+grep -q 'of 100; same as' twins.svg || fail "the two shards are not one row of 100 deals"
 cp shard-0.jsonl copy-0.jsonl
 for c in "turtle.jsonl is given twice|turtle.jsonl turtle.jsonl" \
          "./turtle.jsonl and turtle.jsonl are one file, given twice|turtle.jsonl ./turtle.jsonl" \
