@@ -31,7 +31,9 @@ const layouts = {
 // screen a wide layout is turned a quarter, so that its tiles stay big.
 const wide = { cw: 20, ch: 26 };
 const turned = { cw: 22, ch: 22 };
-const depth = 4;
+// A level's offset: large enough that a tall stack (Four Bridges) shows each
+// of its levels.
+const depth = 7;
 const symbols = ['●', '▲', '■', '◆', '★', '✚'];
 const colours = ['#b3261e', '#1e6b34', '#1f4e9c', '#6a2c91', '#8a5a00', '#00695c'];
 
@@ -58,7 +60,7 @@ function setState(state, message) {
   $('hint').disabled = !idle;
   $('step').disabled = !idle || state === 'lost';
   $('auto').disabled = !idle || state === 'lost';
-  $('undo').disabled = !game || game.history.length === 0 || state === 'dealing';
+  $('undo').disabled = !game || (game.history.length === 0 && game.past.length === 0) || state === 'dealing';
   $('new').disabled = state === 'dealing';
   $('rescue').hidden = state !== 'lost';
   $('shuffle').hidden = state !== 'lost';
@@ -337,10 +339,19 @@ function undoMoves(count) {
 }
 
 function undo() {
-  if (!game || game.history.length === 0) return;
+  if (!game) return;
   stopAutoplay();
   say('');
-  undoMoves(1);
+  if (game.history.length > 0) {
+    undoMoves(1);
+  } else if (game.past.length > 0) {
+    // Back across a shuffle: the faces and the moves before it.
+    const before = game.past.pop();
+    game.tiles.forEach((t, i) => { t.group = before.groups[i]; });
+    Object.assign(game, before);
+    undoMoves(0);
+    say('Took back the shuffle.');
+  }
 }
 
 // The base of the game (the deal, or the last shuffle) and the moves since.
@@ -373,6 +384,7 @@ async function shuffle() {
     const r = await worker.reshuffle(tilesOf(on), { seed: Date.now() % 1000000 });
     if (mine !== generation) return;
     if (!r.tiles) throw new Error('no grouping of these tiles can be cleared');
+    game.past.push({ base: game.base, groups: game.groups, history: game.history });
     r.tiles.forEach((t, k) => { game.tiles[on[k]].group = t.group; });
     rebase();
     updateFree();
@@ -415,7 +427,8 @@ async function newGame(number) {
     const d = difficulty === 'any'
       ? await worker.deal(layout, { seed, solvable: true })
       : await worker.deal(layout, { seed, difficulty, maxTries: 300 }); // some layouts lack some classes
-    game = { number: d.seed, tiles: d.tiles.map((t) => ({ ...t, gone: false })), history: [] };
+    // past: the bases and moves before each shuffle, for Undo.
+    game = { number: d.seed, tiles: d.tiles.map((t) => ({ ...t, gone: false })), history: [], past: [] };
     game.rows = Math.max(...layout.map((p) => p.row)) + 2;
     grade = d.grade ?? null;
   } catch (error) {
@@ -512,6 +525,13 @@ $('hint').addEventListener('click', hint);
 $('step').addEventListener('click', step);
 $('auto').addEventListener('click', toggleAutoplay);
 $('undo').addEventListener('click', undo);
+// The skip link goes straight to a free tile: one Tab and Enter from the top.
+$('skip').addEventListener('click', (event) => {
+  event.preventDefault();
+  if (!game) return;
+  focused = focused >= 0 && free[focused] ? focused : firstFree();
+  $('board').querySelector(`[data-index="${focused}"]`)?.focus();
+});
 $('rescue').addEventListener('click', undoToWinnable);
 $('shuffle').addEventListener('click', shuffle);
 $('keep').addEventListener('click', keepThinking);

@@ -155,7 +155,15 @@ test('a lost game shuffled: the same cells, new faces, winnable again', async ()
   assert.notDeepEqual(after.map((t) => t.group), before.map((t) => t.group));
   assert.equal(analyze(after, { seed: 1 }).verdict, 'winnable');
   await page.screenshot({ path: `${artifacts}demo-shuffled.png`, fullPage: true });
-  // The shuffled game plays on.
+  // Undo takes the shuffle back, faces and all; the shuffled game plays on.
+  assert.ok(await page.locator('#undo').isEnabled());
+  await page.click('#undo');
+  await settled(page);
+  assert.equal(await state(page), 'lost');
+  assert.deepEqual(await table(page), before);
+  assert.ok(await page.locator('#undo').isEnabled(), 'the moves before the shuffle can be undone too');
+  await page.click('#shuffle');
+  await page.waitForSelector('body[data-state="playing"]', { timeout: 60000 });
   await page.click('#step');
   await settled(page);
   assert.equal(await left(page), after.length - 2);
@@ -181,11 +189,28 @@ test('the assist warns before a losing move, and takes it only when told to', as
     await settled(page);
   }
   const count = await left(page);
+  const board = () => page.locator('#board').boundingBox();
+  const where = await board();
   await takePair(page, losing);
   await page.locator('#warning').waitFor();
   assert.match(await page.locator('#warning-text').textContent(), /loses the game/);
   assert.equal(await page.locator('.tile.warned').count(), 2);
-  await page.screenshot({ path: `${artifacts}demo-assist.png`, fullPage: true });
+  // The warning lies over the page: the board stays under the pointer, and
+  // the warning shows on the screen, on a phone scrolled either way too.
+  assert.deepEqual(await board(), where);
+  await page.screenshot({ path: `${artifacts}demo-assist.png` });
+  const inView = async (size) => {
+    const box = await page.locator('#warning').boundingBox();
+    return box.y >= 0 && box.x >= 0 && box.y + box.height <= size.height && box.x + box.width <= size.width;
+  };
+  assert.ok(await inView(desktop));
+  await page.setViewportSize(phone);
+  for (const y of [0, 100000]) {
+    await page.evaluate((to) => window.scrollTo(0, to), y);
+    assert.ok(await inView(phone), `the warning is off a phone's screen scrolled to ${y}`);
+  }
+  await page.screenshot({ path: `${artifacts}demo-phone-assist.png` });
+  await page.setViewportSize(desktop);
   await page.click('#keep');
   assert.ok(await page.locator('#warning').isHidden());
   assert.equal(await left(page), count);
@@ -201,9 +226,10 @@ test('the assist warns before a losing move, and takes it only when told to', as
 
 test('keyboard play: Tab reaches the tiles, arrows move, Enter picks, H hints, U undoes', async () => {
   const { page, errors } = await open('game=7');
-  // Tab from the last control into the board.
-  await page.focus('#difficulty');
+  // The first Tab reaches the skip link, and Enter a free tile.
   await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement?.id), 'skip');
+  await page.keyboard.press('Enter');
   const focusedTile = () => page.evaluate(() => document.activeElement?.dataset?.index ?? null);
   const first = await focusedTile();
   assert.notEqual(first, null);
@@ -267,6 +293,19 @@ test('the layout and difficulty pickers, with the layouts\' licence named', asyn
   assert.equal(await page.locator('.tile[data-index]').count(), 144);
   assert.match(await page.locator('#grade').textContent(), /^easy \(the random player wins \d+%\)$/);
   assert.match(page.url(), /layout=turtle&game=\d{1,7}$/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('tall stacks show every level: Four Bridges, a level 6 px or more apart on the screen', async () => {
+  const { page, errors } = await open('layout=four-bridges&game=1');
+  const levels = await page.locator('.tile[data-index]').evaluateAll((tiles) => tiles.map((t) => Number(t.dataset.lev)));
+  assert.ok(Math.max(...levels) >= 3, `the highest level is ${Math.max(...levels)}`);
+  // A tile's side shows below and right of its face by one level's offset.
+  const offset = await page.locator('.tile[data-index]').first().evaluate((t) =>
+    t.querySelector('.side').getBoundingClientRect().x - t.querySelector('.face').getBoundingClientRect().x);
+  assert.ok(offset >= 6, `a level's offset is ${offset} px`);
+  await page.screenshot({ path: `${artifacts}demo-four-bridges.png`, fullPage: true });
   assert.deepEqual(errors, []);
   await page.close();
 });
