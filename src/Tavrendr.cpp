@@ -267,12 +267,7 @@ void Solver::begin(const Limits &lim)
     stop = Stop::none;
     forget();
     unprovenleft = maxtiles + 1;
-    // A limit beyond a year is no limit; it would overflow the clock.
-    constexpr double longest = 365.0 * 24 * 3600 * 1000;
-    if (!(limits.milliseconds > 0 && limits.milliseconds < longest)) limits.milliseconds = 0;
-    if (limits.milliseconds > 0)
-        deadline = started + std::chrono::duration_cast<clock::duration>(
-                                 std::chrono::duration<double, std::milli>(limits.milliseconds));
+    limits.milliseconds = deadline.start(started, limits.milliseconds);
 }
 
 // The solve of a list just read or loaded (listed false: it was rejected).
@@ -309,11 +304,7 @@ bool Solver::exhausted()
     if (stop != Stop::none) return true;
     const uint64_t work = counters.evaluations + counters.playouts;
     if (limits.work && work >= limits.work) stop = Stop::work;
-    else if ((work & pollmask) == 0) {
-        if (cancelled(limits.cancel)) stop = Stop::cancel;
-        else if (limits.milliseconds > 0 && std::chrono::steady_clock::now() >= deadline)
-            stop = Stop::time;
-    }
+    else if ((work & pollmask) == 0) stop = interrupted(limits.cancel, deadline);
     return stop != Stop::none;
 }
 

@@ -99,10 +99,12 @@ void tryswaps(Solver &s, const Board &p, const int16_t *map, Budget &b, Analysis
     auto pairup = [&](const Quartet &q, int32_t c) {
         for (int32_t j = 0; j < 4; ++j) a.partner[map[q.index[j]]] = map[q.index[partner(j, c)]];
     };
+    // Each evaluation is a unit of the call's work, and the time and the
+    // cancel hold here as in a solve.
     auto evaluate = [&] {
         ++b.evaluations;
-        if (b.limits.work && ++b.work >= b.limits.work) b.stop = Stop::work;
-        else if (!b.limits.work) ++b.work;
+        ++b.work;
+        b.exhausted();
         return s.evaluate();
     };
     for (int32_t g = 0; g < s.nquartets; ++g) {
@@ -172,12 +174,7 @@ void Budget::start(const Limits &lim, uint64_t s, Search how)
     work = evaluations = playouts = 0;
     solves = 0;
     stop = Stop::none;
-    // A limit beyond a year is no limit; it would overflow the clock.
-    constexpr double longest = 365.0 * 24 * 3600 * 1000;
-    if (!(limits.milliseconds > 0 && limits.milliseconds < longest)) limits.milliseconds = 0;
-    if (limits.milliseconds > 0)
-        deadline = t0 + std::chrono::duration_cast<clock::duration>(
-                            std::chrono::duration<double, std::milli>(limits.milliseconds));
+    limits.milliseconds = deadline.start(t0, limits.milliseconds);
 }
 
 double Budget::seconds() const { return std::chrono::duration<double>(clock::now() - t0).count(); }
@@ -200,20 +197,12 @@ Status solveposition(Solver &s, const Board &p, const bool *gone, Budget &b, uin
     uint8_t groups[maxtiles];
     const int32_t n = gather(p, gone, cells, groups, map);
 
+    // The solve gets what the call's limits leave of the work and the time.
     Limits lim;
     lim.cancel = b.limits.cancel;
-    if (b.stop == Stop::none && cancelled(lim.cancel))
-        b.stop = Stop::cancel;
-    uint64_t room = 0;  // work the caller's limit leaves; 0: no limit
-    if (b.stop == Stop::none && b.limits.work) {
-        if (b.work >= b.limits.work) b.stop = Stop::work;
-        else room = b.limits.work - b.work;
-    }
-    if (b.stop == Stop::none && b.limits.milliseconds > 0) {
-        const double ms = std::chrono::duration<double, std::milli>(b.deadline - clock::now()).count();
-        if (ms <= 0) b.stop = Stop::time;
-        else lim.milliseconds = ms;
-    }
+    const uint64_t room = b.limits.work > b.work ? b.limits.work - b.work : 0;  // 0: no limit
+    if (!b.exhausted() && b.deadline.set) lim.milliseconds = b.deadline.left();
+    if (b.stop == Stop::none && b.deadline.set && !(lim.milliseconds > 0)) b.stop = Stop::time;
     if (b.stop != Stop::none) {
         // Nothing left to solve with; the links are still wanted, and the
         // list gets every check that a solve would give it.

@@ -55,7 +55,8 @@ struct Budget {
     Limits limits;
     uint64_t seed = 0;
     Search search = Search::classic;
-    std::chrono::steady_clock::time_point t0, deadline;
+    std::chrono::steady_clock::time_point t0;
+    Deadline deadline;
     uint64_t work = 0;                      // evaluations + playouts spent
     uint64_t evaluations = 0, playouts = 0;
     int32_t solves = 0;
@@ -63,6 +64,12 @@ struct Budget {
 
     void start(const Limits &lim, uint64_t seed, Search search);
     double seconds() const;
+    // Polls the limits (poll, stops.h); true once one has stopped the call.
+    bool exhausted()
+    {
+        if (stop == Stop::none) stop = poll(limits, deadline, work);
+        return stop != Stop::none;
+    }
 };
 
 // What one call found, kept in the handle for the accessors.

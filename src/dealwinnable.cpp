@@ -49,11 +49,7 @@ public:
     {
         for (int32_t k = 0; k < n; ++k)
             cells[k] = {int8_t(positions[k].row), int8_t(positions[k].col), int8_t(positions[k].lev)};
-        constexpr double longest = 365.0 * 24 * 3600 * 1000;
-        timed = o.time_limit_ms > 0 && o.time_limit_ms < longest;
-        if (timed)
-            deadline = t0 + std::chrono::duration_cast<clock::duration>(
-                                std::chrono::duration<double, std::milli>(o.time_limit_ms));
+        deadline.start(t0, o.time_limit_ms);
     }
 
     bool redraw(uint64_t seed);
@@ -69,8 +65,7 @@ private:
     const tavrend_deal_options_t &o;
     tavrend_deal_result_t &r;
     const clock::time_point t0;
-    clock::time_point deadline;
-    bool timed = false;
+    Deadline deadline;
     Stop stop = Stop::none;             // the time limit or the cancel, once hit
     uint64_t decideleft = o.decide_work_limit; // of the budget that decides stopped draws
 
@@ -98,7 +93,7 @@ bool Dealer::cancelled()
 
 bool Dealer::halted()
 {
-    if (!cancelled() && stop == Stop::none && timed && clock::now() >= deadline) stop = Stop::time;
+    if (stop == Stop::none) stop = interrupted(o.cancel, deadline);
     return stop != Stop::none;
 }
 
@@ -119,8 +114,8 @@ Status Dealer::prove(uint64_t seed, uint64_t work)
     Limits limits;
     limits.work = work;
     limits.cancel = o.cancel;
-    if (timed) {
-        limits.milliseconds = std::chrono::duration<double, std::milli>(deadline - clock::now()).count();
+    if (deadline.set) {
+        limits.milliseconds = deadline.left();
         if (!(limits.milliseconds > 0)) {
             stop = Stop::time;
             return Status::stopped;

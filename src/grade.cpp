@@ -67,15 +67,6 @@ int32_t classof(double rate)
     return TAVREND_DIFFICULTY_EXPERT;
 }
 
-bool interrupted(Budget &b)
-{
-    if (b.stop != Stop::none) return true;
-    if (b.limits.work && b.work >= b.limits.work) b.stop = Stop::work;
-    else if (cancelled(b.limits.cancel)) b.stop = Stop::cancel;
-    else if (b.limits.milliseconds > 0 && std::chrono::steady_clock::now() >= b.deadline) b.stop = Stop::time;
-    return b.stop != Stop::none;
-}
-
 }  // namespace
 
 void wilson(int64_t wins, int64_t n, double &low, double &high)
@@ -128,7 +119,7 @@ int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int3
     Random rng;
     rng.seed(seed);
     for (; r.games < games; ++r.games) {
-        if ((r.games & 63) == 0 && interrupted(b)) break;
+        if ((r.games & 63) == 0 && b.exhausted()) break;
         r.wins += randomgame(s, rng);
         ++b.work;
     }
@@ -146,7 +137,7 @@ int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int3
     // Each walk polls the limits, as the games do; the solves within a walk
     // poll them too.  An empty deal's walks all end where they start.
     if (a.position.ntiles == 0 && r.verdict == TAVREND_VERDICT_WINNABLE) r.walks = walks;
-    for (int32_t w = r.walks; w < walks && r.verdict == TAVREND_VERDICT_WINNABLE && !interrupted(b); ++w) {
+    for (int32_t w = r.walks; w < walks && r.verdict == TAVREND_VERDICT_WINNABLE && !b.exhausted(); ++w) {
         std::fill_n(a.gone, a.position.ntiles, false);
         int32_t positions = 0, crossroads = 0, moves = 0, losing = 0;
         // What one position teaches the next: the chosen move's proof, less

@@ -18,6 +18,7 @@
 
 #include "checks.h"
 #include "layout.h"
+#include "stops.h"
 #include "random.h"
 
 namespace tavrendr {
@@ -34,21 +35,6 @@ inline bool linebefore(Cell a, Cell b)
     if (a.row != b.row) return a.row < b.row;
     if (a.col != b.col) return a.col < b.col;
     return a.lev < b.lev;
-}
-
-struct Limits {
-    uint64_t work = 0;               // evaluations + playouts; 0: none
-    double milliseconds = 0;         // wall time; 0 or less: none
-    const volatile void *cancel = nullptr; // a 32-bit flag, set by another thread
-};
-
-enum class Stop : uint8_t { none, work, time, cancel };
-
-// Whether the caller's cancel flag (a 32-bit int, plain or atomic; may be
-// null) is raised; read atomically, since another thread sets it.
-inline bool cancelled(const volatile void *flag)
-{
-    return flag && __atomic_load_n(static_cast<const volatile int32_t *>(flag), __ATOMIC_RELAXED);
 }
 
 // Which exhaustive search runs when the playouts fail: the classic one of
@@ -186,7 +172,7 @@ struct Solver {
     // --- Limits, counters, outcome ------------------------------------------
     Limits limits;
     Counters counters;
-    std::chrono::steady_clock::time_point deadline;
+    Deadline deadline;
     Stop stop = Stop::none;                  // set once a limit or the cancel is hit
     Failure failure;                         // the check a rejected call stopped at
     bool listonly = false;                   // refuse a text that is no tile list (handle API)
