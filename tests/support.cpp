@@ -1,7 +1,6 @@
 #include "support.h"
 
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -46,8 +45,30 @@ std::vector<Rejection> rejections()
 
 std::string withoutcells(const std::string &words)
 {
-    static const std::regex cell(R"( \(row -?\d+, column -?\d+, level -?\d+(, group -?\d+)?\))");
-    return std::regex_replace(words, cell, "");
+    // Reads `literal` then a number at i; false, i untouched, otherwise.
+    const auto field = [&](size_t &i, const char *literal) {
+        size_t j = i + std::char_traits<char>::length(literal);
+        if (words.compare(i, j - i, literal) != 0) return false;
+        if (j < words.size() && words[j] == '-') ++j;
+        const size_t digits = j;
+        while (j < words.size() && words[j] >= '0' && words[j] <= '9') ++j;
+        if (j == digits) return false;
+        i = j;
+        return true;
+    };
+    std::string out;
+    for (size_t i = 0; i < words.size();) {
+        size_t j = i;
+        if (field(j, " (row ") && field(j, ", column ") && field(j, ", level ")) {
+            field(j, ", group ");
+            if (j < words.size() && words[j] == ')') {
+                i = j + 1;
+                continue;
+            }
+        }
+        out += words[i++];
+    }
+    return out;
 }
 
 Tiles deal(const std::vector<Position> &positions, uint64_t seed) { return tavrendr::tools::deal(positions, seed); }
