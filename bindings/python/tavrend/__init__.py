@@ -729,7 +729,10 @@ class _StudyWork:
 
 class StudyRecords(List[Dict[str, Any]]):
     """The records of a study, one dict a deal in deal order, with the keys
-    and values of `tavrend stats --json`'s deal lines (less "type")."""
+    and values of `tavrend stats --json`'s deal lines (less "type"), and
+    .header, what its header line says of the study (less "type")."""
+
+    header: Dict[str, Any] = {}
 
     def dataframe(self) -> Any:
         """The records as a pandas DataFrame (needs pandas)."""
@@ -742,14 +745,20 @@ _RESULT_NAMES = {"solved": "cleared", "impossible": "not clearable", "stopped": 
 
 def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = None, *,
           map: Optional[str] = None, work_limit: Optional[int] = None, time_limit: Optional[float] = None,
-          search: str = "auto") -> StudyRecords:
+          search: str = "auto", min_left: bool = False) -> StudyRecords:
     """Deals and solves deals 0 .. deals-1 of a layout as `tavrend stats`
     does: deal d is dealt and solved with the library's seed for deal d of
     a study with this seed.  jobs threads (default: one a core) solve at
     once; the records come in deal order and do not depend on jobs.
 
     Each record: deal, seed, result ("cleared", "not clearable" or
-    "stopped"), status, stop, left, evaluations, playouts, nodes, seconds."""
+    "stopped"), status, stop, left, evaluations, playouts, nodes, seconds.
+    min_left=True solves each deal that cannot be cleared once more with
+    bounds 0 and its number of tiles, as `tavrend stats --min-left` does:
+    its record gets min_left, the fewest tiles any order of play leaves, and
+    min_left_proven (False when a limit stopped the minimisation: then the
+    fewest found).  .header holds what the header line of `tavrend stats
+    --json` says of the study that Python knows."""
     deals = _uint(deals, "deals")
     seed = _uint(seed, "seed")
     dealseed = require("tavrend_deal_seed")
@@ -784,11 +793,27 @@ def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = N
         status = STATUS_NAMES[r.status]
         if status == "rejected":
             raise Rejected(None, _words(r.diagnostic))
-        return {"deal": d, "seed": s, "result": _RESULT_NAMES[status], "status": status, "stop": _stop(r.stop),
-                "left": r.left, "evaluations": r.evaluations, "playouts": r.playouts, "nodes": r.nodes,
-                "seconds": r.seconds}
+        record = {"deal": d, "seed": s, "result": _RESULT_NAMES[status], "status": status, "stop": _stop(r.stop),
+                  "left": r.left}
+        if min_left and status == "impossible":
+            # As stats --min-left: bounds 0 and every tile, the library's minimisation.
+            least = solve(text.decode(), 0, n, seed=s, work_limit=work_limit or None, time_limit=time_limit or None,
+                          search=search)
+            record.update(min_left=least.left, min_left_proven=least.status == "solved")
+        record.update(evaluations=r.evaluations, playouts=r.playouts, nodes=r.nodes, seconds=r.seconds)
+        return record
 
     if jobs == 1 or deals <= 1:
-        return StudyRecords(one(d) for d in range(deals))
-    with concurrent.futures.ThreadPoolExecutor(max_workers=min(jobs, deals)) as pool:
-        return StudyRecords(pool.map(one, range(deals)))
+        records = StudyRecords(one(d) for d in range(deals))
+    else:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=min(jobs, deals)) as pool:
+            records = StudyRecords(pool.map(one, range(deals)))
+    given = layout if isinstance(layout, (str, os.PathLike)) else None
+    records.header = {
+        "version": library_version(), "search": search,
+        "layout": os.fspath(given) if given is not None else "",
+        "map": map or "", "tiles": n, "seed": seed, "deals": deals, "shard": 0, "shards": 1,
+        "work_limit": work_limit or 0, "time_limit_seconds": float(time_limit or 0), "min_left": min_left,
+        "jobs": jobs,
+    }
+    return records

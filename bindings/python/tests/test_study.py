@@ -49,3 +49,24 @@ def test_a_study_of_a_file_and_its_frame(tmp_path):
     else:
         frame = records.dataframe()
         assert list(frame["deal"]) == list(range(6)) and "result" in frame.columns
+
+
+def header_line(cli, *args):
+    return json.loads(cli("stats", *args, "--json").splitlines()[0])
+
+
+@pytest.mark.parametrize("work_limit", [None, 2000])
+def test_a_study_proves_the_fewest_tiles_left_as_stats_does(cli, work_limit):
+    args = ["turtle", "--deals", "120", "--seed", "1", "--min-left"]
+    if work_limit:
+        args += ["--work-limit", str(work_limit)]
+    records = tavrend.study("turtle", 120, seed=1, jobs=4, work_limit=work_limit, min_left=True)
+    assert untimed(records) == untimed(stats(cli, *args))
+    least = [r for r in records if "min_left" in r]
+    assert least and all(r["result"] == "not clearable" for r in least)
+    # Under the limit some minimisations stop: the fewest found, not proven.
+    assert any(not r["min_left_proven"] for r in least) == bool(work_limit)
+    header = header_line(cli, *args)
+    for key in ("version", "search", "layout", "map", "tiles", "seed", "deals", "work_limit", "time_limit_seconds",
+                "min_left"):
+        assert records.header[key] == header[key], key
