@@ -98,6 +98,16 @@ protected:
 
 // ---- usage -----------------------------------------------------------------
 
+// Studies record the commit, not where it was built: no path of the source
+// tree is compiled into the tool, nor shown by its help.
+TEST_F(Cli, NoPathOfTheBuildMachine)
+{
+    const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
+    if (!root.is_absolute() || root.string().size() < 2) GTEST_SKIP() << "no absolute source path to look for";
+    EXPECT_EQ(slurp(TAVREND_CLI).find(root.string()), std::string::npos) << root;
+    EXPECT_EQ(run("bench --help").out.find(root.string()), std::string::npos);
+}
+
 TEST_F(Cli, HelpVersionAndUsageErrors)
 {
     const Output help = run("--help");
