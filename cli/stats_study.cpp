@@ -120,15 +120,10 @@ Record solvedeal(tavrend_solver_t *solver, const Study &study, const tools::Layo
 
 Interval wilson(uint64_t k, uint64_t n)
 {
-    Interval w;
+    Interval w;  // no deals: all 0
     if (n == 0) return w;
-    const double z = 1.959963984540054, z2 = z * z, m = double(n);
-    const double p = double(k) / m;
-    const double centre = (p + z2 / (2 * m)) / (1 + z2 / m);
-    const double half = z / (1 + z2 / m) * std::sqrt(p * (1 - p) / m + z2 / (4 * m * m));
-    w.fraction = p;
-    w.low = k == 0 ? 0.0 : std::max(0.0, centre - half);
-    w.high = k == n ? 1.0 : std::min(1.0, centre + half);
+    w.fraction = double(k) / double(n);
+    tools::wilson(k, n, w.low, w.high);
     return w;
 }
 

@@ -123,7 +123,10 @@ struct Hints {
 Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &budget, Analysis &a,
                 const Hints &hints = {});
 
-// The 95% Wilson interval of wins out of n: [0, 1] when n is 0.
-void wilson(int64_t wins, int64_t n, double &low, double &high);
+// One random order of play on the layout prepared in s that takes any two
+// free tiles, whatever their groups, until fewer than two are free: pair p
+// is order[2p], order[2p + 1].  Returns the pairs taken, s._ntiles / 2 when
+// the order clears the table (some layouts get stuck, some always do).
+int32_t clearingorder(const Solver &s, Random &rng, int16_t *order);
 
 }  // namespace tavrendr

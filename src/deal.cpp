@@ -71,7 +71,7 @@ extern "C" int TAVREND_CALL tavrend_deal(const tavrend_position_t *positions, in
     for (int32_t i = 0; i < n; ++i) dealt[i] = i / 4;
     Random rng;
     rng.seed(seed);
-    for (int32_t i = n; i-- > 1;) std::swap(dealt[i], dealt[rng.next64() % uint64_t(i + 1)]);
+    shuffle(dealt, n, rng);
     for (int32_t i = 0; i < n; ++i) groups[order[i]] = dealt[i];
     return 0;
 }

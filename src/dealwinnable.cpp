@@ -209,19 +209,21 @@ bool Dealer::repair(int16_t a, int16_t b)
             earliest = std::min(earliest, slot);
         }
 
-    // Pairing k of {w, x, y, z}: w goes with member k + 1, the other two together.
-    static constexpr int8_t pairings[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
+    // The pairing codes of layout.h: code c pairs member 0 with member c and
+    // the other two together; a group of two has code pairing1 alone.
     int16_t *const plan = tables.plan;
     std::copy_n(proof, n, plan);
     for (int32_t ka = 0; ka < (count[0] == 4 ? 3 : 1); ++ka)
         for (int32_t kb = 0; kb < (count[1] == 4 ? 3 : 1); ++kb) {
             int32_t slot = 0;
-            for (int i = 0; i < 2; ++i)
+            for (int i = 0; i < 2; ++i) {
+                const int32_t c = pairing1 + (i == 0 ? ka : kb);
+                const int32_t order[4] = {0, c, secondlow(c), partner(secondlow(c), c)};
                 for (int32_t j = 0; j < count[i]; j += 2, ++slot) {
-                    const int8_t *order = pairings[i == 0 ? ka : kb];
                     plan[2 * slots[slot]] = members[i][order[j]];
                     plan[2 * slots[slot] + 1] = members[i][order[j + 1]];
                 }
+            }
             if (plays(plan, earliest)) return true;
         }
     return false;
@@ -270,22 +272,7 @@ bool Dealer::build(Random &rng)
     // makes a deal when the draws ran out of time.
     while (!cleared && r.orders < maxorders && !cancelled()) {
         ++r.orders;
-        int16_t freetiles[maxtiles];
-        int32_t p = 0;
-        for (; p < npairs; ++p) {
-            int32_t nfree = 0;
-            for (int32_t k = 0; k < n; ++k)
-                if (!s.tiles[k].removed && isfree(&s.tiles[k])) freetiles[nfree++] = int16_t(k);
-            if (nfree < 2) break;
-            const int32_t i = int32_t(rng.next() % uint32_t(nfree));
-            int32_t j = int32_t(rng.next() % uint32_t(nfree - 1));
-            j += j >= i;
-            proof[2 * p] = freetiles[i];
-            proof[2 * p + 1] = freetiles[j];
-            s.tiles[freetiles[i]].removed = s.tiles[freetiles[j]].removed = true;
-        }
-        clearremoved();
-        cleared = p == npairs;
+        cleared = clearingorder(s, rng, proof) == npairs;
     }
     if (!cleared) return false;
 
@@ -293,7 +280,7 @@ bool Dealer::build(Random &rng)
     // number of pairs the last slot is the group of two, as in the rule.
     int16_t slot[maxpairs];
     for (int32_t i = 0; i < npairs; ++i) slot[i] = int16_t(i);
-    for (int32_t i = npairs; i-- > 1;) std::swap(slot[i], slot[rng.next() % uint32_t(i + 1)]);
+    shuffle(slot, npairs, rng);
     for (int32_t i = 0; i < npairs; ++i)
         groups[proof[2 * slot[i]]] = groups[proof[2 * slot[i] + 1]] = i / 2;
     setstep();

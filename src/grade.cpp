@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "handle.h"
+#include "wilson.h"
 
 namespace tavrendr {
 
@@ -68,20 +69,6 @@ int32_t classof(double rate)
 }
 
 }  // namespace
-
-void wilson(int64_t wins, int64_t n, double &low, double &high)
-{
-    if (n <= 0) {
-        low = 0;
-        high = 1;
-        return;
-    }
-    const double z = 1.959963984540054, z2 = z * z, p = double(wins) / double(n), m = double(n);
-    const double centre = (p + z2 / (2 * m)) / (1 + z2 / m);
-    const double half = z / (1 + z2 / m) * std::sqrt(p * (1 - p) / m + z2 / (4 * m * m));
-    low = wins == 0 ? 0.0 : std::max(0.0, centre - half);
-    high = wins == n ? 1.0 : std::min(1.0, centre + half);
-}
 
 }  // namespace tavrendr
 

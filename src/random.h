@@ -35,4 +35,18 @@ private:
     uint64_t state = 0;
 };
 
+// Fisher-Yates from the last item down, each swap partner a full draw
+// reduced modulo the items left: the shuffle of the dealing rule, and of
+// every other list the library shuffles.
+template <typename T>
+void shuffle(T *items, int32_t n, Random &rng)
+{
+    for (int32_t i = n; i-- > 1;) {
+        const uint64_t j = rng.next64() % uint64_t(i + 1);
+        const T t = items[i];
+        items[i] = items[j];
+        items[j] = t;
+    }
+}
+
 }  // namespace tavrendr

@@ -29,28 +29,11 @@ bool build(const Solver &s, const uint8_t *groups, Random &rng, uint8_t *out)
         for (int32_t i = 0; i < n; i += 2) labels[nlabels++] = sorted[i];
     }
     for (int32_t attempt = 0; attempt < maxbuilds; ++attempt) {
-        Table t;
-        t.start(s);
-        int16_t open[maxtiles];
-        int32_t nopen = 0, npaired = 0;
-        int16_t pairs[maxpairs][2];
-        auto add = [&](int32_t k) { open[nopen++] = int16_t(k); };
-        for (int32_t i = 0; i < s.nstartfree; ++i) add(s.startfree[i]);
-        while (nopen >= 2) {
-            int16_t two[2];
-            for (int16_t &x : two) {
-                const int32_t i = int32_t(rng.next64() % uint64_t(nopen));
-                x = open[i];
-                open[i] = open[--nopen];
-            }
-            for (int16_t x : two) t.take(s, x, add);
-            pairs[npaired][0] = two[0];
-            pairs[npaired][1] = two[1];
-            ++npaired;
-        }
+        int16_t order[maxtiles];
+        const int32_t npaired = clearingorder(s, rng, order);
         if (2 * npaired != n) continue;
-        for (int32_t i = nlabels; i-- > 1;) std::swap(labels[i], labels[rng.next64() % uint64_t(i + 1)]);
-        for (int32_t i = 0; i < npaired; ++i) out[pairs[i][0]] = out[pairs[i][1]] = labels[i];
+        shuffle(labels, nlabels, rng);
+        for (int32_t i = 0; i < npaired; ++i) out[order[2 * i]] = out[order[2 * i + 1]] = labels[i];
         return true;
     }
     return false;
@@ -174,8 +157,7 @@ int TAVREND_CALL tavrend_rescue(tavrend_solver_t *solver, const char *tiles, con
     if (now_tiles.ntiles > 0) {
         Board draw = now_tiles;
         for (; r.draws < maxdraws && b.stop == Stop::none && !a.shuffled; ++r.draws) {
-            for (int32_t i = draw.ntiles; i-- > 1;)
-                std::swap(draw.group[i], draw.group[rng.next64() % uint64_t(i + 1)]);
+            shuffle(draw.group, draw.ntiles, rng);
             if (solveposition(s, draw, nullptr, b, drawwork, map) == Status::solved) {
                 a.shuffled = true;
                 r.uniform = 1;

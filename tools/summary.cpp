@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "wilson.h"
+
 namespace tavrendr::tools {
 
 uint64_t nearestrank(double p, uint64_t n)
@@ -17,5 +19,7 @@ double percentile(const std::vector<double> &sorted, double p)
     if (sorted.empty()) return 0;
     return sorted[size_t(nearestrank(p, sorted.size())) - 1];
 }
+
+void wilson(uint64_t k, uint64_t n, double &low, double &high) { tavrendr::wilson(k, n, low, high); }
 
 }  // namespace tavrendr::tools

@@ -15,4 +15,8 @@ uint64_t nearestrank(double p, uint64_t n);
 // The p-th percentile of values sorted ascending; 0 when there are none.
 double percentile(const std::vector<double> &sorted, double p);
 
+// The 95% Wilson interval of k successes out of n (the library's rule,
+// src/wilson.h): [0, 1] when n is 0.
+void wilson(uint64_t k, uint64_t n, double &low, double &high);
+
 }  // namespace tavrendr::tools
