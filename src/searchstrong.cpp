@@ -45,6 +45,11 @@ constexpr uint8_t fulldomain = 0b111;  // bit p - 1 for pairing p
 
 constexpr uint8_t only(int32_t pairing) { return uint8_t(1u << (pairing - 1)); }
 
+// The members in a mask of four, or the pairings in a domain.  A table:
+// without a popcount instruction in the target, std::popcount is a call,
+// and it cost an eighth of the search's time in the evaluation.
+constexpr uint8_t bits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
 
 // The members that member i may pair with under the pairings of a domain:
 // adjacency[domain][i], a mask of members.
@@ -81,7 +86,7 @@ int32_t Solver::evaluatedomains(const uint8_t *domain)
     auto go = [&](int32_t g, int32_t slot) {
         gonemask[g] |= uint8_t(1u << slot);
         todo[tail++] = strong.members[g][slot];
-        const int n = std::popcount(gonemask[g]);
+        const int n = bits[gonemask[g]];
         if (n == 2 || n == 4) left -= 2;
     };
     auto freed = [&](int32_t n) {
@@ -236,7 +241,7 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
     for (int32_t p = 0, quiet = 0; quiet < nopen; p = p + 1 == nopen ? 0 : p + 1) {
         const int32_t g = groups[p];
         ++quiet;
-        if (std::popcount(domain[g]) < 2) continue;
+        if (bits[domain[g]] < 2) continue;
         for (int32_t c = pairing1; c <= pairing3; ++c) {
             const uint8_t d = domain[g];
             if (!(d & only(c))) continue;
@@ -266,7 +271,7 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
     double best = -1;
     for (int32_t p = 0; p < nopen; ++p) {
         const int32_t g = groups[p];
-        const int n = std::popcount(domain[g]);
+        const int n = bits[domain[g]];
         if (n < 2) continue;
         int32_t sum = 0;
         for (int32_t c = pairing1; c <= pairing3; ++c)
