@@ -254,6 +254,18 @@ TEST(DealWinnable, AnyOrderOfThePositionsGetsTheSameDeal)
                 EXPECT_EQ(d.r.method, want->r.method);
                 EXPECT_TRUE(same(*l, d.groups, want->groups));
                 EXPECT_TRUE(check(*l, d).legal);
+                // The handle serves the proof on l's own indices.
+                for (int32_t p = 0; p < d.r.npairs; ++p) {
+                    tavrend_tile_t pair[2];
+                    ASSERT_EQ(tavrend_solution_pair(h.h, p, pair), 0);
+                    EXPECT_TRUE(std::minmax(pair[0].index, pair[1].index) ==
+                                std::minmax(d.r.proof[2 * p], d.r.proof[2 * p + 1]));
+                    for (const tavrend_tile_t &t : pair) {
+                        const tavrend_position_t q = l->positions[size_t(t.index)];
+                        ASSERT_TRUE(t.row == q.row && t.col == q.col && t.lev == q.lev &&
+                                    t.group == d.groups[size_t(t.index)]);
+                    }
+                }
             }
         }
     }
