@@ -87,7 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::vector<uint8_t> before = buffer;
     char *p = reinterpret_cast<char *>(buffer.data() + guardbytes);
 
-    // A trial on the handle API with the seed tavrend() is about to take.
+    // A trial on the handle API with the seed tavrend() is about to take,
+    // on the text with every separator a blank: the handle API refuses a
+    // letter or a text of separators alone, which tavrend() reads as
+    // separators and no tile.
+    std::string plain = text;
+    for (char &c : plain)
+        if (c < '0' || c > '9') c = ' ';
     const uint64_t seed = uint64_t(std::time(nullptr));
     tavrend_solver_t *h = tavrend_solver_create();
     FUZZ_CHECK(h != nullptr, "");
@@ -97,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     o.work_limit = trialwork;
     tavrend_result_t trial{};
     trial.size = sizeof trial;
-    FUZZ_CHECK(tavrend_solve(h, text.c_str(), a, b, &o, &trial) == 0, "");
+    FUZZ_CHECK(tavrend_solve(h, plain.c_str(), a, b, &o, &trial) == 0, "");
     const int32_t trialpairs = trial.npairs + trial.unproven_npairs;  // a stopped solve's unproven play
     std::string trialtext(size_t(24 * trialpairs) + 1, '\0');
     FUZZ_CHECK(tavrend_solution_text(h, trialtext.data(), trialtext.size()) == 24 * trialpairs, "");

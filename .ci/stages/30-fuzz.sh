@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzing: builds the libFuzzer targets and the differential fuzz with clang
 # and the sanitizers, replays every saved regression case, then fuzzes each
-# target briefly on its corpus (about a minute in all).
+# target briefly on its corpus (about four minutes in all).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -18,7 +18,7 @@ dir=build-fuzz-ci
 FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)} fuzz/build.sh "$dir"
 fuzz/seeds.sh "$dir"
 bin=$dir/fuzz
-targets="entry solve layouts"
+targets="entry solve layouts deal winnable analyze grade rescue names"
 
 # 1. Regressions: every saved input once, and the hand-made corpus.
 for t in $targets; do
@@ -47,11 +47,15 @@ fi
 
 # 2. A short run of each target; any finding fails the stage.
 run() {
-  local t=$1 seconds=$2 dict=fuzz/tavrend.dict
-  [ "$t" = layouts ] && dict=fuzz/layouts.dict
-  mkdir -p "$dir/artifacts/$t"
+  local t=$1 seconds=$2 dict=()
+  # The tile-list targets get its tokens; the structured ones read bytes as choices.
+  case $t in
+    entry | solve) dict=(-dict=fuzz/tavrend.dict) ;;
+    layouts) dict=(-dict=fuzz/layouts.dict) ;;
+  esac
+  mkdir -p "$dir/artifacts/$t" "$dir/corpus/$t"
   "$bin/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=6000 \
-    -dict="$dict" -artifact_prefix="$dir/artifacts/$t/" -print_final_stats=1 \
+    "${dict[@]}" -artifact_prefix="$dir/artifacts/$t/" -print_final_stats=1 \
     "$dir/corpus/$t" >"$dir/run-$t.log" 2>&1 ||
     { tail -n 60 "$dir/run-$t.log"; echo "fuzz: $t found a failing input (in $dir/artifacts/$t)" >&2; exit 1; }
   grep -E '^stat::number_of_executed_units' "$dir/run-$t.log" | sed "s/^/fuzz: $t /"
@@ -59,5 +63,16 @@ run() {
 run entry 20
 run solve 20
 run layouts 10
+# The entries past the solve, with more time where the inputs are slow and
+# the paths many.  On the library before their fixes, each found its saved
+# defects again from an empty corpus well within its time: analyze in 3-6 s,
+# winnable in 8-17 s, names in 0.3 s, grade in 0.2 s and its hang at the
+# 20 s timeout.
+run names 10
+run deal 10
+run winnable 35
+run analyze 35
+run grade 30
+run rescue 30
 "$bin/fuzz_differential" --seconds 10 --from "$(date +%s)" --save "$dir/mismatches"
 echo "fuzz: passed"
