@@ -59,7 +59,7 @@ const char *const seedrule =
     "--shard I/K runs the deals d with d mod K = I and writes JSON lines: a header, one line a deal, a summary.\n"
     "`tavrend merge` puts the K shards together.  A shard cut short (killed) is finished by --resume FILE,\n"
     "which appends the missing deals and the summary to FILE; the options given with it must be FILE's study,\n"
-    "and the build's bench signatures those FILE records.  --resume FILE --deals M grows a study of N deals\n"
+    "and this build's bench signature of its search the one FILE records.  --resume FILE --deals M grows a study of N deals\n"
     "to M > N: deals 0 .. N-1 stay as they are, and the file becomes what an M-deal run writes.\n"
     "A file being written is locked: a second --resume of it refuses.\n"
     "\n"
@@ -229,12 +229,12 @@ void agree(const Options &o, const Study &st, const std::string &file)
     }
     // Deals solved by a search that behaves otherwise would not be those
     // of the study.
-    const Study here = thisbuild();
-    if (!st.signatures.empty() && st.signatures != here.signatures)
-        throw Error(file + " was made by a build whose searches behave otherwise (bench signatures " +
-                    signaturetext(st) + ", commit " + st.commit + "; this build: " + signaturetext(here) +
-                    ", commit " + here.commit + "); go on with that build");
-    if (st.signatures.empty())
+    Study here = thisbuild();
+    here.search = st.search;
+    if (signatureof(st) && signatureof(st) != signatureof(here))
+        throw Error(file + " was made by a build whose search behaves otherwise (" + signaturemisfit(st, here) +
+                    "); go on with that build");
+    if (!signatureof(st))
         std::fprintf(stderr, "tavrend: warning: %s does not record the build that made it; going on with this one\n",
                      file.c_str());
 }

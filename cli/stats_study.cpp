@@ -34,6 +34,23 @@ std::string signaturetext(const Study &study)
     return out.empty() ? "unknown" : out;
 }
 
+uint64_t signatureof(const Study &study)
+{
+    for (const auto &[name, value] : study.signatures)
+        if (name == searchname(study.search)) return value;
+    return 0;
+}
+
+std::string signaturemisfit(const Study &got, const Study &want)
+{
+    auto one = [](const Study &s) {
+        const uint64_t v = signatureof(s);
+        return (v ? std::to_string(v) : std::string("unknown")) + " (commit " + (s.commit.empty() ? "unknown" : s.commit) +
+               ")";
+    };
+    return std::string("the ") + searchname(got.search) + " search's bench signature " + one(got) + ", not " + one(want);
+}
+
 std::string layouthash(const tools::Layout &layout) { return tools::positionshash(layout); }
 
 namespace {
@@ -553,9 +570,7 @@ std::string misfit(const Study &want, const Study &got)
         return std::string(got.minleft ? "" : "no ") + "--min-left, not " + (want.minleft ? "" : "no ") + "--min-left";
     if (want.grade != got.grade)
         return std::string(got.grade ? "" : "no ") + "--grade, not " + (want.grade ? "" : "no ") + "--grade";
-    if (want.signatures != got.signatures)
-        return "bench signatures " + signaturetext(got) + " (commit " + (got.commit.empty() ? "unknown" : got.commit) +
-               "), not " + signaturetext(want) + " (commit " + (want.commit.empty() ? "unknown" : want.commit) + ")";
+    if (signatureof(want) != signatureof(got)) return signaturemisfit(got, want);
     return "";
 }
 

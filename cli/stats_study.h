@@ -60,6 +60,13 @@ Study thisbuild();
 // "unknown" when there are none.
 std::string signaturetext(const Study &study);
 
+// The bench signature of the search the study ran, 0 when it does not
+// record one: what tells whether two builds solve its deals alike.
+uint64_t signatureof(const Study &study);
+
+// "the auto search's bench signature 1 (commit abc), not 2164451522 (commit def)"
+std::string signaturemisfit(const Study &got, const Study &want);
+
 std::string layouthash(const tools::Layout &layout);
 
 // The name a layout goes by: a standard layout's name (for its alias too,
@@ -196,8 +203,8 @@ Record recordfrom(const Json &j);
 // `got` has it against `want` ("seed 7, not 1"); "" when all agree.  What
 // changes results must agree: the positions, the seed, the number of deals
 // and of shards, the limits, the search, --min-left, --grade and the bench
-// signatures.  The commit and the version may differ where the signatures
-// do not: the search then behaves the same.
+// signature of that search.  The commit and the version may differ where
+// it does not: the search then behaves the same.
 std::string misfit(const Study &want, const Study &got);
 
 }  // namespace tavrendr::cli::stats

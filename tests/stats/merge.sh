@@ -19,7 +19,8 @@ printf '0 0 0\n0 2 0\n0 4 0\n0 6 0\n0 8 0\n0 10 0\n0 12 0\n0 14 0\n' >row.txt
 # Made by a build whose search behaves otherwise; and by one that recorded
 # nothing of how it was made (its search kept, so that the build is what
 # differs).
-sed -E 's/"strong":[0-9]+/"strong":1/' s1.jsonl >build.jsonl
+sed -E 's/"auto":[0-9]+/"auto":1/' s1.jsonl >build.jsonl
+sed -E 's/"classic":[0-9]+/"classic":1/' s1.jsonl >classic.jsonl  # a search this study does not run
 old() { sed -E 's/"(version|commit|name|title)":"[^"]*",//g; s/"signatures":\{[^}]*\},//; s/"min_left":(true|false),//; s/,"jobs":[0-9]+//' "$@"; }
 for i in 0 1 2 3; do old s$i.jsonl >old$i.jsonl; done
 
@@ -46,8 +47,8 @@ cases=(
     "limit.jsonl does not fit s0.jsonl: work limit 1000, not 2000|s0.jsonl limit.jsonl s2.jsonl s3.jsonl"
     "search.jsonl does not fit s0.jsonl: search classic, not auto|s0.jsonl search.jsonl s2.jsonl s3.jsonl"
     "minleft.jsonl does not fit s0.jsonl: --min-left, not no --min-left|s0.jsonl minleft.jsonl s2.jsonl s3.jsonl"
-    "build.jsonl does not fit s0.jsonl: bench signatures classic 779455768, strong 1, auto |s0.jsonl build.jsonl s2.jsonl s3.jsonl"
-    "old1.jsonl does not fit s0.jsonl: bench signatures unknown (commit unknown), not classic|s0.jsonl old1.jsonl s2.jsonl s3.jsonl"
+    "build.jsonl does not fit s0.jsonl: the auto search's bench signature 1 (commit|s0.jsonl build.jsonl s2.jsonl s3.jsonl"
+    "old1.jsonl does not fit s0.jsonl: the auto search's bench signature unknown (commit unknown), not|s0.jsonl old1.jsonl s2.jsonl s3.jsonl"
     "1 of 4 shards missing: 3/4|s0.jsonl s1.jsonl s2.jsonl"
     "3 of 4 shards missing: 0/4, 1/4, 3/4|s2.jsonl"
     "shard 1/4 is given twice: s1.jsonl and s1.jsonl|s0.jsonl s1.jsonl s2.jsonl s3.jsonl s1.jsonl"
@@ -75,6 +76,9 @@ for c in "${cases[@]}"; do
 done
 expect_error "FILE is required" "$tavrend" merge
 expect_error "finish it with" "$tavrend" merge s0.jsonl nosummary.jsonl
+
+"$tavrend" merge s0.jsonl classic.jsonl s2.jsonl s3.jsonl >/dev/null 2>&1 ||
+    fail "another search's signature keeps shards of an auto study apart"
 
 # Files older than the provenance fields still merge, among themselves, as
 # of an unknown build with the search then the default.

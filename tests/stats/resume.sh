@@ -36,8 +36,8 @@ expect_error "done.jsonl is a study with time limit 0 s" "$tavrend" stats turtle
 expect_error "done.jsonl is a study with shard 1/3" "$tavrend" stats turtle --resume done.jsonl --shard 1/4
 expect_error "done.jsonl is a study with search auto" "$tavrend" stats turtle --resume done.jsonl --search classic
 expect_error "done.jsonl is a study with no --min-left" "$tavrend" stats turtle --resume done.jsonl --min-left
-sed -E 's/"classic":[0-9]+/"classic":1/' done.jsonl >other.jsonl
-expect_error "other.jsonl was made by a build whose searches behave otherwise (bench signatures classic 1, strong" \
+sed -E 's/"auto":[0-9]+/"auto":1/' done.jsonl >other.jsonl
+expect_error "other.jsonl was made by a build whose search behaves otherwise (the auto search's bench signature 1 (commit" \
     "$tavrend" stats --resume other.jsonl
 expect_error "no standard layout or file called no-such-layout" "$tavrend" stats no-such-layout --resume done.jsonl
 cmp s1.jsonl done.jsonl || fail "a refused resume changed a complete file"
