@@ -777,11 +777,13 @@ def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = N
     lib = library()
     prefixes = [b"%d %d %d " % (p.row, p.col, p.lev) for p in positions]
     local = threading.local()
+    threads: List[_StudyWork] = []  # every thread's work, for Ctrl-C
 
     def one(d: int) -> Dict[str, Any]:
         w: Optional[_StudyWork] = getattr(local, "work", None)
         if w is None:
             w = local.work = _StudyWork(n, _options(0, time_limit or None, work_limit or None, search, Cancel()))
+            threads.append(w)
         s = dealseed(seed, d)
         if lib.tavrend_deal(array, n, s, w.groups) != 0:
             raise TavrendError(_UNDEALABLE)
@@ -806,8 +808,19 @@ def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = N
     if jobs == 1 or deals <= 1:
         records = StudyRecords(one(d) for d in range(deals))
     else:
-        with concurrent.futures.ThreadPoolExecutor(max_workers=min(jobs, deals)) as pool:
-            records = StudyRecords(pool.map(one, range(deals)))
+        pool = concurrent.futures.ThreadPoolExecutor(max_workers=min(jobs, deals))
+        futures = [pool.submit(one, d) for d in range(deals)]
+        try:
+            records = StudyRecords(f.result() for f in futures)
+        except KeyboardInterrupt:
+            # Ctrl-C: the deals not started are dropped, the running ones stopped.
+            for f in futures:
+                f.cancel()
+            for w in threads:
+                w.cancel.set()
+            raise
+        finally:
+            pool.shutdown(wait=True)
     given = layout if isinstance(layout, (str, os.PathLike)) else None
     records.header = {
         "version": library_version(), "search": search,

@@ -75,3 +75,12 @@ def test_argument_errors_say_what_is_wanted():
     assert len({tavrend.solve([]).seed for _ in range(20)}) == 20
     r = tavrend.solve(tavrend.deal("turtle", seed=3), seed=3)
     assert "pairs=<72 items>" in repr(r) and len(repr(r)) < 400
+
+
+def test_ctrl_c_stops_a_study_on_threads():
+    # Without the stop, the deals left would run for a minute.
+    timer = threading.Timer(0.2, lambda: os.kill(os.getpid(), signal.SIGINT))
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        tavrend.study("turtle", 50000, seed=1, jobs=2)
+    timer.join()
