@@ -160,36 +160,49 @@ void Solver::restoremembers()
 // sequence[] in the order taken.  Members must be in input order.
 void Solver::replay()
 {
-    nsequence = 0;
-    int32_t left = _ntiles;
-    uint8_t blocked[maxtiles];
-    startblocks(blocked);
-    auto take = [&](int16_t a, int16_t b) {
-        if (!openbytes.open[blocked[a]] || !openbytes.open[blocked[b]]) return;
-        for (int16_t k : {a, b}) {
-            blocked[k] |= gonebit;
-            unblock(blocked, k, [](int32_t) {});
-            tiles[k].removed = true;
-        }
-        if (linebefore(where[b], where[a])) std::swap(a, b);
-        sequence[nsequence][0] = a;
-        sequence[nsequence][1] = b;
-        ++nsequence;
-        left -= 2;
+    int16_t pairs[maxtiles];
+    int32_t n = 0;
+    auto add = [&](int16_t a, int16_t b) {
+        pairs[n++] = a;
+        pairs[n++] = b;
     };
-    for (int32_t last = -1; last != left;) {
-        last = left;
-        for (int32_t i = 0; i < nquartets; ++i) {
-            const int32_t code = qt[i].beststate;
-            const int16_t *m = qt[i].index;
-            if (code == twomember) {
-                take(m[0], m[1]);
-            } else if (code >= pairing1 && code <= pairing3) {
-                take(m[0], m[code]);
-                take(m[secondlow(code)], m[partner(secondlow(code), code)]);
-            }
+    for (int32_t i = 0; i < nquartets; ++i) {
+        const int32_t code = qt[i].beststate;
+        const int16_t *m = qt[i].index;
+        if (code == twomember) {
+            add(m[0], m[1]);
+        } else if (code >= pairing1 && code <= pairing3) {
+            add(m[0], m[code]);
+            add(m[secondlow(code)], m[partner(secondlow(code), code)]);
         }
     }
+    uint8_t blocked[maxtiles];
+    startblocks(blocked);
+    playpasses(blocked, pairs, n / 2);
+}
+
+int32_t Solver::playpasses(uint8_t (&b)[maxtiles], const int16_t *pairs, int32_t npairs)
+{
+    nsequence = 0;
+    int32_t taken = 0;
+    for (int32_t last = -1; last != taken;) {
+        last = taken;
+        for (int32_t p = 0; p < npairs; ++p) {
+            int16_t x = pairs[2 * p], y = pairs[2 * p + 1];
+            if (!openbytes.open[b[x]] || !openbytes.open[b[y]]) continue;
+            for (int16_t k : {x, y}) {
+                b[k] |= gonebit;
+                unblock(b, k, [](int32_t) {});
+                tiles[k].removed = true;
+            }
+            if (linebefore(where[y], where[x])) std::swap(x, y);
+            sequence[nsequence][0] = x;
+            sequence[nsequence][1] = y;
+            ++nsequence;
+            taken += 2;
+        }
+    }
+    return taken;
 }
 
 void Solver::writelines(char *out) const

@@ -150,34 +150,25 @@ void Dealer::clearremoved()
 }
 
 // Whether the pairs of plan can all be taken, from pair `from` on once the
-// pairs before it are gone, by the solver's free-tile test on the links of
-// the last tile list read (the positions never change).  With the pairs
-// fixed, taking any pair whose tiles are free never spoils another, so
-// taking them pass after pass as they come free decides it; the order taken
-// then becomes the proof.
+// pairs before it are gone, on the links of the last tile list prepared
+// (the positions never change).  With the pairs fixed, taking any pair
+// whose tiles are free never spoils another, so the solver's replay by
+// passes decides it; the order taken then becomes the proof.
 bool Dealer::plays(const int16_t *plan, int32_t from)
 {
-    const int32_t npairs = n / 2;
-    clearremoved();
-    for (int32_t k = 0; k < 2 * from; ++k) s.tiles[plan[k]].removed = true;
-    int16_t *const order = tables.played;
-    bool taken[maxpairs] = {};
-    int32_t next = 2 * from;
-    for (bool progress = true; progress && next < n;) {
-        progress = false;
-        for (int32_t p = from; p < npairs; ++p) {
-            if (taken[p]) continue;
-            Tile *a = &s.tiles[plan[2 * p]], *b = &s.tiles[plan[2 * p + 1]];
-            if (!isfree(a) || !isfree(b)) continue;
-            a->removed = b->removed = true;
-            taken[p] = progress = true;
-            order[next++] = plan[2 * p];
-            order[next++] = plan[2 * p + 1];
-        }
+    uint8_t b[maxtiles];
+    s.startblocks(b);
+    for (int32_t k = 0; k < 2 * from; ++k) {
+        b[plan[k]] |= gonebit;
+        s.unblock(b, plan[k], [](int32_t) {});
     }
+    const int32_t taken = s.playpasses(b, plan + 2 * from, n / 2 - from);
     clearremoved();
-    if (next < n) return false;
-    std::copy(order + 2 * from, order + n, proof + 2 * from);
+    if (2 * from + taken < n) return false;
+    for (int32_t p = 0; p < s.nsequence; ++p) {
+        proof[2 * (from + p)] = s.sequence[p][0];
+        proof[2 * (from + p) + 1] = s.sequence[p][1];
+    }
     setstep();
     return true;
 }

@@ -23,7 +23,6 @@ struct Dealing {
     int16_t step[maxtiles];               // where each position stands in proof
     int16_t kept[maxtiles];               // the proof before a swap
     int16_t plan[maxtiles];               // a proof tried after a swap
-    int16_t played[maxtiles];             // the order in which a plan plays
 };
 
 }  // namespace tavrendr

@@ -197,6 +197,11 @@ struct Solver {
     Slice strongslice(uint64_t until);
     void restoremembers();                   // undo the member rotations of the search
     void replay();                           // play beststate, filling sequence
+    // The replay by passes, of any pairs (pair p is pairs[2p], pairs[2p+1])
+    // on block bytes b: pass after pass, each pair taken as soon as both of
+    // its tiles are free, into sequence in the order taken (each pair in
+    // line order) and marked removed.  Returns the tiles taken.
+    int32_t playpasses(uint8_t (&b)[maxtiles], const int16_t *pairs, int32_t npairs);
     int64_t assign(int32_t a, int32_t b, uint64_t seed, Search search); // pairings within the bounds: maxleft + 2
 
     // Runs a whole solve of text (read, assign, replay) and says how it ended.
