@@ -266,6 +266,22 @@ TEST(Api, AWorkLimitStopsAtTheSamePlaceEveryTime)
         ASSERT_EQ(r.result.status, TAVREND_STOPPED) << limit;
         EXPECT_EQ(r.result.evaluations + r.result.playouts, limit);
     }
+
+    // And with both searches taking turns, in either one's turn: a Turtle
+    // that the classic search clears after some 26,000 units of work, while
+    // the stronger one has had its share.
+    const std::string turns = support::text(support::deal(support::layout("kmahjongg_default"), 25));
+    tavrend_options_t a = seeded(25);
+    a.flags = TAVREND_SEARCH_AUTO;
+    for (uint64_t limit : {800u, 1500u, 3000u, 7000u, 15000u, 26000u}) {
+        a.work_limit = limit;
+        const Outcome r = solve(h.h, turns, 0, 0, a);
+        ASSERT_EQ(r.result.status, TAVREND_STOPPED) << limit;
+        EXPECT_EQ(r.result.evaluations + r.result.playouts, limit);
+        EXPECT_EQ(solve(h.h, turns, 0, 0, a).result.nodes, r.result.nodes) << limit;
+    }
+    a.work_limit = 0;
+    EXPECT_EQ(solve(h.h, turns, 0, 0, a).result.status, TAVREND_SOLVED);
 }
 
 TEST(Api, AStoppedSolveOffersTheBestPlayoutUnproven)
@@ -273,7 +289,7 @@ TEST(Api, AStoppedSolveOffersTheBestPlayoutUnproven)
     Handle h;
     const support::Tiles tiles = support::deal(support::layout("kmahjongg_default"), 96);
     const std::string list = support::text(tiles);
-    for (uint32_t flags : {0u, uint32_t(TAVREND_SEARCH_STRONG)}) {
+    for (uint32_t flags : {0u, uint32_t(TAVREND_SEARCH_STRONG), uint32_t(TAVREND_SEARCH_AUTO)}) {
         tavrend_options_t o = seeded(4);
         o.flags = flags;
         o.work_limit = 100;  // within the playouts: nothing clears
