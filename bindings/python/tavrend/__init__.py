@@ -761,7 +761,6 @@ def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = N
     --json` says of the study that Python knows."""
     deals = _uint(deals, "deals")
     seed = _uint(seed, "seed")
-    dealseed = require("tavrend_deal_seed")
     positions = _layout(layout, map)
     array, n = _positions_c(positions), len(positions)
     _search_flag(search)
@@ -775,6 +774,13 @@ def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = N
     # one solve on the thread's handle into the thread's own structs, and
     # no pairs read back.
     lib = library()
+    # The dealing rule and the seed of a deal take microseconds: called
+    # through PyDLL they keep the GIL, so a thread takes it once a deal, for
+    # its solve, and not three times.
+    held = ctypes.PyDLL(library_path())
+    dealgroups, dealseed = held.tavrend_deal, held.tavrend_deal_seed
+    dealgroups.restype, dealgroups.argtypes = lib.tavrend_deal.restype, lib.tavrend_deal.argtypes
+    dealseed.restype, dealseed.argtypes = ctypes.c_uint64, [ctypes.c_uint64, ctypes.c_uint64]
     prefixes = [b"%d %d %d " % (p.row, p.col, p.lev) for p in positions]
     local = threading.local()
     threads: List[_StudyWork] = []  # every thread's work, for Ctrl-C
@@ -785,7 +791,7 @@ def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = N
             w = local.work = _StudyWork(n, _options(0, time_limit or None, work_limit or None, search, Cancel()))
             threads.append(w)
         s = dealseed(seed, d)
-        if lib.tavrend_deal(array, n, s, w.groups) != 0:
+        if dealgroups(array, n, s, w.groups) != 0:
             raise TavrendError(_UNDEALABLE)
         text = b"".join([t + b"%d\n" % g for t, g in zip(prefixes, w.groups[:n])])
         options, r = w.options, w.result
