@@ -426,7 +426,7 @@ typedef struct tavrend_deal_options_t {
     uint64_t decide_work_limit; /* of the call: evaluations + playouts for solving again
                               the draws that work_limit stopped, until each is decided;
                               once it is spent a stopped draw is dropped and the deal
-                              is no longer uniform.  0: none spent (default 20000) */
+                              is no longer uniform.  0: none spent (default 100000) */
 } tavrend_deal_options_t;
 
 /* Result of tavrend_deal_winnable.  Set size to sizeof(tavrend_deal_result_t). */

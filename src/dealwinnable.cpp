@@ -28,10 +28,10 @@ constexpr int32_t defaultdraws = 3;
 constexpr int32_t swapspertile = 2;
 constexpr uint64_t drawwork = 500;
 constexpr uint64_t swapwork = 50;
-// Decides nearly every Turtle draw (of 600, the hardest took 51,419 units,
-// the mean 1,011) for at most some 40 ms on the Maze, whose draws a game
-// cannot afford to decide anyway.
-constexpr uint64_t decidework = 20000;
+// Decides every Turtle draw (of 600 under the default search the hardest
+// took 94,219 units, the mean 1,615), for some 50 ms more at the median on
+// the Maze and the Cross, whose draws a game cannot afford to decide anyway.
+constexpr uint64_t decidework = 100000;
 // Random clearing orders tried before the build gives up: most layouts
 // never get stuck, and one that always does (two tiles stacked alone) has no
 // clearable deal at all.
