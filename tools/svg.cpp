@@ -211,7 +211,9 @@ std::string histogramsvg(const HistogramChart &c)
     std::string out;
     char b[512];
     out += svgopen(width, height);
-    std::snprintf(b, sizeof b, "<text x=\"%d\" y=\"24\" font-size=\"16\">", left);
+    // A long title takes a smaller font rather than run off the picture.
+    const double titlefont = std::min(16.0, (width - left - 10) / (0.56 * double(std::max<size_t>(c.title.size(), 1))));
+    std::snprintf(b, sizeof b, "<text x=\"%d\" y=\"24\" font-size=\"%.1f\">", left, titlefont);
     out += b + escape(c.title) + "</text>\n";
 
     const size_t nbins = c.edges.size() > 1 ? c.edges.size() - 1 : 0;

@@ -98,12 +98,12 @@ std::string estimatesvg(const EstimateChart &c)
         tlo = lo, thi = hi;
     } else {
         // A fraction of 0 or 1 has no place on these scales: the scale ends
-        // a decade past the nearest other end of an interval, and draws
+        // a little past the nearest other end of an interval, and draws
         // such an end at its edge.
         double floor = 1, ceiling = 0;
         for (const Estimate &r : c.rows) {
-            floor = std::min(floor, r.intervallow > 0 ? r.intervallow : r.intervalhigh / 10);
-            ceiling = std::max(ceiling, r.intervalhigh < 1 ? r.intervalhigh : 1 - (1 - r.intervallow) / 10);
+            floor = std::min(floor, r.intervallow > 0 ? r.intervallow : r.intervalhigh / 3);
+            ceiling = std::max(ceiling, r.intervalhigh < 1 ? r.intervalhigh : 1 - (1 - r.intervallow) / 3);
         }
         lo = std::max(lo, floor), hi = std::min(hi, ceiling);
         tlo = transform(c.scale, lo), thi = transform(c.scale, hi);
