@@ -248,6 +248,12 @@ typedef const volatile void *tavrend_cancel_t;
                                   decides.  The same status and tiles left again, and
                                   on every layout about as fast as the faster of the
                                   two.  Takes precedence over TAVREND_SEARCH_STRONG. */
+#define TAVREND_RULE_OVERLAP 8u /* the covering rule of GNOME Mahjongg: "any overlapping
+                                   tile on a higher level covers", not only one on the
+                                   level directly above.  The sides are judged as ever.
+                                   For solves, analysis, grades, rescues, winnable deals
+                                   (tavrend_deal_options_t.flags) and games
+                                   (tavrend_game_start's flags). */
 
 /* Options of one solve.  Set size to sizeof(tavrend_options_t) (or to the
  * size of an older version's struct, at least sizeof(size_t)); the fields
@@ -749,7 +755,8 @@ TAVREND_API void TAVREND_CALL tavrend_game_free(tavrend_game_t *game);
  * tavrend_deal_result_t.proof gives it: positions proof[2p] and
  * proof[2p + 1] are pair p; nproof is n when given.  A proof is checked by
  * a replay and becomes the first plan, so that the first hint is free.
- * flags: 0 (the library's rule of play).
+ * flags: 0 (the library's rule of play) or TAVREND_RULE_OVERLAP, which then
+ * holds for every move and every solve of the game.
  *
  * Returns 0; TAVREND_ERROR_ARGUMENT for a NULL game, NULL positions or groups
  * with n > 0, a negative n, or an nproof other than 0 or n; or

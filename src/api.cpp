@@ -44,6 +44,12 @@ bool readoptions(const tavrend_options_t *options, Limits &limits, uint64_t &see
     return true;
 }
 
+bool overlaprule(const tavrend_options_t *options)
+{
+    tavrend_options_t o{};
+    return options && versioned(options, o) && (o.flags & TAVREND_RULE_OVERLAP);
+}
+
 Search searchof(uint32_t flags)
 {
     return (flags & TAVREND_SEARCH_AUTO)     ? Search::automatic
@@ -161,6 +167,7 @@ int TAVREND_CALL tavrend_solve(tavrend_solver_t *solver, const char *tiles, int3
     if (!readoptions(options, limits, seed, search)) return TAVREND_ERROR_VERSION;
 
     Solver &s = solver->solver;
+    s.overlapcovers = overlaprule(options);
     const Status status = s.run(tiles, first, second, seed, limits, search);
     tavrend_result_t r{};
     report(s, status, first, second, seed, r);

@@ -391,6 +391,7 @@ int TAVREND_CALL tavrend_deal_winnable(tavrend_solver_t *solver, const tavrend_p
     tavrend_deal_result_t r{};
     r.npositions = n;
     r.seed = seed;
+    solver->solver.overlapcovers = (o.flags & TAVREND_RULE_OVERLAP) != 0;
     Dealer dealer(solver->solver, t, t.sorted, n, o, r);
     bool found = dealer.redraw(seed);
     if (!found) {

@@ -31,27 +31,25 @@ int loaddeal(tavrend_game_s &gs, const tavrend_position_t *cells, const int32_t 
     Game &g = gs.scratch;
     Solver &s = gs.handle.solver;
     clearrefusal(g);
-    // The tiles as the reader reads them, so that a deal meets every check
-    // of a solve.  Numbers the text cannot carry (negative ones, or too
-    // large) fail the reader's own range check here.
-    // TODO: load cells and groups straight into the solver.
-    char text[maxtiles * 48 + 1];
-    int32_t used = 0;
+    // Every check of a solve.  Numbers a cell cannot carry fail the
+    // reader's own range check here.
+    Cell c[maxtiles];
+    uint8_t g8[maxtiles];
     bool ok = n <= maxtiles;
     if (!ok) s.failure = {Check::tile, maxtiles, -1, -1, -1, -1, -1};
     for (int32_t k = 0; k < n && ok; ++k) {
-        const tavrend_position_t c = cells[k];
-        if (!within(c.row, maxheight) || !within(c.col, maxwidth) || !within(c.lev, maxdepth) ||
+        const tavrend_position_t q = cells[k];
+        if (!within(q.row, maxheight) || !within(q.col, maxwidth) || !within(q.lev, maxdepth) ||
             !within(groups[k], maxquartets)) {
-            s.failure = {Check::tile, k, -1, c.row, c.col, c.lev, groups[k]};
+            s.failure = {Check::tile, k, -1, q.row, q.col, q.lev, groups[k]};
             ok = false;
             break;
         }
-        used += std::snprintf(text + used, sizeof text - size_t(used), "%d %d %d %d\n", c.row, c.col, c.lev,
-                              groups[k]);
+        c[k] = {int8_t(q.row), int8_t(q.col), int8_t(q.lev)};
+        g8[k] = uint8_t(groups[k]);
     }
-    text[used] = '\0';
-    ok = ok && s.read(text) && s.prepare(0);
+    s.overlapcovers = (flags & TAVREND_RULE_OVERLAP) != 0;
+    ok = ok && s.load(c, g8, n) && s.prepare(0);
     Board p;
     int rc = 0;
     if (!ok) {

@@ -69,6 +69,7 @@ int begin(tavrend_game_t *game, const tavrend_options_t *options, Budget &b)
     g.refusal = TAVREND_REFUSAL_NONE;
     g.error[0] = '\0';
     if (!g.started) return refuse(g, TAVREND_REFUSAL_NO_DEAL, "the game has no deal yet");
+    game->handle.solver.overlapcovers = (g.flags & TAVREND_RULE_OVERLAP) != 0;
     b.start(limits, seed, search);
     return 0;
 }
@@ -160,6 +161,7 @@ int TAVREND_CALL tavrend_game_analyze(tavrend_game_t *game, const tavrend_option
     tavrend_analysis_t r;
     if (const int e = startcall(&game->handle, out, options, b, r)) return e;
     Solver &s = game->handle.solver;
+    s.overlapcovers = (g.flags & TAVREND_RULE_OVERLAP) != 0;
     Analysis &a = game->handle.analysis;
     a.position = g.deal;
     Hints hints;
@@ -198,7 +200,13 @@ int TAVREND_CALL tavrend_game_rescue(tavrend_game_t *game, const tavrend_options
             const Cell c = g.deal.cell[g.history[i][j]];
             moves[2 * i + j] = {c.row, c.col, c.lev};
         }
-    return tavrend_rescue(&game->handle, text, moves, g.nplayed, options, out);
+    // The game's rule holds for the rescue's solves too.
+    tavrend_options_t o;
+    tavrend_options_init(&o);
+    o.flags = TAVREND_SEED_CLOCK;
+    if (options && !versioned(options, o)) return TAVREND_ERROR_VERSION;
+    o.flags |= g.flags & TAVREND_RULE_OVERLAP;
+    return tavrend_rescue(&game->handle, text, moves, g.nplayed, &o, out);
 }
 
 }  // extern "C"

@@ -79,6 +79,10 @@ void deliver(const T &r, T *out)
 // search).  False for a bad size field.
 bool readoptions(const tavrend_options_t *options, Limits &limits, uint64_t &seed, Search &search);
 
+// Whether the options ask for the covering rule TAVREND_RULE_OVERLAP (NULL:
+// no).  The caller sets Solver::overlapcovers from it before every solve.
+bool overlaprule(const tavrend_options_t *options);
+
 // The start of an analysis, grade or rescue: the handle (its last answers
 // forgotten), the caller's struct and the options checked in the order of
 // the header, the budget started, *r cleared with the seed.  Returns 0 or
@@ -94,6 +98,7 @@ int startcall(tavrend_solver_t *solver, const T *out, const tavrend_options_t *o
     uint64_t seed;
     Search search;
     if (!readoptions(options, limits, seed, search)) return TAVREND_ERROR_VERSION;
+    solver->solver.overlapcovers = overlaprule(options);
     b.start(limits, seed, search);
     r = T{};
     r.seed = seed;

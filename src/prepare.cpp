@@ -1,6 +1,7 @@
 // Preparation of a solve: the neighbour links of every tile, the group table,
 // the seeding of the random source and the search order.
 #include <algorithm>
+#include <cstdlib>
 
 #include "solver.h"
 
@@ -41,6 +42,7 @@ void Solver::link()
         if (c + 2 < maxwidth)
             for (int32_t rr = r0; rr <= r1; ++rr)
                 if (Tile *n = lo[rr][c + 2][l]) *out++ = n;
+        if (overlapcovers) continue;
         out = t.above;
         if (l + 1 < maxdepth)
             for (int32_t rr = r0; rr <= r1; ++rr)
@@ -52,7 +54,41 @@ void Solver::link()
                 for (int32_t cc = c0; cc <= c1; ++cc)
                     if (Tile *n = lo[rr][cc][l - 1]) *out++ = n;
     }
+    if (overlapcovers) linkcovers();
     compact();
+}
+
+// above and below under the rule that any overlapping tile on a higher
+// level covers.  A tile keeps in above only its nearest coverers: one that
+// lies on another coverer of the same tile is gone before that one can go,
+// so it adds nothing.  Two coverers that share a cell of the tile overlap
+// each other, so the nearest ones hold a cell each: at most 4, as the
+// lists allow, and likewise each tile is the nearest cover of at most 4.
+void Solver::linkcovers()
+{
+    auto overlap = [&](int32_t a, int32_t b) {
+        return std::abs(where[a].row - where[b].row) <= 1 && std::abs(where[a].col - where[b].col) <= 1;
+    };
+    for (int32_t k = 0; k < _ntiles; ++k) {
+        const int32_t r = where[k].row, c = where[k].col, l = where[k].lev;
+        int16_t covers[4 * maxdepth];
+        int32_t n = 0;
+        for (int32_t ll = l + 1; ll < maxdepth; ++ll)
+            for (int32_t rr = std::max(r - 1, 0); rr <= std::min(r + 1, maxheight - 1); ++rr)
+                for (int32_t cc = std::max(c - 1, 0); cc <= std::min(c + 1, maxwidth - 1); ++cc)
+                    if (Tile *x = lo[rr][cc][ll]) covers[n++] = int16_t(x - tiles);
+        Tile **out = tiles[k].above;
+        for (int32_t i = 0; i < n; ++i) {
+            bool nearest = true;
+            for (int32_t j = 0; j < n && nearest; ++j)
+                nearest = !(where[covers[j]].lev < where[covers[i]].lev && overlap(covers[i], covers[j]));
+            if (!nearest) continue;
+            *out++ = &tiles[covers[i]];
+            Tile **below = tiles[covers[i]].below;
+            while (*below) ++below;
+            *below = &tiles[k];
+        }
+    }
 }
 
 // The block bytes and touch lists of the hot loops, from the pointer lists.

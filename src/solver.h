@@ -137,6 +137,7 @@ struct Solver {
     int16_t startfree[maxtiles];             // the tiles free in the full layout, descending
     int32_t nstartfree = 0;                  // entries of startfree
     int32_t nlinked = maxtiles;              // tile records the last link() may have written
+    bool overlapcovers = false;              // link()'s rule: any overlapping tile higher up covers
 
     // --- Groups and search order (prepare) ----------------------------------
     Quartet qt[maxquartets];                 // indexed by group number
@@ -247,6 +248,7 @@ private:
     Levels blame(int32_t depth, int32_t except) const; // why the last evaluation failed
     Levels blamestuck(int32_t depth, int32_t except); // the same, for one tile too many
     void link();
+    void linkcovers();
     void compact();
     void setcounters(const Quartet &q);
     bool group(uint64_t seed);

@@ -44,7 +44,7 @@ Tiles readtiles(const std::string &text, int *leftover)
     return tiles;
 }
 
-bool isfree(const Tiles &tiles, const std::vector<bool> &present, size_t index)
+bool isfree(const Tiles &tiles, const std::vector<bool> &present, size_t index, bool overlap)
 {
     const Tile &t = tiles[index];
     bool leftopen = true, rightopen = true;
@@ -53,7 +53,7 @@ bool isfree(const Tiles &tiles, const std::vector<bool> &present, size_t index)
         const Tile &o = tiles[j];
         const int dr = o.row - t.row, dc = o.col - t.col;
         if (dr < -1 || dr > 1) continue;
-        if (o.lev == t.lev + 1 && dc >= -1 && dc <= 1) return false;
+        if ((o.lev == t.lev + 1 || (overlap && o.lev > t.lev)) && dc >= -1 && dc <= 1) return false;
         if (o.lev == t.lev && dc == -2) leftopen = false;
         if (o.lev == t.lev && dc == 2) rightopen = false;
     }

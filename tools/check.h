@@ -23,7 +23,9 @@ Tiles readtiles(const std::string &text, int *leftover = nullptr);
 // rows row-1..row+1 and columns col-1..col+1, and no tile on its own level
 // in column col-2 (or else none in column col+2) within rows row-1..row+1.
 // `present[i]` says whether tiles[i] is still on the table.
-bool isfree(const Tiles &tiles, const std::vector<bool> &present, size_t index);
+// With overlap, any tile on a higher level that overlaps it covers it (the
+// covering rule TAVREND_RULE_OVERLAP), not only one on the level above.
+bool isfree(const Tiles &tiles, const std::vector<bool> &present, size_t index, bool overlap = false);
 
 // A removal sequence checked: legal or not, and where it stopped.
 struct Checked {

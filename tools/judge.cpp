@@ -44,7 +44,7 @@ std::vector<std::pair<int, int>> moves(const Tiles &tiles)
     return out;
 }
 
-int bruteforce(const Tiles &tiles)
+int bruteforce(const Tiles &tiles, bool overlap)
 {
     const size_t n = tiles.size();
     if (n > 32) throw std::invalid_argument("bruteforce: too many tiles");
@@ -56,7 +56,7 @@ int bruteforce(const Tiles &tiles)
         for (size_t i = 0; i < n; ++i) present[i] = !((gone >> i) & 1u);
         std::vector<size_t> free;
         for (size_t i = 0; i < n; ++i)
-            if (present[i] && isfree(tiles, present, i)) free.push_back(i);
+            if (present[i] && isfree(tiles, present, i, overlap)) free.push_back(i);
         int result = int(n) - std::popcount(gone);
         for (size_t x = 0; x < free.size() && result > 0; ++x)
             for (size_t y = x + 1; y < free.size() && result > 0; ++y)

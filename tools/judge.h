@@ -29,7 +29,8 @@ bool anymove(const Tiles &tiles, const std::vector<bool> &present);
 std::vector<std::pair<int, int>> moves(const Tiles &tiles);
 
 // Fewest tiles any order of play can leave (any two free tiles of one group
-// may go).  For up to 32 tiles; throws std::invalid_argument beyond.
-int bruteforce(const Tiles &tiles);
+// may go).  For up to 32 tiles; throws std::invalid_argument beyond.  With
+// overlap, under the covering rule of isfree(..., true).
+int bruteforce(const Tiles &tiles, bool overlap = false);
 
 }  // namespace tavrendr::tools
