@@ -613,6 +613,13 @@ TAVREND_API int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char 
                                            int32_t walks, const tavrend_options_t *options,
                                            tavrend_grade_t *out);
 
+/* The 95% Wilson score interval of k successes out of n: the rule of the
+ * grade's random_win_rate_low and _high and of the summaries of `tavrend
+ * stats`, for bindings that sum up studies of their own.  [0, 1] when n is
+ * 0; exactly 0 and 1 at the ends.  Returns 0, or TAVREND_ERROR_ARGUMENT for
+ * a NULL low or high or k above n; *low and *high are then not written. */
+TAVREND_API int TAVREND_CALL tavrend_wilson(uint64_t k, uint64_t n, double *low, double *high);
+
 /* "easy", "medium", "hard", "expert", "none"; "unknown" for other values. */
 TAVREND_API const char *TAVREND_CALL tavrend_difficulty_name(int difficulty);
 

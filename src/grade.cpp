@@ -76,6 +76,13 @@ using namespace tavrendr;
 
 extern "C" {
 
+int TAVREND_CALL tavrend_wilson(uint64_t k, uint64_t n, double *low, double *high)
+{
+    if (!low || !high || k > n) return TAVREND_ERROR_ARGUMENT;
+    wilson(k, n, *low, *high);
+    return 0;
+}
+
 int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int32_t games, int32_t walks,
                                const tavrend_options_t *options, tavrend_grade_t *out)
 {

@@ -178,6 +178,25 @@ TEST(Grade, RandomPlayerWinsTwoThirdsOfTheStack)
     EXPECT_EQ(g.status, TAVREND_SOLVED);
 }
 
+// The rule exported for bindings is the grade's and the study summaries'.
+TEST(Grade, WilsonIntervalExported)
+{
+    double low = -1, high = -1;
+    ASSERT_EQ(tavrend_wilson(50, 100, &low, &high), 0);
+    EXPECT_NEAR(low, 0.4038, 0.0001);
+    EXPECT_NEAR(high, 0.5962, 0.0001);
+    ASSERT_EQ(tavrend_wilson(0, 0, &low, &high), 0);
+    EXPECT_EQ(low, 0.0);
+    EXPECT_EQ(high, 1.0);
+    ASSERT_EQ(tavrend_wilson(7, 7, &low, &high), 0);
+    EXPECT_EQ(high, 1.0);
+    low = high = -1;
+    EXPECT_EQ(tavrend_wilson(8, 7, &low, &high), TAVREND_ERROR_ARGUMENT);
+    EXPECT_EQ(tavrend_wilson(1, 7, nullptr, &high), TAVREND_ERROR_ARGUMENT);
+    EXPECT_EQ(low, -1.0);
+    EXPECT_EQ(high, -1.0);
+}
+
 TEST(Grade, WilsonIntervalOfKnownCounts)
 {
     // 50 of 100: the textbook interval 0.4038 to 0.5962.

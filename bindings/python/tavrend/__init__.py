@@ -734,10 +734,49 @@ class StudyRecords(List[Dict[str, Any]]):
 
     header: Dict[str, Any] = {}
 
+    def summary(self) -> Dict[str, Any]:
+        """The figures of `tavrend stats --json`'s summary line: the header,
+        the counts, "solvable" (the fraction over the decided deals with its
+        95% Wilson interval; None when no deal was decided, and biased when
+        some stopped), the bounds over all deals that hold whatever the
+        stopped deals are ("fraction_bounds", "bounds_interval"), the mean
+        seconds, and with min_left the fewest tiles left
+        ("min_left_counts")."""
+        n = len(self)
+        cleared = sum(1 for r in self if r["result"] == "cleared")
+        impossible = sum(1 for r in self if r["result"] == "not clearable")
+        stopped = n - cleared - impossible
+        out: Dict[str, Any] = dict(self.header)
+        out.update(count=n, cleared=cleared, not_clearable=impossible, stopped=stopped)
+        decided = cleared + impossible
+        out["solvable"] = None
+        if decided:
+            low, high = _wilson(cleared, decided)
+            out["solvable"] = {"fraction": cleared / decided, "low": low, "high": high, "decided": decided}
+        out["fraction_bounds"] = [cleared / n, (cleared + stopped) / n] if n else [0.0, 0.0]
+        out["bounds_interval"] = [_wilson(cleared, n)[0], _wilson(cleared + stopped, n)[1]] if n else [0.0, 0.0]
+        out["seconds"] = {"mean": sum(r["seconds"] for r in self) / n if n else 0.0}
+        if self.header.get("min_left"):
+            counts: Dict[str, Dict[str, int]] = {"proven": {}, "at_most": {}}
+            for r in sorted(self, key=lambda r: int(r.get("min_left", -1))):
+                if "min_left" in r:
+                    kind = counts["proven" if r["min_left_proven"] else "at_most"]
+                    kind[str(r["min_left"])] = kind.get(str(r["min_left"]), 0) + 1
+            out["min_left_counts"] = counts
+        return out
+
     def dataframe(self) -> Any:
         """The records as a pandas DataFrame (needs pandas)."""
         import pandas  # type: ignore[import]
         return pandas.DataFrame(list(self))
+
+
+def _wilson(k: int, n: int) -> Tuple[float, float]:
+    """The 95% Wilson interval of k out of n: the library's rule, as the tool's."""
+    low, high = ctypes.c_double(), ctypes.c_double()
+    if require("tavrend_wilson")(k, n, ctypes.byref(low), ctypes.byref(high)) != 0:
+        raise ValueError(f"no interval of {k} out of {n}")
+    return low.value, high.value
 
 
 _RESULT_NAMES = {"solved": "cleared", "impossible": "not clearable", "stopped": "stopped"}
@@ -758,7 +797,8 @@ def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = N
     its record gets min_left, the fewest tiles any order of play leaves, and
     min_left_proven (False when a limit stopped the minimisation: then the
     fewest found).  .header holds what the header line of `tavrend stats
-    --json` says of the study that Python knows."""
+    --json` says of the study that Python knows, and .summary() sums the
+    records up as the tool's summary line does."""
     deals = _uint(deals, "deals")
     seed = _uint(seed, "seed")
     positions = _layout(layout, map)

@@ -189,6 +189,7 @@ def _declare(lib: ctypes.CDLL) -> None:
         "tavrend_stop_name": (c.c_char_p, [c.c_int]),
         "tavrend_deal_method_name": (c.c_char_p, [c.c_int]),
         "tavrend_diagnostic_text": (c.c_int, [c.POINTER(Diagnostic), c.c_char_p, c.c_size_t]),
+        "tavrend_wilson": (c.c_int, [c.c_uint64, c.c_uint64, c.POINTER(c.c_double), c.POINTER(c.c_double)]),
     }
     for name, (restype, argtypes) in optional.items():
         if hasattr(lib, name):

@@ -70,3 +70,11 @@ def test_a_study_proves_the_fewest_tiles_left_as_stats_does(cli, work_limit):
     for key in ("version", "search", "layout", "map", "tiles", "seed", "deals", "work_limit", "time_limit_seconds",
                 "min_left"):
         assert records.header[key] == header[key], key
+    # The summary is the tool's: the fraction, its interval, the bounds.
+    want = json.loads(cli("stats", *args, "--json").splitlines()[-1])
+    got = records.summary()
+    for key in ("count", "cleared", "not_clearable", "stopped", "solvable", "fraction_bounds", "bounds_interval",
+                "min_left_counts"):
+        assert got[key] == want[key], key
+    assert (got["stopped"] > 0) == bool(work_limit) and got["seconds"]["mean"] > 0
+    assert tavrend.study("turtle", 0).summary()["solvable"] is None
