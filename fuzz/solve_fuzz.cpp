@@ -100,6 +100,11 @@ void odd(tavrend_solver_t *h, const std::string &list, int32_t a, int32_t b, tav
     const bool refused = o.size < sizeof o.size || o.size > sizeof o ||
                          rsize < offsetof(tavrend_result_t, stop) || rsize > sizeof(tavrend_result_t);
     FUZZ_CHECK(rc == (refused ? TAVREND_ERROR_VERSION : 0), std::to_string(rc));
+    if (refused) {
+        // A refused call drops the last call's solution too.
+        tavrend_tile_t pair[2];
+        FUZZ_CHECK(tavrend_solution_pair(h, 0, pair) == TAVREND_ERROR_RANGE, "a solution after a refused call");
+    }
     const size_t written = refused ? sizeof rsize : rsize;
     size_t size;
     std::memcpy(&size, buffer, sizeof size);
