@@ -245,9 +245,10 @@ typedef const volatile void *tavrend_cancel_t;
                                     differ.  tavrend() always uses the classic search. */
 #define TAVREND_SEARCH_AUTO 4u /* both exhaustive searches taking turns on one thread,
                                   in growing slices of work; the first to finish
-                                  decides.  The same status and tiles left again, and
-                                  on every layout about as fast as the faster of the
-                                  two.  Takes precedence over TAVREND_SEARCH_STRONG. */
+                                  decides.  The same status and tiles left again;
+                                  never far behind the faster of the two, and far
+                                  ahead of the slower.  Takes precedence over
+                                  TAVREND_SEARCH_STRONG. */
 #define TAVREND_RULE_OVERLAP 8u /* the covering rule of GNOME Mahjongg: "any overlapping
                                    tile on a higher level covers", not only one on the
                                    level directly above.  The sides are judged as ever.
