@@ -844,8 +844,8 @@ TAVREND_API int TAVREND_CALL tavrend_game_rescue(tavrend_game_t *game, const tav
  * rescue or solution.  A solve on it does not disturb the game. */
 TAVREND_API tavrend_solver_t *TAVREND_CALL tavrend_game_solver(tavrend_game_t *game);
 
-/* The game as text ("tavrend game 1", the deal, the plan, the moves played
- * and those redo holds), written as snprintf does: at most size bytes, NUL
+/* The game as text ("tavrend game 1", its rules, the deal, the plan, the
+ * moves played and those redo holds), written as snprintf does: at most size bytes, NUL
  * included (out may be NULL when size is 0).  Returns the length of the
  * whole text, or TAVREND_ERROR_ARGUMENT.  At most 16 KB. */
 TAVREND_API int TAVREND_CALL tavrend_game_save(const tavrend_game_t *game, char *out, size_t size);

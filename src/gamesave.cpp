@@ -2,6 +2,7 @@
 // saved and restored gives the same hints at once.
 //
 //   tavrend game 1
+//   rules F          the flags of tavrend_game_start (TAVREND_RULE_OVERLAP or 0)
 //   tiles N          then N lines "row col lev group"
 //   plan P           then P lines "a b": the plan's pairs, deal indices
 //   moves M K        then M lines "a b": the history, the first K played
@@ -80,7 +81,7 @@ int TAVREND_CALL tavrend_game_save(const tavrend_game_t *game, char *out, size_t
     const Game &g = game->game;
     Writer w{out, size};
     if (out && size) out[0] = '\0';
-    w.add("%s\ntiles %d\n", magic, g.deal.ntiles);
+    w.add("%s\nrules %u\ntiles %d\n", magic, g.flags, g.deal.ntiles);
     for (int32_t k = 0; k < g.deal.ntiles; ++k) {
         const Cell c = g.deal.cell[k];
         w.add("%d %d %d %d\n", c.row, c.col, c.lev, g.deal.group[k]);
@@ -103,6 +104,10 @@ int TAVREND_CALL tavrend_game_restore(tavrend_game_t *game, const char *text)
     const char *p = text;
     int32_t v[4];
     if (!word(p, magic) || !numbers(p, 0, 1, v)) return bad("the first line is not \"tavrend game 1\"");
+    if (!word(p, "rules") || !numbers(p, 1, int32_t(TAVREND_RULE_OVERLAP) + 1, v) ||
+        (v[0] & ~int32_t(TAVREND_RULE_OVERLAP)))
+        return bad("no line \"rules F\"");
+    const uint32_t flags = uint32_t(v[0]);
     if (!word(p, "tiles") || !numbers(p, 1, maxtiles + 1, v)) return bad("no line \"tiles N\"");
     const int32_t n = v[0];
     tavrend_position_t cells[maxtiles];
@@ -128,7 +133,7 @@ int TAVREND_CALL tavrend_game_restore(tavrend_game_t *game, const char *text)
     }
     if (*p) return bad("text after the moves");
 
-    if (const int rc = loaddeal(*game, cells, groups, n, nullptr, 0, to.flags)) return rc;
+    if (const int rc = loaddeal(*game, cells, groups, n, nullptr, 0, flags)) return rc;
     // Every move is played again under the checks of a move, the redo
     // moves too, and then taken back.
     Game &g = game->scratch;

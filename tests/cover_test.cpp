@@ -108,6 +108,14 @@ TEST(CoverRule, SolvesAndGamesAgainstTheBruteForce)
         EXPECT_EQ(nfree, expected) << where;
         for (int i = 0; i < nfree; ++i)
             EXPECT_TRUE(tavrendr::tools::isfree(tiles, present, size_t(indexof(tiles, free[size_t(i)])), true)) << where;
+        // Saved and restored, the game keeps its rule.
+        std::string text(size_t(tavrend_game_save(g, nullptr, 0)) + 1, '\0');
+        tavrend_game_save(g, text.data(), text.size());
+        EXPECT_NE(text.find("\nrules 8\n"), std::string::npos);
+        tavrend_game_t *back = tavrend_game_create();
+        ASSERT_EQ(tavrend_game_restore(back, text.c_str()), 0) << tavrend_game_error(back);
+        EXPECT_EQ(tavrend_game_free_tiles(back, nullptr, 0), nfree) << where;
+        tavrend_game_free(back);
         tavrend_hint_t hint{};
         hint.size = sizeof hint;
         ASSERT_EQ(tavrend_game_hint(g, &o, &hint), 0);
