@@ -1,6 +1,7 @@
 // tavrend_game: hint latency of the game object on the largest layouts.
 //
-//   tavrend_game [--games N] [--limit MS] [--layout NAME]... [--layouts DIR]
+//   tavrend_game [--games N] [--limit MS] [--search auto|strong|classic]
+//                [--layout NAME]... [--layouts DIR]
 //
 // Game g (1..N) of each layout is the winnable deal of tavrend_deal_winnable
 // with seed g, started with its proof.  Two players play it on one thread:
@@ -8,7 +9,7 @@
 //   - wander: asks a hint before every move, and plays a random legal move
 //     one time in three (and whenever there is no hint), else the hint,
 //     until the table is clear or no move is left.
-// Every hint has the time limit MS (default 50) and the default search, auto.
+// Every hint has the time limit MS (default 50) and the search (default auto).
 // Prints per layout and player the hints asked, the share proven (a move
 // that keeps a winnable position winnable), the share answered (proven, or
 // the position proven lost), the share answered within the limit, the share
@@ -85,6 +86,7 @@ int main(int argc, char **argv)
 {
     int games = 30;
     double limit = 50;
+    uint32_t search = TAVREND_SEARCH_AUTO;
     std::vector<std::string> names;
     std::string dir = tavrendr::tools::layoutsdir();
     for (int i = 1; i < argc; ++i) {
@@ -93,8 +95,11 @@ int main(int argc, char **argv)
         else if (a == "--limit" && i + 1 < argc) limit = std::atof(argv[++i]);
         else if (a == "--layout" && i + 1 < argc) names.push_back(argv[++i]);
         else if (a == "--layouts" && i + 1 < argc) dir = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: %s [--games N] [--limit MS] [--layout NAME]... [--layouts DIR]\n", argv[0]);
+        else if (a == "--search" && i + 1 < argc) {
+            const std::string v = argv[++i];
+            search = v == "strong" ? TAVREND_SEARCH_STRONG : v == "classic" ? 0u : TAVREND_SEARCH_AUTO;
+        } else {
+            std::fprintf(stderr, "usage: %s [--games N] [--limit MS] [--search auto|strong|classic] [--layout NAME]... [--layouts DIR]\n", argv[0]);
             return 2;
         }
     }
@@ -109,7 +114,7 @@ int main(int argc, char **argv)
     if (!solver || !g) return 1;
     tavrend_options_t o;
     tavrend_options_init(&o);
-    o.flags = TAVREND_SEARCH_AUTO;  // the default search
+    o.flags = search;
     o.time_limit_ms = limit;
     std::printf("games 1..%d, winnable deals with their proofs, hints limited to %g ms, one thread; times in ms\n",
                 games, limit);
