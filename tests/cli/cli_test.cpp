@@ -104,13 +104,10 @@ TEST_F(Cli, NoPathOfTheBuildMachine)
 {
     const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
     if (!root.is_absolute() || root.string().size() < 2) GTEST_SKIP() << "no absolute source path to look for";
-#if defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer names each instrumented source file by the path it
-    // was compiled from; the release build, which is what ships, is checked.
-    GTEST_SKIP() << "an AddressSanitizer build records its source paths";
-#endif
-    EXPECT_EQ(slurp(TAVREND_CLI).find(root.string()), std::string::npos) << root;
     EXPECT_EQ(run("bench --help").out.find(root.string()), std::string::npos);
+    if (TAVREND_CLI_RELEASE) {
+        EXPECT_EQ(slurp(TAVREND_CLI).find(root.string()), std::string::npos) << root;
+    }
 }
 
 TEST_F(Cli, HelpVersionAndUsageErrors)
