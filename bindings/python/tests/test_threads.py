@@ -15,6 +15,15 @@ import tavrend
 ENDLESS = "".join("%d %d 0 %d\n" % (2 * (k // 20), 2 * (k % 20), (k * 37) % 400 // 4) for k in range(400))
 
 
+@pytest.fixture
+def ctrl_c():
+    # A shell starts a background job with SIGINT ignored, and Python then
+    # leaves it ignored: give the test the handler a terminal's Python has.
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    yield
+    signal.signal(signal.SIGINT, previous)
+
+
 def untimed(r):
     return r._replace(seconds=0)
 
@@ -54,7 +63,7 @@ def test_limits(turtles):
         assert len(r.unproven_pairs) == ((len(hard) - r.unproven_left) // 2 if limit > 1 else 0)
 
 
-def test_ctrl_c_stops_a_solve_of_the_main_thread():
+def test_ctrl_c_stops_a_solve_of_the_main_thread(ctrl_c):
     # SIGINT from another thread, as a terminal's Ctrl-C.  The solve would run
     # for minutes: KeyboardInterrupt comes only once the library has stopped.
     timer = threading.Timer(0.05, lambda: os.kill(os.getpid(), signal.SIGINT))
@@ -77,7 +86,7 @@ def test_argument_errors_say_what_is_wanted():
     assert "pairs=<72 items>" in repr(r) and len(repr(r)) < 400
 
 
-def test_ctrl_c_stops_a_study_on_threads():
+def test_ctrl_c_stops_a_study_on_threads(ctrl_c):
     # Without the stop, the deals left would run for a minute.
     timer = threading.Timer(0.2, lambda: os.kill(os.getpid(), signal.SIGINT))
     timer.start()
