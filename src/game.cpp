@@ -217,6 +217,8 @@ void playmove(Game &g, int16_t x, int16_t y)
     const int32_t k = g.nplayed;
     const bool redo = k < g.nhistory && ((g.history[k][0] == x && g.history[k][1] == y));
     if (!redo) {
+        // A backup past this point was of another line of play.
+        if (g.backupat > k) g.backupat = -1;
         g.nhistory = k + 1;
         g.history[k][0] = x, g.history[k][1] = y;
         // What was known past this point was of another line of play, but a

@@ -192,7 +192,7 @@ int TAVREND_CALL tavrend_game_undo(tavrend_game_t *game)
     if (g.planok) {
         // The plan after the move, with the move first, clears the table.
         g.plan[x] = y, g.plan[y] = x;
-    } else if (g.backupat == g.nplayed) {
+    } else if (g.backupat == g.nplayed && replayplan(g, g.backup)) {
         std::copy_n(g.backup, g.deal.ntiles, g.plan);
         g.planok = true;
     }

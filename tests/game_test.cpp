@@ -440,4 +440,43 @@ TEST(Game, WanderingPlayersAgainstAnIndependentSolve)
     EXPECT_GT(lost, 0);
 }
 
+// Random play with undo, redo and new lines of play: whatever the game
+// knows without a search (a plan, kept or restored, and the safe-move rule)
+// stays true of the position it is in.
+TEST(Game, UndoAndNewLinesKeepOnlyTruePlans)
+{
+    int winnable = 0;
+    for (uint64_t seed = 1; seed <= 200; ++seed) {
+        const support::Tiles tiles = support::smalllayout(seed, 16);
+        Game g = newgame();
+        ASSERT_EQ(start(g.get(), tiles), 0);
+        std::mt19937_64 rng(seed);
+        const tavrend_options_t quick = options(seed, 1), full = options(seed);
+        for (int step = 0; step < 40; ++step) {
+            const auto m = moves(g.get());
+            const uint64_t r = rng() % 10;
+            if (r < 5 && !m.empty()) ASSERT_EQ(play(g.get(), m[rng() % m.size()].tiles), 0);
+            else if (r < 8) tavrend_game_undo(g.get());
+            else if (r < 9) tavrend_game_redo(g.get());
+            else hint(g.get(), full);  // a plan, from a solve
+            const support::Tiles now = table(g.get());
+            const bool can = support::bruteforce(now) == 0;
+            const int status = tavrend_game_status(g.get(), &quick);
+            if (status == TAVREND_GAME_WINNABLE || status == TAVREND_GAME_WON) {
+                ++winnable;
+                EXPECT_TRUE(can) << "layout seed " << seed << ", step " << step;
+            }
+            if (status == TAVREND_GAME_LOST) {
+                EXPECT_FALSE(can) << "layout seed " << seed << ", step " << step;
+            }
+            for (const tavrend_move_t &x : moves(g.get())) {
+                if (can && x.verdict == TAVREND_VERDICT_SAFE) {
+                    EXPECT_EQ(support::bruteforce(without(now, x)), 0) << "layout seed " << seed;
+                }
+            }
+        }
+    }
+    EXPECT_GT(winnable, 500);
+}
+
 }  // namespace
