@@ -22,20 +22,20 @@
 #include "deal.h"
 #include "layouts.h"
 #include "standard.h"
+#include "summary.h"
 #include "tavrend.h"
 
 namespace {
 
 using tavrendr::tools::Layout;
 using tavrendr::tools::Tiles;
+using tavrendr::tools::tilelist;
 
-// Nearest rank: the smallest value with at least q of all values at or below it.
+// The library's percentile rule (nearest rank), on an unsorted copy.
 double quantile(std::vector<double> v, double q)
 {
-    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    size_t rank = size_t(q * double(v.size()) + 0.999999);
-    return v[std::min(v.size() - 1, rank ? rank - 1 : 0)];
+    return tavrendr::tools::percentile(v, q);
 }
 
 void summary(const char *what, const std::vector<double> &seconds)
@@ -70,17 +70,6 @@ tavrend_options_t options(uint64_t seed)
     return o;
 }
 
-std::string listof(const Tiles &tiles)
-{
-    std::string s;
-    char line[32];
-    for (const auto &t : tiles) {
-        std::snprintf(line, sizeof line, "%d %d %d %d\n", t.row, t.col, t.lev, t.group);
-        s += line;
-    }
-    return s;
-}
-
 struct Handle {
     tavrend_solver_t *h = tavrend_solver_create();
     ~Handle() { tavrend_solver_free(h); }
@@ -98,7 +87,7 @@ void analysis(tavrend_solver_t *h, const Layout &turtle, int games)
         std::mt19937_64 rng{uint64_t(d)};
         const tavrend_options_t o = options(uint64_t(d));
         for (;;) {
-            const std::string list = listof(now);
+            const std::string list = tilelist(now);
             tavrend_analysis_t a{};
             a.size = sizeof a;
             tavrend_analyze(h, list.c_str(), &o, &a);
@@ -133,7 +122,7 @@ void grading(tavrend_solver_t *h, const Layout &turtle, int deals)
     std::vector<double> seconds;
     int lost = 0;
     for (int d = 1; d <= deals; ++d) {
-        const std::string list = listof(tavrendr::tools::deal(turtle, uint64_t(d)));
+        const std::string list = tilelist(tavrendr::tools::deal(turtle, uint64_t(d)));
         const tavrend_options_t o = options(uint64_t(d));
         tavrend_grade_t g{};
         g.size = sizeof g;
@@ -151,7 +140,7 @@ void rescue(tavrend_solver_t *h, const Layout &turtle, int games)
     long undo = 0, uniform = 0, shuffled = 0, draws = 0, stuck = 0;
     for (int d = 1; d <= games; ++d) {
         const Tiles deal = tavrendr::tools::deal(turtle, uint64_t(d));
-        const std::string list = listof(deal);
+        const std::string list = tilelist(deal);
         const tavrend_options_t o = options(uint64_t(d));
         // A random player's game, to the end.
         std::vector<tavrend_position_t> history;
@@ -162,7 +151,7 @@ void rescue(tavrend_solver_t *h, const Layout &turtle, int games)
             a.size = sizeof a;
             tavrend_options_t quick = o;
             quick.work_limit = 1;  // the moves only
-            tavrend_analyze(h, listof(now).c_str(), &quick, &a);
+            tavrend_analyze(h, tilelist(now).c_str(), &quick, &a);
             if (a.nmoves == 0) break;
             tavrend_move_t m;
             tavrend_analysis_move(h, int32_t(rng() % uint64_t(a.nmoves)), &m);
@@ -195,7 +184,7 @@ void calibrate(tavrend_solver_t *h, const Layout &turtle, int deals)
 {
     std::vector<double> rates, seconds;
     for (int d = 1; d <= deals; ++d) {
-        const std::string list = listof(tavrendr::tools::deal(turtle, uint64_t(d)));
+        const std::string list = tilelist(tavrendr::tools::deal(turtle, uint64_t(d)));
         const tavrend_options_t o = options(uint64_t(d));
         tavrend_grade_t g{};
         g.size = sizeof g;
@@ -219,7 +208,7 @@ void classes(tavrend_solver_t *h, int deals, const std::vector<std::string> &nam
         int count[5] = {}, lost = 0;
         std::vector<double> rates;
         for (int d = 1; d <= deals; ++d) {
-            const std::string list = listof(tavrendr::tools::deal(layout, uint64_t(d)));
+            const std::string list = tilelist(tavrendr::tools::deal(layout, uint64_t(d)));
             const tavrend_options_t o = options(uint64_t(d));
             tavrend_grade_t g{};
             g.size = sizeof g;
