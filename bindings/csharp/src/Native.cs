@@ -181,6 +181,75 @@ namespace Tavrend
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern ulong tavrend_deal_seed(ulong seed, ulong index);
 
+        internal const int ErrorRefused = -7;
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct HintC
+        {
+            public UIntPtr size;
+            public int status, proven, source, stop;
+            public TileC move0, move1;
+            public int unproven;
+            public TileC playout0, playout1;
+            public ulong evaluations, playouts;
+            public double seconds;
+        }
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern GameHandle tavrend_game_create();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern void tavrend_game_free(IntPtr game);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_start(GameHandle game, [In] int[] positions, [In] int[] groups, int n,
+                                                      [In] int[] proof, int nproof, uint flags);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_tiles(GameHandle game);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_left(GameHandle game);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_played(GameHandle game);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_redoable(GameHandle game);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_free_tiles(GameHandle game, [Out] TileC[] tiles, int capacity);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_moves(GameHandle game, [Out] MoveC[] moves, int capacity);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_play(GameHandle game, [In] int[] cells);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_undo(GameHandle game);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_redo(GameHandle game);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_status(GameHandle game, ref Options options);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_hint(GameHandle game, ref Options options, ref HintC hint);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_save(GameHandle game, byte[] text, UIntPtr size);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_restore(GameHandle game, byte[] text);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_refusal(GameHandle game);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern IntPtr tavrend_game_error(GameHandle game);
+
         internal static string Text(IntPtr p)
         {
             return p == IntPtr.Zero ? "" : Marshal.PtrToStringAnsi(p);
@@ -207,6 +276,31 @@ namespace Tavrend
         protected override bool ReleaseHandle()
         {
             Native.tavrend_solver_free(handle);
+            if (pressure > 0) GC.RemoveMemoryPressure(pressure);
+            return true;
+        }
+    }
+
+    /// <summary>The game object; freed once, by the runtime if not by Dispose.</summary>
+    internal sealed class GameHandle : SafeHandle
+    {
+        // The game's own solver handle is nearly all of its memory: told to
+        // the garbage collector as a solver's tables are.
+        private long pressure;
+
+        private GameHandle() : base(IntPtr.Zero, true) { }
+
+        public override bool IsInvalid { get { return handle == IntPtr.Zero; } }
+
+        internal void AddPressure()
+        {
+            pressure = (long)Native.tavrend_solver_size();
+            GC.AddMemoryPressure(pressure);
+        }
+
+        protected override bool ReleaseHandle()
+        {
+            Native.tavrend_game_free(handle);
             if (pressure > 0) GC.RemoveMemoryPressure(pressure);
             return true;
         }

@@ -347,11 +347,16 @@ namespace Tavrend
             return text.ToString();
         }
 
-        private delegate T Body<T>(ref Native.Options options);
+        internal delegate T Body<T>(ref Native.Options options);
 
-        // Runs one call of the library on the handle with the options, under
-        // the handle's lock.
         private T Call<T>(SolveOptions options, Body<T> body)
+        {
+            return Call(options, gate, handle, "Solver", body);
+        }
+
+        // Runs one call of the library on a handle (a solver's or a game's)
+        // with the options, under the handle's lock.
+        internal static T Call<T>(SolveOptions options, object gate, SafeHandle handle, string owner, Body<T> body)
         {
             var o = new Native.Options();
             Native.tavrend_options_init(ref o);
@@ -369,7 +374,7 @@ namespace Tavrend
                 o.cancel = cancel.Pointer;
                 lock (gate)
                 {
-                    if (handle.IsClosed) throw new ObjectDisposedException("Solver");
+                    if (handle.IsClosed) throw new ObjectDisposedException(owner);
                     return body(ref o);
                 }
             }

@@ -368,6 +368,99 @@ internal static class Tests
         }
     }
 
+    private static void Refuses(Refusal want, Action call, string what, string words = null)
+    {
+        try
+        {
+            call();
+            Expect(false, what + ": not refused");
+        }
+        catch (GameRefusedException e)
+        {
+            Equal(want, e.Refusal, what);
+            Expect(e.Message.Length > 0 && (words == null || e.Message.Contains(words)), what + ": the library's words, " + e.Message);
+        }
+    }
+
+    // The game object: hints win a game, each proven; a refused move changes
+    // nothing and says why; undo, redo, and a saved game read back.
+    private static void TheGame()
+    {
+        Position[] positions = Turtle(7).Select(t => new Position(t.Row, t.Col, t.Lev)).ToArray();
+        WinnableDeal deal;
+        using (var solver = new Solver()) deal = solver.DealWinnable(positions, 7);
+        var options = new SolveOptions { Seed = 1, TimeLimitMs = 5000 };
+        using (var game = new Game(deal))
+        {
+            Equal(144, game.Left, "a new game");
+            bool proven = true, plan = true;
+            while (game.Left > 0 && proven)
+            {
+                Hint h = game.Hint(options);
+                proven = h.Proven && h.Status == GameStatus.Winnable && h.Move.Value.A.Group == h.Move.Value.B.Group;
+                plan &= h.Source == HintSource.Plan;
+                if (proven) game.Play(h.Move.Value);
+            }
+            Expect(proven, "every hint proven");
+            Expect(plan, "every hint from the deal's proof, no search");
+            Equal(GameStatus.Won, game.Status(), "won");
+            Equal(72, game.Played, "the moves played");
+            Expect(!game.Hint().Move.HasValue, "no hint once won");
+        }
+        using (var game = new Game(deal))
+        {
+            string before = game.Save();
+            Tile[] free = game.FreeTiles();
+            Tile covered = deal.Tiles.First(t => !free.Contains(t));
+            Tile mate = free.First(t => t.Group == covered.Group);
+            Tile a = free[0], b = free.First(t => t.Group != a.Group);
+            var cases = new[]
+            {
+                Tuple.Create(covered, mate, Refusal.NotFree, "not free"),
+                Tuple.Create(a, b, Refusal.Groups, "group"),
+                Tuple.Create(a, a, Refusal.Same, (string)null),
+                Tuple.Create(new Tile(99, 99, 9, 0), a, Refusal.NoTile, (string)null)
+            };
+            foreach (var c in cases)
+            {
+                Refuses(c.Item3, () => game.Play(c.Item1, c.Item2), "a refused move " + c.Item3, c.Item4);
+                Equal(before, game.Save(), "a refused move " + c.Item3 + " leaves the game");
+            }
+            Refuses(Refusal.Undo, game.Undo, "nothing to undo");
+            Refuses(Refusal.Redo, game.Redo, "nothing to redo");
+
+            Pair first = game.Hint(options).Move.Value;
+            game.Play(first);
+            game.Play(game.Hint(options).Move.Value);
+            string two = game.Save();
+            game.Undo();
+            Equal(142, game.Left, "one undone");
+            Equal(1, game.Redoable, "one to redo");
+            Refuses(Refusal.Gone, () => game.Play(first), "a tile taken already");
+            game.Undo();
+            Expect(game.FreeTiles().SequenceEqual(free), "both undone");
+            game.Redo();
+            game.Redo();
+            Equal(two, game.Save(), "both redone");
+            using (var other = new Game())
+            {
+                Refuses(Refusal.NoDeal, () => other.Hint(), "no deal yet");
+                other.Restore(two);
+                Equal(two, other.Save(), "a saved game read back");
+                Equal(140, other.Left, "the restored table");
+                Expect(other.Moves().SequenceEqual(game.Moves()), "the restored moves");
+                Refuses(Refusal.Saved, () => other.Restore("tavrend game 1\nnonsense\n"), "a broken save");
+                Equal(two, other.Save(), "a broken save leaves the game");
+            }
+        }
+        Refuses(Refusal.Proof, () => new Game(deal.Tiles, Enumerable.Repeat(0, 144).ToArray()), "a proof that does not clear");
+        Refuses(Refusal.Deal, () => new Game(new[] { new Tile(0, 0, 0, 1), new Tile(0, 1, 0, 1) }), "a deal that overlaps", "overlap");
+        var gone = new Game();
+        gone.Dispose();
+        gone.Dispose();
+        Throws<ObjectDisposedException>(() => { int n = gone.Left; }, "a disposed game");
+    }
+
     private static void Throws<T>(Action action, string what) where T : Exception
     {
         try
@@ -450,6 +543,7 @@ internal static class Tests
             new KeyValuePair<string, Action>("threads", Threads),
             new KeyValuePair<string, Action>("analysis, grade and rescue", AnalysisGradeAndRescue),
             new KeyValuePair<string, Action>("winnable deals", WinnableDeals),
+            new KeyValuePair<string, Action>("the game", TheGame),
             new KeyValuePair<string, Action>("any order of the positions", AnyPositionOrder),
             new KeyValuePair<string, Action>("options and words", OptionsAndWords),
             new KeyValuePair<string, Action>("library not found", LibraryNotFound),

@@ -28,7 +28,7 @@ from ._library import (SEARCH_AUTO, SEARCH_STRONG, STATUS_NAMES, VERSION, Diagno
 
 __version__ = VERSION
 __all__ = [
-    "Analysis", "Cancel", "Deal", "Grade", "IllegalMove", "Move", "Position", "Rejected", "Rescue", "Result",
+    "Analysis", "Cancel", "Deal", "Game", "GameRefused", "Grade", "Hint", "IllegalMove", "Move", "Position", "Rejected", "Rescue", "Result",
     "Solver", "StudyRecords", "TavrendError", "Tile", "analyze", "deal", "deal_seed", "grade", "library_path",
     "library_version", "read_layout", "rescue", "solve", "study",
 ]
@@ -387,17 +387,7 @@ class Solver:
         with self._lock:
             if not self._handle:
                 raise TavrendError("the solver was closed")
-            handle = self._handle
-            if threading.current_thread() is threading.main_thread():
-                future = _helper().submit(call, handle)
-                try:
-                    rc, out = future.result()
-                except KeyboardInterrupt:
-                    flag.set()
-                    concurrent.futures.wait([future])
-                    raise
-            else:
-                rc, out = call(handle)
+            rc, out = _interruptible(call, self._handle, flag)
             if rc != 0:
                 raise TavrendError("the library refused the call: " + self._lib.tavrend_status_name(rc).decode())
             return out
@@ -553,6 +543,21 @@ class Solver:
 
 
 _pool: Optional[concurrent.futures.ThreadPoolExecutor] = None
+
+
+def _interruptible(call: Callable[[int], Tuple[int, Any]], handle: int, flag: Cancel) -> Tuple[int, Any]:
+    """call(handle); on the main thread on the helper thread, so that Ctrl-C
+    sets the call's cancel flag, waits for the library to stop and goes on
+    as KeyboardInterrupt."""
+    if threading.current_thread() is not threading.main_thread():
+        return call(handle)
+    future = _helper().submit(call, handle)
+    try:
+        return future.result()
+    except KeyboardInterrupt:
+        flag.set()
+        concurrent.futures.wait([future])
+        raise
 
 
 def _helper() -> concurrent.futures.ThreadPoolExecutor:
@@ -876,3 +881,242 @@ def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = N
         "jobs": jobs,
     }
     return records
+
+
+_REFUSED = -7
+# tavrend_hint_source_t, in its order.
+_HINT_SOURCES = ("none", "plan", "repair", "solve", "rule")
+
+
+class GameRefused(TavrendError):
+    """The game refused a call and is unchanged.  str() gives the library's
+    words; .refusal its code (tavrend_refusal_t: 1 no tile, 2 gone, 3 same,
+    4 not free, 5 groups, 6 undo, 7 redo, 8 deal, 9 proof, 10 saved, 11 no
+    deal)."""
+
+    def __init__(self, refusal: int, words: str):
+        super().__init__(words)
+        self.refusal = refusal
+
+
+class Hint(NamedTuple):
+    """A hint: move, two tiles that keep a winnable position winnable (None
+    when there is none: won, lost, or no proven move known within the
+    limits), and proven, whether there is one; status is the position's
+    ("unknown", "won", "winnable", "lost"); source where the move came from
+    ("none", "plan", "repair", "solve", "rule"); stop the limit of a solve
+    that stopped.  unproven is then the first move of its best playout: NOT
+    proven, it may lose a winnable position."""
+
+    move: Optional[Tuple[Tile, Tile]]
+    proven: bool
+    status: str
+    source: str
+    stop: str
+    unproven: Optional[Tuple[Tile, Tile]]
+    evaluations: int
+    playouts: int
+    seconds: float
+
+
+def _cell(cell: Sequence[int], what: str) -> Tuple[int, int, int]:
+    if isinstance(cell, (str, bytes)) or len(cell) not in (3, 4):
+        raise ValueError(f"{what} must be a tile or a cell (row, col, lev), not {cell!r}")
+    row, col, lev = (_bound(v, f"{what}'s {n}") for v, n in zip(cell, ("row", "col", "lev")))
+    return row, col, lev
+
+
+class Game:
+    """One game of one deal, kept by the library's game object: the tiles on
+    the table, the moves played with undo and redo, and a proven plan that
+    makes hints cheap.  The object keeps no state of its own; every call
+    goes to the library.  One thread at a time plays a game (others wait).
+
+    tiles: the deal, a sequence of (row, col, lev, group), or None for a
+    game with no deal yet (restore() gives it one).  proof: an order that
+    clears the deal, pairs of position numbers (or a flat list), as
+    Deal.proof gives it; a Deal brings its own.  Its first hint is then
+    free.  Raises GameRefused with the library's words for a deal that
+    fails a check or a proof that does not clear it."""
+
+    def __init__(self, tiles: Optional[Sequence[TileLike]] = None,
+                 proof: Optional[Sequence[Union[int, Tuple[int, int]]]] = None):
+        self._lib = library()
+        require("tavrend_game_create")
+        self._handle: Optional[int] = self._lib.tavrend_game_create()
+        if not self._handle:
+            raise MemoryError("no memory for a tavrend game")
+        self._lock = threading.Lock()
+        if tiles is None:
+            return
+        if proof is None:
+            proof = getattr(tiles, "proof", None) or None
+        n = len(tiles)
+        positions = (PositionC * max(1, n))()
+        groups = (ctypes.c_int32 * max(1, n))()
+        for i, t in enumerate(tiles):
+            if isinstance(t, (str, bytes)) or len(t) != 4:
+                raise ValueError(f"tile {i + 1} must be four numbers (row, col, lev, group), not {t!r}")
+            positions[i].row, positions[i].col, positions[i].lev = _cell(t, f"tile {i + 1}")
+            groups[i] = _bound(t[3], f"tile {i + 1}'s group")
+        order: List[int] = []
+        for p in proof or []:
+            order.extend([p] if isinstance(p, int) else p)
+        flat = (ctypes.c_int32 * max(1, len(order)))(*(_bound(p, "proof") for p in order))
+        self._call(lambda g: self._lib.tavrend_game_start(g, positions, groups, n, flat if order else None,
+                                                          len(order), 0))
+
+    def close(self) -> None:
+        """Frees the game; later calls raise TavrendError.  Twice is harmless."""
+        with self._lock:
+            if self._handle:
+                self._lib.tavrend_game_free(self._handle)
+                self._handle = None
+
+    def __enter__(self) -> "Game":
+        return self
+
+    def __exit__(self, *exc: Any) -> None:
+        self.close()
+
+    def __del__(self) -> None:
+        handle = getattr(self, "_handle", None)
+        if handle:
+            self._lib.tavrend_game_free(handle)
+            self._handle = None
+
+    def _call(self, call: Callable[[int], Any], flag: Optional[Cancel] = None) -> Any:
+        """call(game) under the game's lock; a refusal raises GameRefused in
+        the library's words.  A call that may search runs interruptibly."""
+        with self._lock:
+            if not self._handle:
+                raise TavrendError("the game was closed")
+            if flag is None:
+                rc = call(self._handle)
+            else:
+                rc, _ = _interruptible(lambda g: (call(g), None), self._handle, flag)
+            if rc == _REFUSED:
+                raise GameRefused(self._lib.tavrend_game_refusal(self._handle),
+                                  self._lib.tavrend_game_error(self._handle).decode())
+            if rc < 0:
+                raise TavrendError("the library refused the call: " + self._lib.tavrend_status_name(rc).decode())
+            return rc
+
+    def _count(self, name: str) -> int:
+        return int(self._call(getattr(self._lib, name)))
+
+    @property
+    def tiles(self) -> int:
+        """Tiles of the deal (0 without one)."""
+        return self._count("tavrend_game_tiles")
+
+    @property
+    def left(self) -> int:
+        """Tiles on the table."""
+        return self._count("tavrend_game_left")
+
+    @property
+    def played(self) -> int:
+        """Moves played, which undo takes back one by one."""
+        return self._count("tavrend_game_played")
+
+    @property
+    def redoable(self) -> int:
+        """Moves taken back that redo can play again."""
+        return self._count("tavrend_game_redoable")
+
+    def free_tiles(self) -> List[Tile]:
+        """The free tiles on the table, in deal order."""
+        out: List[Tile] = []
+
+        def call(g: int) -> int:
+            n = self._lib.tavrend_game_free_tiles(g, None, 0)
+            array = (TileC * max(1, n))()
+            n = self._lib.tavrend_game_free_tiles(g, array, n)
+            out.extend(_tile(array[i]) for i in range(n))
+            return 0
+
+        self._call(call)
+        return out
+
+    def moves(self) -> List[Move]:
+        """The legal moves, in order of group then of deal position; verdict
+        "safe" when the plan or a safe-move rule proves it, else "unknown"."""
+        out: List[Move] = []
+
+        def call(g: int) -> int:
+            n = self._lib.tavrend_game_moves(g, None, 0)
+            array = (_lib.Move * max(1, n))()
+            n = self._lib.tavrend_game_moves(g, array, n)
+            for m in array[:n]:
+                out.append(Move(_tile(m.tiles[0]), _tile(m.tiles[1]), m.group, _verdict(m.verdict)))
+            return 0
+
+        self._call(call)
+        return out
+
+    def play(self, a: Sequence[int], b: Sequence[int]) -> None:
+        """Plays the tiles at two cells (tiles or (row, col, lev)).  Raises
+        GameRefused in the library's words when the move is not legal; the
+        game is then unchanged."""
+        cells = (PositionC * 2)(PositionC(*_cell(a, "a")), PositionC(*_cell(b, "b")))
+        self._call(lambda g: self._lib.tavrend_game_play(g, cells))
+
+    def undo(self) -> None:
+        """Takes back the last move; GameRefused when there is none."""
+        self._call(self._lib.tavrend_game_undo)
+
+    def redo(self) -> None:
+        """Plays again the last move taken back; GameRefused when there is none."""
+        self._call(self._lib.tavrend_game_redo)
+
+    def status(self, *, seed: Optional[int] = None, time_limit: Optional[float] = None,
+               work_limit: Optional[int] = None, search: str = "auto", cancel: Optional[Cancel] = None) -> str:
+        """The position's status, "won", "winnable", "lost" or "unknown" (not
+        decided within the limits): what the plan proves, else a solve."""
+        flag = _cancel(cancel)
+        options = _options(seed, time_limit, work_limit, search, flag)
+        code = self._call(lambda g: self._lib.tavrend_game_status(g, ctypes.byref(options)), flag)
+        return str(self._lib.tavrend_game_status_name(code).decode())
+
+    def hint(self, *, seed: Optional[int] = None, time_limit: Optional[float] = None,
+             work_limit: Optional[int] = None, search: str = "auto", cancel: Optional[Cancel] = None) -> Hint:
+        """A hint (see Hint), searching only when the plan cannot be kept,
+        within the limits."""
+        flag = _cancel(cancel)
+        options = _options(seed, time_limit, work_limit, search, flag)
+        h = _lib.Hint()
+        h.size = ctypes.sizeof(h)
+        self._call(lambda g: self._lib.tavrend_game_hint(g, ctypes.byref(options), ctypes.byref(h)), flag)
+        return Hint(move=(_tile(h.move[0]), _tile(h.move[1])) if h.proven else None, proven=bool(h.proven),
+                    status=str(self._lib.tavrend_game_status_name(h.status).decode()),
+                    source=_HINT_SOURCES[h.source] if 0 <= h.source < len(_HINT_SOURCES) else "unknown",
+                    stop=_stop(h.stop),
+                    unproven=(_tile(h.playout[0]), _tile(h.playout[1])) if h.unproven else None,
+                    evaluations=h.evaluations, playouts=h.playouts, seconds=h.seconds)
+
+    def save(self) -> str:
+        """The game as the library's text: its rules, the deal, the plan,
+        the moves played and those redo holds."""
+        text: List[str] = []
+
+        def call(g: int) -> int:
+            n = self._lib.tavrend_game_save(g, None, 0)
+            if n < 0:
+                return int(n)
+            out = ctypes.create_string_buffer(n + 1)
+            self._lib.tavrend_game_save(g, out, n + 1)
+            text.append(out.value.decode())
+            return 0
+
+        self._call(call)
+        return text[0]
+
+    def restore(self, text: str) -> None:
+        """Restores a game from the text of save(), deal, moves and plan
+        checked by the library.  Raises GameRefused in its words when the
+        text cannot be read back; the game is then unchanged."""
+        if "\0" in text:
+            raise ValueError("the saved game holds a NUL character")
+        data = text.encode()
+        self._call(lambda g: self._lib.tavrend_game_restore(g, data))

@@ -129,6 +129,12 @@ class DealResult(ctypes.Structure):
         ("seconds", ctypes.c_double), ("npairs", ctypes.c_int32), ("proof", ctypes.c_int32 * 400)]
 
 
+class Hint(ctypes.Structure):
+    _fields_ = [("size", ctypes.c_size_t)] + [(n, ctypes.c_int32) for n in ("status", "proven", "source", "stop")] + [
+        ("move", TileC * 2), ("unproven", ctypes.c_int32), ("playout", TileC * 2),
+        ("evaluations", ctypes.c_uint64), ("playouts", ctypes.c_uint64), ("seconds", ctypes.c_double)]
+
+
 def _names() -> List[str]:
     if sys.platform == "win32":
         return ["tavrend.dll"]
@@ -190,6 +196,26 @@ def _declare(lib: ctypes.CDLL) -> None:
         "tavrend_deal_method_name": (c.c_char_p, [c.c_int]),
         "tavrend_diagnostic_text": (c.c_int, [c.POINTER(Diagnostic), c.c_char_p, c.c_size_t]),
         "tavrend_wilson": (c.c_int, [c.c_uint64, c.c_uint64, c.POINTER(c.c_double), c.POINTER(c.c_double)]),
+        "tavrend_game_create": (c.c_void_p, []),
+        "tavrend_game_free": (None, [c.c_void_p]),
+        "tavrend_game_start": (c.c_int, [c.c_void_p, c.POINTER(PositionC), c.POINTER(c.c_int32), c.c_int32,
+                                         c.POINTER(c.c_int32), c.c_int32, c.c_uint32]),
+        "tavrend_game_tiles": (c.c_int32, [c.c_void_p]),
+        "tavrend_game_left": (c.c_int32, [c.c_void_p]),
+        "tavrend_game_played": (c.c_int32, [c.c_void_p]),
+        "tavrend_game_redoable": (c.c_int32, [c.c_void_p]),
+        "tavrend_game_free_tiles": (c.c_int, [c.c_void_p, c.POINTER(TileC), c.c_int32]),
+        "tavrend_game_moves": (c.c_int, [c.c_void_p, c.POINTER(Move), c.c_int32]),
+        "tavrend_game_play": (c.c_int, [c.c_void_p, c.POINTER(PositionC)]),
+        "tavrend_game_undo": (c.c_int, [c.c_void_p]),
+        "tavrend_game_redo": (c.c_int, [c.c_void_p]),
+        "tavrend_game_status": (c.c_int, [c.c_void_p, c.POINTER(Options)]),
+        "tavrend_game_hint": (c.c_int, [c.c_void_p, c.POINTER(Options), c.POINTER(Hint)]),
+        "tavrend_game_save": (c.c_int, [c.c_void_p, c.c_char_p, c.c_size_t]),
+        "tavrend_game_restore": (c.c_int, [c.c_void_p, c.c_char_p]),
+        "tavrend_game_refusal": (c.c_int, [c.c_void_p]),
+        "tavrend_game_error": (c.c_char_p, [c.c_void_p]),
+        "tavrend_game_status_name": (c.c_char_p, [c.c_int]),
     }
     for name, (restype, argtypes) in optional.items():
         if hasattr(lib, name):
