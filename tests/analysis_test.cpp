@@ -14,10 +14,7 @@
 
 namespace {
 
-struct Handle {
-    tavrend_solver_t *h = tavrend_solver_create();
-    ~Handle() { tavrend_solver_free(h); }
-};
+using support::Handle;
 
 tavrend_options_t options(uint64_t seed, uint64_t work = 0)
 {

@@ -19,13 +19,7 @@
 
 namespace {
 
-struct Handle {
-    tavrend_solver_t *h = tavrend_solver_create();
-    Handle() { EXPECT_NE(h, nullptr); }
-    ~Handle() { tavrend_solver_free(h); }
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-};
+using support::Handle;
 
 tavrend_options_t seeded(uint64_t seed)
 {

@@ -14,10 +14,7 @@
 
 namespace {
 
-struct Handle {
-    tavrend_solver_t *h = tavrend_solver_create();
-    ~Handle() { tavrend_solver_free(h); }
-};
+using support::Handle;
 
 template <typename T>
 T sized()

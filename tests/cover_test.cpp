@@ -12,10 +12,7 @@
 
 namespace {
 
-struct Handle {
-    tavrend_solver_t *h = tavrend_solver_create();
-    ~Handle() { tavrend_solver_free(h); }
-};
+using support::Handle;
 
 // Whether the pairs of order (indices into tiles, two a pair) clear the
 // tiles under the rule, each pair free at its turn.

@@ -26,13 +26,7 @@ struct Layout {
     int32_t n() const { return int32_t(positions.size()); }
 };
 
-struct Handle {
-    tavrend_solver_t *h = tavrend_solver_create();
-    Handle() { EXPECT_NE(h, nullptr); }
-    ~Handle() { tavrend_solver_free(h); }
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-};
+using support::Handle;
 
 struct Deal {
     int code = 0;

@@ -12,10 +12,7 @@
 
 namespace {
 
-struct Handle {
-    tavrend_solver_t *h = tavrend_solver_create();
-    ~Handle() { tavrend_solver_free(h); }
-};
+using support::Handle;
 
 struct Answer {
     tavrend_result_t result{};

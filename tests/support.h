@@ -12,12 +12,23 @@
 #include "deal.h"
 #include "judge.h"
 #include "smalllayout.h"
+#include "tavrend.h"
 
 namespace support {
 
 using Position = tavrendr::tools::Position;
 using Tile = tavrendr::tools::Tile;
 using Tiles = tavrendr::tools::Tiles;
+
+// A solver handle for one test, freed at its end.  A null one (out of
+// memory) fails the test at its first call, which refuses it.
+struct Handle {
+    tavrend_solver_t *h = tavrend_solver_create();
+    Handle() = default;
+    ~Handle() { tavrend_solver_free(h); }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+};
 
 // Positions of a standard layout of data/layouts (name without ".txt"), read by
 // tools::loadlayout; throws with its message when the file is wrong.
