@@ -293,7 +293,10 @@ export function deal(layout, options = {}) {
     const { fields: f, tables } = answer();
     if (code !== 0) throw new RangeError(`tavrend: ${f.error ?? core.UTF8ToString(core._tavrend_status_name(code))}`);
     if (f.status !== 'solved') throw new RangeError(`tavrend: no winnable deal was found (${f.stop})`);
-    return { tiles: withGroups(tables.groups.map((r) => r.group)), seed: seedText(f), tries: f.draws, method: f.method };
+    return {
+      tiles: withGroups(tables.groups.map((r) => r.group)), seed: seedText(f), tries: f.draws, method: f.method,
+      proof: tables.proof.map((r) => r.index),
+    };
   }
   for (let tries = 1; ; ++tries) {
     const tiles = withGroups(dealOnce(cells, layout.length, seed));
@@ -433,4 +436,153 @@ export function reshuffle(tiles, options = {}) {
     status: r.status, stop: r.stop, tiles: mixed, uniform: r.uniform, draws: r.draws, seed: r.seed,
     diagnostic: r.diagnostic,
   };
+}
+
+// A game's state as every call of a Game answers it: refused calls settle
+// with ok false and the library's words, the game then unchanged.
+function gameState(f, tables) {
+  const code = f.code;
+  if (code !== 0 && f.refusal === 0) throw failed(code);
+  return {
+    ok: code === 0,
+    error: f.error,
+    tileCount: f.ntiles,
+    left: f.left,
+    played: f.played,
+    redoable: f.redoable,
+    tiles: tables.table.map((r) => tileOf(r)),
+    diagnostic: f.explanation !== undefined ? diagnosticOf(f) : null,
+  };
+}
+
+function moveCells(a, b) {
+  cellOf(a, 0, 'cell');
+  cellOf(b, 1, 'cell');
+  return new Int32Array([a.row, a.col, a.lev, b.row, b.col, b.lev]);
+}
+
+/**
+ * One game of one deal, kept in the module: the tiles on the table, the
+ * moves played with undo and redo, and the library's proven plan, so that
+ * a hint is a replay while the player keeps to it.  Every call answers the
+ * game's state (ok, error, tileCount, left, played, redoable, tiles on the
+ * table); a refused call (a move that is not legal, nothing to undo) has
+ * ok false and the library's words in error, and changes nothing.  end()
+ * frees the game's memory (about 500 KB).
+ */
+export class Game {
+  #at;
+
+  constructor() {
+    this.#at = core._tavrend_game_create();
+    if (!this.#at) throw new RangeError('tavrend: the game could not be allocated');
+  }
+
+  #game() {
+    if (!this.#at) throw new Error('tavrend: this game has ended');
+    return this.#at;
+  }
+
+  #state() {
+    const { fields, tables } = answer();
+    return { fields, state: gameState(fields, tables), tables };
+  }
+
+  /** Starts a game of tiles, with the proof that deal() gave for them
+   * (options.proof), which becomes the first plan. */
+  start(tiles, options = {}) {
+    tileList(tiles);
+    const proof = options.proof ?? [];
+    if (!Array.isArray(proof)) throw new TypeError('proof must be an array of positions');
+    proof.forEach((p, i) => natural(p, `proof ${i}`));
+    const cells = cellsOf(tiles);
+    const groups = new Int32Array(tiles.map((t) => t.group));
+    const game = this.#game();
+    withInts(cells, (c) => withInts(groups, (g) => withInts(new Int32Array(proof), (p) =>
+      core._tavrend_web_game_start(game, c, g, tiles.length, p, proof.length, 0))));
+    return this.#state().state;
+  }
+
+  /** Plays the move of the tiles at cells a and b. */
+  play(a, b) {
+    const game = this.#game();
+    withInts(moveCells(a, b), (at) => core._tavrend_web_game_play(game, at));
+    return this.#state().state;
+  }
+
+  /** Takes back the last move. */
+  undo() {
+    core._tavrend_web_game_step(this.#game(), 1);
+    return this.#state().state;
+  }
+
+  /** Plays again the last move taken back. */
+  redo() {
+    core._tavrend_web_game_step(this.#game(), 0);
+    return this.#state().state;
+  }
+
+  /** A hint: move is a pair of tiles that keeps a winnable position
+   * winnable (proven true), or null when no proven move is known; after a
+   * stopped solve, playout is its best playout's first move, NOT proven. */
+  hint(options = {}) {
+    core._tavrend_web_game_hint(this.#game(), ...limitsOf(options));
+    const { fields: f, state, tables } = this.#state();
+    const proven = f.proven === 1;
+    return {
+      ...state,
+      move: proven ? tables.move.map((r) => tileOf(r)) : null,
+      proven,
+      status: f.status,
+      source: f.source,
+      stop: f.stop,
+      playout: tables.playout.length ? tables.playout.map((r) => tileOf(r)) : null,
+      evaluations: f.evaluations,
+      playouts: f.playouts,
+      seconds: f.seconds,
+    };
+  }
+
+  /** The position's status: 'won', 'winnable', 'lost' or 'unknown'. */
+  status(options = {}) {
+    core._tavrend_web_game_status(this.#game(), ...limitsOf(options));
+    const { fields, state } = this.#state();
+    return { ...state, status: fields.status };
+  }
+
+  /** The legal moves now; verdict 'safe' where the plan or a safe-move rule
+   * proves it without a search, else 'unknown'. */
+  moves() {
+    core._tavrend_web_game_moves(this.#game());
+    const { state, tables } = this.#state();
+    return {
+      ...state,
+      moves: tables.moves.map((m) => ({
+        tiles: [tileOf(m), tileOf(m, '2')],
+        group: m.group,
+        verdict: core.UTF8ToString(core._tavrend_verdict_name(m.verdict)),
+      })),
+    };
+  }
+
+  /** The game as text, for restore(). */
+  save() {
+    core._tavrend_web_game_save(this.#game());
+    const { fields, state } = this.#state();
+    return { ...state, text: fields.text };
+  }
+
+  /** Restores the game from the text of save(). */
+  restore(text) {
+    if (typeof text !== 'string') throw new TypeError('text must be a string');
+    const game = this.#game();
+    withText(text, (at) => core._tavrend_web_game_restore(game, at));
+    return this.#state().state;
+  }
+
+  /** Frees the game; later calls throw. */
+  end() {
+    if (this.#at) core._tavrend_game_free(this.#at);
+    this.#at = 0;
+  }
 }

@@ -126,6 +126,9 @@ export interface Deal {
   method?: 'redrawn' | 'built';
   /** With difficulty: the deal's grade. */
   grade?: Grade;
+  /** With solvable: an order that clears the deal, positions proof[2p] and
+   * proof[2p + 1] being pair p; a Game started with it hints with no search. */
+  proof?: number[];
 }
 
 /** The library's version, "1.0.0". */
@@ -289,3 +292,67 @@ export function rescue(tiles: readonly Tile[], moves: readonly PlayedMove[], opt
 
 /** New groups for the tiles on the table that make it winnable ("shuffle" when stuck). */
 export function reshuffle(tiles: readonly Tile[], options?: AnalysisOptions): Reshuffle;
+
+export interface GameOptions {
+  /** The deal's proof (Deal.proof), checked and kept as the game's first plan. */
+  proof?: readonly number[];
+}
+
+/** What every call of a game answers.  A refused call (a move that is not
+ * legal, nothing to undo or redo, a deal or a save that cannot be read) has
+ * ok false and the library's words in error, and the game is unchanged. */
+export interface GameState {
+  ok: boolean;
+  /** The library's words for a refusal; '' when ok. */
+  error: string;
+  tileCount: number;
+  left: number;
+  played: number;
+  redoable: number;
+  /** The tiles on the table; index: the tile's place in the deal. */
+  tiles: SolvedTile[];
+  /** The check a refused deal failed, or null. */
+  diagnostic: Diagnostic | null;
+}
+
+export type GameStatus = 'won' | 'winnable' | 'lost' | 'unknown';
+
+export interface Hint extends GameState {
+  /** A move that keeps a winnable position winnable, or null when no proven
+   * move is known (or the game is won or lost). */
+  move: [SolvedTile, SolvedTile] | null;
+  proven: boolean;
+  status: GameStatus;
+  /** 'plan' and 'repair' need no search; 'rule': a safe-move rule after a stopped solve. */
+  source: 'none' | 'plan' | 'repair' | 'solve' | 'rule';
+  stop: Stop;
+  /** After a stopped solve, its best playout's first move: NOT proven, it
+   * may lose the game; offer it, if at all, under its own name. */
+  playout: [SolvedTile, SolvedTile] | null;
+  evaluations: number;
+  playouts: number;
+  seconds: number;
+}
+
+export interface GameMove {
+  tiles: [SolvedTile, SolvedTile];
+  group: number;
+  /** 'safe' where the plan or a safe-move rule proves it without a search. */
+  verdict: 'safe' | 'unknown';
+}
+
+/** One game of one deal in the module: the position, undo and redo, and
+ * the library's proven plan.  end() frees it (about 500 KB). */
+export class Game {
+  constructor();
+  start(tiles: readonly Tile[], options?: GameOptions): GameState;
+  play(a: Position, b: Position): GameState;
+  undo(): GameState;
+  redo(): GameState;
+  hint(options?: AnalysisOptions): Hint;
+  status(options?: AnalysisOptions): GameState & { status: GameStatus };
+  moves(): GameState & { moves: GameMove[] };
+  save(): GameState & { text: string };
+  restore(text: string): GameState;
+  end(): void;
+}

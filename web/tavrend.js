@@ -9,5 +9,5 @@ import { ready } from './core.js';
 await ready;
 
 export {
-  analyze, deal, freeTiles, grade, limits, rescue, reshuffle, solve, tileList, version,
+  analyze, deal, freeTiles, Game, grade, limits, rescue, reshuffle, solve, tileList, version,
 } from './core.js';

@@ -8,5 +8,5 @@ usecrypto(webcrypto);
 await ready;
 
 export {
-  analyze, deal, freeTiles, grade, limits, rescue, reshuffle, solve, tileList, version,
+  analyze, deal, freeTiles, Game, grade, limits, rescue, reshuffle, solve, tileList, version,
 } from './core.js';

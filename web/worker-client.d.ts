@@ -1,7 +1,7 @@
 // Types of worker-client.js: tavrend in a worker, so that a page never waits.
 import type {
-  Analysis, AnalysisOptions, Deal, DealOptions, Grade, GradeOptions, PlayedMove, Position, Rescue, Reshuffle,
-  SolveOptions, SolveResult, Tile,
+  Analysis, AnalysisOptions, Deal, DealOptions, Game, Grade, GradeOptions, PlayedMove,
+  Position, Rescue, Reshuffle, SolveOptions, SolveResult, Tile,
 } from './tavrend.js';
 
 export interface WorkerCallOptions {
@@ -25,9 +25,17 @@ export class TavrendWorker {
   grade(tiles: readonly Tile[], options?: GradeOptions & WorkerCallOptions): Promise<Grade>;
   rescue(tiles: readonly Tile[], moves: readonly PlayedMove[], options?: AnalysisOptions & WorkerCallOptions): Promise<Rescue>;
   reshuffle(tiles: readonly Tile[], options?: AnalysisOptions & WorkerCallOptions): Promise<Reshuffle>;
+  /** A game kept in the worker: the page holds only the answers.  A cancel
+   * ends the worker and its games (save() first to keep one). */
+  game(): WorkerGame;
   /** Cancels every call, running or waiting; the next call starts a fresh worker. */
   cancel(): void;
   /** Ends the worker for good: calls in flight are cancelled, later calls
    * reject. */
   terminate(): void;
 }
+
+/** Game's calls, answered by the worker. */
+export type WorkerGame = {
+  readonly [K in keyof Game]: (...args: Parameters<Game[K]>) => Promise<ReturnType<Game[K]>>;
+};

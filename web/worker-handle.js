@@ -8,6 +8,25 @@ import * as tavrend from './core.js';
 // The calls a worker runs, by name.
 const operations = new Map(['solve', 'deal', 'freeTiles', 'analyze', 'grade', 'rescue', 'reshuffle'].map((name) => [name, tavrend[name]]));
 
+// The games this worker keeps, by the ids their clients gave them: the page
+// keeps none of a game's state.  A worker that a cancel ended takes its games
+// with it.
+const games = new Map();
+
+function game(id, method, ...args) {
+  let kept = games.get(id);
+  if (!kept && (method === 'start' || method === 'restore')) games.set(id, (kept = new tavrend.Game()));
+  if (!kept) throw new Error('tavrend: this game is not in the worker (it was ended, or a cancel ended its worker)');
+  if (method === 'end') {
+    games.delete(id);
+    return kept.end();
+  }
+  if (!gameMethods.has(method)) throw new TypeError(`unknown game call ${String(method)}`);
+  return kept[method](...args);
+}
+const gameMethods = new Set(['start', 'play', 'undo', 'redo', 'hint', 'status', 'moves', 'save', 'restore']);
+operations.set('game', game);
+
 export async function handle({ id, op, args }, reply) {
   try {
     await tavrend.ready;

@@ -40,7 +40,7 @@ const pick = (item, keys) =>
 const tileKeys = ['row', 'col', 'lev', 'group'];
 const positionKeys = ['row', 'col', 'lev'];
 const optionKeys = ['maxLeft', 'minLeft', 'seed', 'timeLimitMs', 'workLimit', 'search', 'solvable', 'maxTries',
-  'difficulty', 'games', 'walks'];
+  'difficulty', 'games', 'walks', 'proof'];
 // A list longer than the library's tables is refused by the library at the
 // first item past them, so only that much is copied: a million tiles would
 // take seconds on the page's thread before the worker saw one.
@@ -63,6 +63,7 @@ export function defineWorker(spawn) {
     #queue = [];
     #running = null;
     #next = 1;
+    #games = 1;
 
     /** @param {{url?: string | URL}} [options] where worker.js is served
      * from, for pages that host the files themselves (default: beside this file) */
@@ -106,6 +107,26 @@ export function defineWorker(spawn) {
     /** tavrend.reshuffle in the worker. */
     reshuffle(tiles, options = {}) {
       return this.#call('reshuffle', () => [list(tiles, tileKeys), settings(options)], rejectCancelled, options?.signal);
+    }
+
+    /** A game kept in the worker (tavrend.Game there): its calls answer
+     * promises of what Game's answer, in the order they are made. */
+    game() {
+      const id = this.#games++;
+      const call = (method, ...args) =>
+        this.#call('game', () => [id, method, ...args], rejectCancelled, undefined);
+      return Object.freeze({
+        start: (tiles, options = {}) => call('start', list(tiles, tileKeys), settings(options)),
+        play: (a, b) => call('play', pick(a, positionKeys), pick(b, positionKeys)),
+        undo: () => call('undo'),
+        redo: () => call('redo'),
+        hint: (options = {}) => call('hint', settings(options)),
+        status: (options = {}) => call('status', settings(options)),
+        moves: () => call('moves'),
+        save: () => call('save'),
+        restore: (text) => call('restore', text),
+        end: () => call('end'),
+      });
     }
 
     /** Cancels every call, running or waiting; the next call starts a fresh worker. */

@@ -381,6 +381,9 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_deal_winnable(tavrend_solver_t *solver, con
     if (r.status == TAVREND_SOLVED) {
         NamedRows &dealt = answer.table("groups", "group");
         for (int32_t g : groups) dealt.row({g});
+        // The proof goes on to a game, whose first hint then needs no search.
+        NamedRows &proof = answer.table("proof", "index");
+        for (int32_t i = 0; i < 2 * r.npairs; ++i) proof.row({r.proof[i]});
     }
     return 0;
 }
@@ -394,6 +397,135 @@ EMSCRIPTEN_KEEPALIVE void tavrend_web_free(const char *tiles)
     const std::vector<bool> present(list.size(), true);
     NamedRows &free = answer.table("free", "free");
     for (size_t i = 0; i < list.size(); ++i) free.row({tools::isfree(list, present, i) ? 1 : 0});
+}
+
+// The game's state after a call that returned code: whether it was refused
+// and the library's words, the counts, and the tiles on the table.
+void putgame(const tavrend_game_t *game, int code)
+{
+    answer.put("code", code);
+    answer.put("refusal", tavrend_game_refusal(game));
+    answer.puttext("error", tavrend_game_error(game));
+    answer.put("ntiles", tavrend_game_tiles(game));
+    answer.put("left", tavrend_game_left(game));
+    answer.put("played", tavrend_game_played(game));
+    answer.put("redoable", tavrend_game_redoable(game));
+    NamedRows &table = answer.table("table", "row col lev group index");
+    tavrend_tile_t t;
+    for (int32_t i = 0; i < tavrend_game_tiles(game); ++i)
+        if (tavrend_game_tile(game, i, &t) == 1) table.row({t.row, t.col, t.lev, t.group, t.index});
+}
+
+// Starts a game of n positions (row, col, lev triples) and their groups,
+// with the deal's proof (nproof positions, 0 for none) as its first plan.
+EMSCRIPTEN_KEEPALIVE void tavrend_web_game_start(tavrend_game_t *game, const int32_t *positions,
+                                                 const int32_t *groups, int32_t n, const int32_t *proof,
+                                                 int32_t nproof, uint32_t flags)
+{
+    answer.clear();
+    const size_t count = size_t(n > 0 ? n : 0);
+    std::vector<tavrend_position_t> cells(count);
+    for (size_t i = 0; i < count; ++i) cells[i] = {positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]};
+    const int code = tavrend_game_start(game, cells.data(), groups, n, nproof > 0 ? proof : nullptr, nproof, flags);
+    tavrend_diagnostic_t d;
+    if (tavrend_game_diagnostic(game, &d) == 1) {
+        std::string tiles;
+        for (size_t i = 0; i < count; ++i)
+            tiles += std::to_string(cells[i].row) + " " + std::to_string(cells[i].col) + " " +
+                     std::to_string(cells[i].lev) + " " + std::to_string(groups[i]) + "\n";
+        putdiagnostic(d, tiles.c_str());
+    }
+    putgame(game, code);
+}
+
+// Plays the move of the tiles at two cells (row, col, lev twice).
+EMSCRIPTEN_KEEPALIVE void tavrend_web_game_play(tavrend_game_t *game, const int32_t *cells)
+{
+    answer.clear();
+    const tavrend_position_t move[2] = {{cells[0], cells[1], cells[2]}, {cells[3], cells[4], cells[5]}};
+    putgame(game, tavrend_game_play(game, move));
+}
+
+// Undoes (back 1) or redoes (back 0) a move.
+EMSCRIPTEN_KEEPALIVE void tavrend_web_game_step(tavrend_game_t *game, int32_t back)
+{
+    answer.clear();
+    putgame(game, back ? tavrend_game_undo(game) : tavrend_game_redo(game));
+}
+
+// A hint within the limits: the move (a table of two tiles when proven),
+// its source and status by name.
+EMSCRIPTEN_KEEPALIVE void tavrend_web_game_hint(tavrend_game_t *game, uint32_t flags, uint32_t seed_lo,
+                                                uint32_t seed_hi, double work_limit, double time_limit_ms)
+{
+    answer.clear();
+    const tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
+    tavrend_hint_t h{};
+    h.size = sizeof h;
+    const int code = tavrend_game_hint(game, &o, &h);
+    if (code == 0) {
+        answer.puttext("status", tavrend_game_status_name(h.status));
+        answer.put("proven", h.proven);
+        static const char *const sources[] = {"none", "plan", "repair", "solve", "rule"};
+        answer.puttext("source", size_t(h.source) < 5 ? sources[h.source] : "none");
+        answer.puttext("stop", tavrend_stop_name(h.stop));
+        answer.put("evaluations", double(h.evaluations));
+        answer.put("playouts", double(h.playouts));
+        answer.put("seconds", h.seconds);
+        NamedRows &move = answer.table("move", "row col lev group index");
+        for (const tavrend_tile_t &t : h.move)
+            if (h.proven) move.row({t.row, t.col, t.lev, t.group, t.index});
+        NamedRows &playout = answer.table("playout", "row col lev group index");
+        for (const tavrend_tile_t &t : h.playout)
+            if (h.unproven) playout.row({t.row, t.col, t.lev, t.group, t.index});
+    }
+    putgame(game, code);
+}
+
+// The position's status within the limits, by name.
+EMSCRIPTEN_KEEPALIVE void tavrend_web_game_status(tavrend_game_t *game, uint32_t flags, uint32_t seed_lo,
+                                                  uint32_t seed_hi, double work_limit, double time_limit_ms)
+{
+    answer.clear();
+    const tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
+    const int code = tavrend_game_status(game, &o);
+    answer.puttext("status", tavrend_game_status_name(code));
+    putgame(game, code < 0 ? code : 0);
+}
+
+// The legal moves now, each with its verdict.
+EMSCRIPTEN_KEEPALIVE void tavrend_web_game_moves(tavrend_game_t *game)
+{
+    answer.clear();
+    const int n = tavrend_game_moves(game, nullptr, 0);
+    std::vector<tavrend_move_t> moves(size_t(n > 0 ? n : 0));
+    const int got = tavrend_game_moves(game, moves.data(), int32_t(moves.size()));
+    NamedRows &table = answer.table("moves", "row col lev group index row2 col2 lev2 group2 index2 verdict");
+    for (int32_t i = 0; i < got && i < n; ++i) {
+        const tavrend_tile_t &x = moves[size_t(i)].tiles[0], &y = moves[size_t(i)].tiles[1];
+        table.row({x.row, x.col, x.lev, x.group, x.index, y.row, y.col, y.lev, y.group, y.index,
+                   moves[size_t(i)].verdict});
+    }
+    putgame(game, got < 0 ? got : 0);
+}
+
+// The game as text, in "text".
+EMSCRIPTEN_KEEPALIVE void tavrend_web_game_save(tavrend_game_t *game)
+{
+    answer.clear();
+    const int n = tavrend_game_save(game, nullptr, 0);
+    std::string text(size_t(n > 0 ? n : 0) + 1, '\0');
+    if (n > 0) tavrend_game_save(game, text.data(), text.size());
+    text.resize(size_t(n > 0 ? n : 0));
+    answer.puttext("text", std::move(text));
+    putgame(game, n < 0 ? n : 0);
+}
+
+// Restores a game from the text of tavrend_web_game_save.
+EMSCRIPTEN_KEEPALIVE void tavrend_web_game_restore(tavrend_game_t *game, const char *text)
+{
+    answer.clear();
+    putgame(game, tavrend_game_restore(game, text));
 }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 // Compiled (never run) by `npm run test:types`: the declarations describe the
 // package as a TypeScript game would use it, through the package's exports.
-import { analyze, deal, freeTiles, grade, limits, rescue, reshuffle, solve, tileList, version, type SolveResult, type Tile } from 'tavrend';
+import { analyze, deal, freeTiles, Game, grade, limits, rescue, reshuffle, solve, tileList, version, type SolveResult, type Tile } from 'tavrend';
 import { bundledLayout, mapNames, readLayout } from 'tavrend/layouts';
 import { turtle } from 'tavrend/turtle';
 import { TavrendWorker } from 'tavrend/worker';
@@ -47,3 +47,27 @@ const mixed = reshuffle(tiles).tiles?.map((t) => t.group);
 console.log(losing, rate, undo, mixed, deal(turtle, { difficulty: 'hard' }).grade?.difficulty);
 const how: 'redrawn' | 'built' | undefined = deal(turtle, { solvable: true, maxTries: 0, timeLimitMs: 50 }).method;
 console.log(how);
+
+// A game from a winnable deal's proof: its hints, its refusals as answers.
+const won = deal(tiles, { solvable: true });
+const game = new Game();
+const started = game.start(won.tiles, { proof: won.proof });
+const next = game.hint({ timeLimitMs: 50 });
+if (next.move) {
+  const after = game.play(next.move[0], next.move[1]);
+  const words: string = after.error;
+  const left: number = started.left - after.left + words.length;
+  void left;
+}
+const text: string = game.save().text;
+game.restore(text);
+game.end();
+
+// The worker's game answers promises of the same.
+async function workerGame(w: TavrendWorker): Promise<boolean> {
+  const g = w.game();
+  await g.start(won.tiles, { proof: won.proof });
+  const h = await g.hint();
+  return h.proven && (await g.undo()).ok;
+}
+void workerGame;
