@@ -12,6 +12,11 @@ import { readLayout } from '../layouts.js';
 import { TavrendWorker } from '../worker-client.js';
 
 const worker = new TavrendWorker();
+// The game itself lives in a worker of its own, so that cancelling an
+// analysis (which ends its worker) never takes the game with it.  Its plan,
+// from the deal's proof, makes hints instant even on the Tower and the Maze.
+const games = new TavrendWorker();
+const played = games.game();
 const $ = (id) => document.getElementById(id);
 const svgns = 'http://www.w3.org/2000/svg';
 
@@ -24,6 +29,8 @@ const layouts = {
   chains: 'Chains',
   clubs: 'Clubs',
   'four-bridges': 'Four Bridges',
+  tower: 'Tower',
+  maze: 'Maze',
 };
 
 // Drawing: a tile is two cells each way; each level is drawn a little up and
@@ -221,6 +228,7 @@ function take(i, j) {
   game.tiles[i].gone = true;
   game.tiles[j].gone = true;
   game.history.push([i, j]);
+  played.play(cellOf(i), cellOf(j));
   selected = -1;
   hinted = null;
   warned = null;
@@ -285,15 +293,30 @@ function takeAnyway() {
   if (warned) take(...warned);
 }
 
+const cellOf = (i) => ({ row: game.tiles[i].row, col: game.tiles[i].col, lev: game.tiles[i].lev });
+const at = ({ row, col, lev }) => game.tiles.findIndex((t) => t.row === row && t.col === col && t.lev === lev);
+
+// A hint from the game in the worker: the plan's next pair while the player
+// keeps to it; the analysis's solution only when the game proves no move.
 async function hint() {
   const mine = generation;
-  await pending;
-  if (mine !== generation || !analysis) return;
-  if (analysis.plan.length === 0) {
+  if (document.body.dataset.state === 'lost') {
     say('No move can save this position. Undo to the last winnable position, or shuffle.', 'bad');
     return;
   }
-  hinted = analysis.plan[0];
+  const h = await played.hint({ timeLimitMs: 200 }).catch(() => null);
+  if (mine !== generation) return;
+  let pair = h?.move ? h.move.map(at) : null;
+  if (!pair) {
+    await pending;
+    if (mine !== generation || !analysis) return;
+    pair = analysis.plan[0] ?? null;
+  }
+  if (!pair) {
+    say('No move can save this position. Undo to the last winnable position, or shuffle.', 'bad');
+    return;
+  }
+  hinted = pair;
   selected = -1;
   render();
   say(`Hint: take the two highlighted tiles (${face(game.tiles[hinted[0]].group)}).`);
@@ -328,6 +351,7 @@ function toggleAutoplay() {
 function undoMoves(count) {
   for (let k = 0; k < count && game.history.length > 0; ++k) {
     for (const i of game.history.pop()) game.tiles[i].gone = false;
+    played.undo();
   }
   selected = -1;
   hinted = null;
@@ -348,6 +372,7 @@ function undo() {
     // Back across a shuffle: the faces and the moves before it.
     const before = game.past.pop();
     game.tiles.forEach((t, i) => { t.group = before.groups[i]; });
+    played.restore(before.saved);
     Object.assign(game, before);
     undoMoves(0);
     say('Took back the shuffle.');
@@ -384,8 +409,11 @@ async function shuffle() {
     const r = await worker.reshuffle(tilesOf(on), { seed: Date.now() % 1000000 });
     if (mine !== generation) return;
     if (!r.tiles) throw new Error('no grouping of these tiles can be cleared');
-    game.past.push({ base: game.base, groups: game.groups, history: game.history });
+    const saved = (await played.save()).text;
+    if (mine !== generation) return;
+    game.past.push({ base: game.base, groups: game.groups, history: game.history, saved });
     r.tiles.forEach((t, k) => { game.tiles[on[k]].group = t.group; });
+    played.start(tilesOf(on));
     rebase();
     updateFree();
     analyse();
@@ -431,6 +459,7 @@ async function newGame(number) {
     game = { number: d.seed, tiles: d.tiles.map((t) => ({ ...t, gone: false })), history: [], past: [] };
     game.rows = Math.max(...layout.map((p) => p.row)) + 2;
     grade = d.grade ?? null;
+    played.start(d.tiles, { proof: d.proof ?? [] });
   } catch (error) {
     setState('error', `Could not deal: ${error.message}`);
     return;

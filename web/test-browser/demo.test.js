@@ -238,6 +238,7 @@ test('keyboard play: Tab reaches the tiles, arrows move, Enter picks, H hints, U
   assert.notEqual(second, first);
   assert.ok(await page.locator(`.tile[data-index="${second}"]`).evaluate((t) => t.classList.contains('free')));
   await page.keyboard.press('h');
+  await page.locator('.tile.hint').nth(1).waitFor(); // the game in the worker answers
   const pair = await page.locator('.tile.hint').evaluateAll((tiles) => tiles.map((t) => t.dataset.index));
   assert.equal(pair.length, 2);
   // The arrows go the way they point.
@@ -278,6 +279,22 @@ test('stale messages go once a free tile is picked', async () => {
   assert.doesNotMatch(await status(page), /not free/);
   assert.deepEqual(errors, []);
   await page.close();
+});
+
+test('the Tower and the Maze: hints from the game come before the analysis is done', async () => {
+  for (const [name, count] of [['tower', 228], ['maze', 194]]) {
+    const { page, errors } = await open(`layout=${name}&game=2`);
+    assert.equal(await page.locator('.tile[data-index]').count(), count);
+    for (let move = 1; move <= 3; ++move) {
+      const started = Date.now();
+      const pair = await hintedPair(page);
+      assert.ok(Date.now() - started < 2000, `${name}: hint ${move} took ${Date.now() - started} ms`);
+      await takePair(page, pair);
+      assert.equal(await left(page), count - 2 * move);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  }
 });
 
 test('the layout and difficulty pickers, with the layouts\' licence named', async () => {
