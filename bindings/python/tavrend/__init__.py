@@ -347,26 +347,23 @@ def _options(seed: Optional[int], time_limit: Optional[float], work_limit: Optio
     return o
 
 
-class Solver:
-    """A solver handle with its own tables.  One thread at a time solves on
-    a handle (others wait for it); different handles solve in parallel.
-    The module's solve() keeps one handle per thread."""
+class _Owned:
+    """A library object this Python object owns: freed by close(), at the
+    end of a with block, or when collected.  Subclasses set _handle, _lock
+    and _free, the library function that frees the object."""
 
-    def __init__(self) -> None:
-        self._lib = library()
-        self._handle: Optional[int] = self._lib.tavrend_solver_create()
-        if not self._handle:
-            raise MemoryError("no memory for a tavrend solver handle")
-        self._lock = threading.Lock()
+    _handle: Optional[int]
+    _lock: threading.Lock
+    _free: Callable[[int], None]
 
     def close(self) -> None:
-        """Frees the handle; later solves raise TavrendError.  Twice is harmless."""
+        """Frees the library object; later calls raise TavrendError.  Twice is harmless."""
         with self._lock:
             if self._handle:
-                self._lib.tavrend_solver_free(self._handle)
+                self._free(self._handle)
                 self._handle = None
 
-    def __enter__(self) -> "Solver":
+    def __enter__(self: _O) -> _O:
         return self
 
     def __exit__(self, *exc: Any) -> None:
@@ -375,8 +372,25 @@ class Solver:
     def __del__(self) -> None:
         handle = getattr(self, "_handle", None)
         if handle:
-            self._lib.tavrend_solver_free(handle)
+            self._free(handle)
             self._handle = None
+
+
+_O = TypeVar("_O", bound=_Owned)
+
+
+class Solver(_Owned):
+    """A solver handle with its own tables.  One thread at a time solves on
+    a handle (others wait for it); different handles solve in parallel.
+    The module's solve() keeps one handle per thread."""
+
+    def __init__(self) -> None:
+        self._lib = library()
+        self._free = self._lib.tavrend_solver_free
+        self._handle = self._lib.tavrend_solver_create()
+        if not self._handle:
+            raise MemoryError("no memory for a tavrend solver handle")
+        self._lock = threading.Lock()
 
     def _run(self, call: Callable[[int], Tuple[int, Any]], flag: Cancel) -> Any:
         """call(handle) under the handle's lock; a refused call is an error.
@@ -926,7 +940,7 @@ def _cell(cell: Sequence[int], what: str) -> Tuple[int, int, int]:
     return row, col, lev
 
 
-class Game:
+class Game(_Owned):
     """One game of one deal, kept by the library's game object: the tiles on
     the table, the moves played with undo and redo, and a proven plan that
     makes hints cheap.  The object keeps no state of its own; every call
@@ -943,7 +957,8 @@ class Game:
                  proof: Optional[Sequence[Union[int, Tuple[int, int]]]] = None):
         self._lib = library()
         require("tavrend_game_create")
-        self._handle: Optional[int] = self._lib.tavrend_game_create()
+        self._free = self._lib.tavrend_game_free
+        self._handle = self._lib.tavrend_game_create()
         if not self._handle:
             raise MemoryError("no memory for a tavrend game")
         self._lock = threading.Lock()
@@ -965,25 +980,6 @@ class Game:
         flat = (ctypes.c_int32 * max(1, len(order)))(*(_bound(p, "proof") for p in order))
         self._call(lambda g: self._lib.tavrend_game_start(g, positions, groups, n, flat if order else None,
                                                           len(order), 0))
-
-    def close(self) -> None:
-        """Frees the game; later calls raise TavrendError.  Twice is harmless."""
-        with self._lock:
-            if self._handle:
-                self._lib.tavrend_game_free(self._handle)
-                self._handle = None
-
-    def __enter__(self) -> "Game":
-        return self
-
-    def __exit__(self, *exc: Any) -> None:
-        self.close()
-
-    def __del__(self) -> None:
-        handle = getattr(self, "_handle", None)
-        if handle:
-            self._lib.tavrend_game_free(handle)
-            self._handle = None
 
     def _call(self, call: Callable[[int], Any], flag: Optional[Cancel] = None) -> Any:
         """call(game) under the game's lock; a refusal raises GameRefused in
