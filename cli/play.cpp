@@ -40,6 +40,14 @@ void answer(const Answer &j)
 
 Answer refused(const std::string &why) { return {{"ok", false}, {"error", why}}; }
 
+// A refusal of the game itself also names its kind, for a program to switch on.
+Answer refused(const tavrend_game_t *g)
+{
+    Answer j = refused(std::string(tavrend_game_error(g)));
+    j["refusal"] = tavrend_refusal_name(tavrend_game_refusal(g));
+    return j;
+}
+
 nlohmann::json pairjson(const tavrend_tile_t (&pair)[2]) { return {celljson(pair[0]), celljson(pair[1])}; }
 
 // FILE: a deal, then perhaps its proof, the same tiles again in an order of
@@ -128,7 +136,7 @@ bool command(tavrend_game_t *g, const tavrend_options_t &options, const std::str
         }
         const tavrend_position_t cells[2] = {{v[0], v[1], v[2]}, {v[3], v[4], v[5]}};
         if (tavrend_game_play(g, cells) != 0) {
-            answer(refused(tavrend_game_error(g)));
+            answer(refused(g));
             return true;
         }
         const int status = tavrend_game_status(g, &options);
@@ -141,10 +149,11 @@ bool command(tavrend_game_t *g, const tavrend_options_t &options, const std::str
         answer(Answer{{"move", h.proven ? pairjson(h.move) : nlohmann::json(nullptr)},
                 {"proven", bool(h.proven)},
                 {"status", tavrend_game_status_name(h.status)},
-                {"seconds", h.seconds}});
+                {"seconds", h.seconds},
+                {"source", tavrend_hint_source_name(h.source)}});
     } else if (name == "undo") {
         if (!noargs()) return true;
-        if (tavrend_game_undo(g) != 0) answer(refused(tavrend_game_error(g)));
+        if (tavrend_game_undo(g) != 0) answer(refused(g));
         else answer(Answer{{"ok", true}, {"left", tavrend_game_left(g)}});
     } else if (name.empty()) {
         answer(refused("an empty line: the commands are moves, play R C L R C L, hint, undo and quit"));
@@ -178,15 +187,19 @@ void add_play(CLI::App &app)
     sub->footer(
         "Commands, one a line on standard input, each answered by one JSON object on one line:\n"
         "  moves               {\"moves\": [[[r,c,l],[r,c,l]], ...]}, every legal move now\n"
-        "  play R C L R C L    {\"ok\": true, \"left\": N, \"status\": S}, or {\"ok\": false, \"error\": \"...\"}\n"
+        "  play R C L R C L    {\"ok\": true, \"left\": N, \"status\": S}, or {\"ok\": false, \"error\": \"...\",\n"
+        "                      \"refusal\": R}\n"
         "  hint                {\"move\": [[r,c,l],[r,c,l]] or null, \"proven\": true|false, \"status\": S, "
-        "\"seconds\": X}\n"
-        "  undo                {\"ok\": true, \"left\": N}, or {\"ok\": false, \"error\": \"...\"}\n"
+        "\"seconds\": X,\n"
+        "                      \"source\": \"plan\"|\"repair\"|\"solve\"|\"rule\"|\"none\"}\n"
+        "  undo                {\"ok\": true, \"left\": N}, or {\"ok\": false, \"error\": \"...\", \"refusal\": \"undo\"}\n"
         "  quit\n"
-        "S is \"won\", \"winnable\" (proven), \"lost\" (proven) or \"unknown\".  A hint is never a move that\n"
-        "loses: it is proven to keep a winnable position winnable, or null.  FILE holds the deal's tile\n"
-        "list, optionally followed by its proof (tavrend deal --solvable --proof), which makes hints\n"
-        "free of search.");
+        "S is \"won\", \"winnable\" (proven), \"lost\" (proven) or \"unknown\".  R names what the game\n"
+        "refused: \"no tile\", \"gone\", \"same\", \"not free\" or \"groups\" for a move, \"undo\" for undo;\n"
+        "a line that is no command is refused without one.  A hint is never a move that loses: it is\n"
+        "proven to keep a winnable position winnable, or null; its source says how it was found.\n"
+        "FILE holds the deal's tile list, optionally followed by its proof (tavrend deal --solvable\n"
+        "--proof), which makes hints free of search.");
     sub->add_option("FILE", o->file, "Tile list, perhaps followed by its proof")->required();
     sub->add_option("--time-limit", o->timelimit, "Seconds of each hint's search (0: none)")
         ->check(nonnegative)

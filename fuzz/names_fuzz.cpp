@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkname(tavrend_stop_name(code), code, "tavrend_stop_name");
     checkname(tavrend_deal_method_name(code), code, "tavrend_deal_method_name");
     checkname(tavrend_game_status_name(code), code, "tavrend_game_status_name");
+    checkname(tavrend_refusal_name(code), code, "tavrend_refusal_name");
+    checkname(tavrend_hint_source_name(code), code, "tavrend_hint_source_name");
 
     // A diagnostic: a real one from a rejected list, or any fields.
     tavrend_diagnostic_t d{};

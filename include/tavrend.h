@@ -868,6 +868,16 @@ TAVREND_API int TAVREND_CALL tavrend_game_diagnostic(const tavrend_game_t *game,
 /* "unknown", "won", "winnable", "lost"; "unknown" for other values. */
 TAVREND_API const char *TAVREND_CALL tavrend_game_status_name(int status);
 
+/* A refusal (tavrend_refusal_t) by name: "none", "no tile", "gone", "same",
+ * "not free", "groups", "undo", "redo", "deal", "proof", "saved",
+ * "no deal"; "unknown" for other values; never NULL.  Since 1.1. */
+TAVREND_API const char *TAVREND_CALL tavrend_refusal_name(int refusal);
+
+/* A hint's source (tavrend_hint_source_t) by name: "none", "plan",
+ * "repair", "solve", "rule"; "unknown" for other values; never NULL.
+ * Since 1.1. */
+TAVREND_API const char *TAVREND_CALL tavrend_hint_source_name(int source);
+
 /* A short English text for a status (0..3) or an error (negative value):
  * "solved", "impossible", "stopped", "rejected", "bad argument", ...
  * Returns "unknown" for other values; never NULL. */

@@ -233,4 +233,35 @@ const char *TAVREND_CALL tavrend_game_status_name(int status)
     }
 }
 
+const char *TAVREND_CALL tavrend_refusal_name(int refusal)
+{
+    switch (refusal) {
+    case TAVREND_REFUSAL_NONE: return "none";
+    case TAVREND_REFUSAL_NO_TILE: return "no tile";
+    case TAVREND_REFUSAL_GONE: return "gone";
+    case TAVREND_REFUSAL_SAME: return "same";
+    case TAVREND_REFUSAL_NOT_FREE: return "not free";
+    case TAVREND_REFUSAL_GROUPS: return "groups";
+    case TAVREND_REFUSAL_UNDO: return "undo";
+    case TAVREND_REFUSAL_REDO: return "redo";
+    case TAVREND_REFUSAL_DEAL: return "deal";
+    case TAVREND_REFUSAL_PROOF: return "proof";
+    case TAVREND_REFUSAL_SAVED: return "saved";
+    case TAVREND_REFUSAL_NO_DEAL: return "no deal";
+    default: return "unknown";
+    }
+}
+
+const char *TAVREND_CALL tavrend_hint_source_name(int source)
+{
+    switch (source) {
+    case TAVREND_HINT_NONE: return "none";
+    case TAVREND_HINT_PLAN: return "plan";
+    case TAVREND_HINT_REPAIR: return "repair";
+    case TAVREND_HINT_SOLVE: return "solve";
+    case TAVREND_HINT_RULE: return "rule";
+    default: return "unknown";
+    }
+}
+
 }  // extern "C"

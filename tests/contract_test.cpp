@@ -295,6 +295,11 @@ TEST(Contract, EveryCodeHasItsName)
         {tavrend_stop_name, {"none", "work", "time", "cancel"}},
         {tavrend_deal_method_name, {"none", "redrawn", "built"}},
         {tavrend_status_name, {"solved", "impossible", "stopped", "rejected"}},
+        {tavrend_game_status_name, {"unknown", "won", "winnable", "lost"}},
+        {tavrend_refusal_name,
+         {"none", "no tile", "gone", "same", "not free", "groups", "undo", "redo", "deal", "proof", "saved",
+          "no deal"}},
+        {tavrend_hint_source_name, {"none", "plan", "repair", "solve", "rule"}},
     };
     for (const auto &e : enums) {
         for (size_t i = 0; i < e.names.size(); ++i) EXPECT_STREQ(e.name(int(i)), e.names[i]);

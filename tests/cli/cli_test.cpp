@@ -849,13 +849,14 @@ TEST_F(Cli, PlayAnswersEveryLineWithOneJsonObject)
     EXPECT_EQ(first.size(), 2u);
     EXPECT_EQ(first[0].size(), 3u);
     EXPECT_EQ(a[1], nlohmann::json::parse(
-                        R"({"ok": false, "error": "no tile of the deal stands at row 0, column 0, level 0"})"));
+                        R"({"ok": false, "error": "no tile of the deal stands at row 0, column 0, level 0", "refusal": "no tile"})"));
     EXPECT_EQ(a[2], nlohmann::json::parse(R"({"ok": false, "error": "play takes six numbers 0 to 999: R C L R C L"})"));
     EXPECT_EQ(a[3]["error"], "unknown command \"fly\": the commands are moves, play R C L R C L, hint, undo and quit");
     EXPECT_EQ(a[4]["ok"], false);
     EXPECT_EQ(a[5]["error"], "hint takes no arguments");
-    EXPECT_EQ(a[6], nlohmann::json::parse(R"({"ok": false, "error": "no move to undo"})"));
+    EXPECT_EQ(a[6], nlohmann::json::parse(R"({"ok": false, "error": "no move to undo", "refusal": "undo"})"));
     EXPECT_EQ(a[7]["proven"], true);
+    EXPECT_EQ(a[7]["source"], "plan");  // the proof is the first plan
     EXPECT_EQ(a[7]["status"], "winnable");
     EXPECT_TRUE(a[7]["seconds"].is_number());
     // The hint is one of the legal moves.
@@ -875,7 +876,9 @@ TEST_F(Cli, PlayAnswersEveryLineWithOneJsonObject)
         ASSERT_EQ(h["proven"], true) << input;
         input += hintof(h) + "hint\n";
     }
-    const auto all = answers(run("play game.txt", input + "play 1 1 1 2 2 2\nundo\nhint\n"));
+    // The first move once more: its tiles are gone.
+    const std::string again = input.substr(5, input.find('\n', 5) - 4);
+    const auto all = answers(run("play game.txt", input + again + "undo\nhint\n"));
     ASSERT_EQ(all.size(), 2u * 72 + 1 + 3);
     for (int i = 0; i < 72; ++i) {
         const auto &played = all[size_t(2 * i + 1)];
@@ -887,6 +890,7 @@ TEST_F(Cli, PlayAnswersEveryLineWithOneJsonObject)
     EXPECT_EQ(all[144]["proven"], false);
     EXPECT_TRUE(all[144]["move"].is_null());
     EXPECT_EQ(all[145]["ok"], false);
+    EXPECT_EQ(all[145]["refusal"], "gone");
     EXPECT_EQ(all[146], nlohmann::json::parse(R"({"ok": true, "left": 2})"));
     EXPECT_EQ(all[147]["proven"], true);
 
@@ -896,6 +900,7 @@ TEST_F(Cli, PlayAnswersEveryLineWithOneJsonObject)
     ASSERT_EQ(solved.size(), 1u);
     EXPECT_EQ(solved[0]["proven"], true);
     EXPECT_EQ(solved[0]["status"], "winnable");
+    EXPECT_EQ(solved[0]["source"], "solve");
 
     // A lost deal: no move, and it says so.
     file("lost.txt", "0 0 1 0\n0 0 0 1\n0 4 1 1\n0 4 0 0\n");
@@ -904,6 +909,7 @@ TEST_F(Cli, PlayAnswersEveryLineWithOneJsonObject)
     EXPECT_TRUE(lost[0]["move"].is_null());
     EXPECT_EQ(lost[0]["proven"], false);
     EXPECT_EQ(lost[0]["status"], "lost");
+    EXPECT_EQ(lost[0]["source"], "none");
     EXPECT_EQ(lost[1], nlohmann::json::parse(R"({"moves": []})"));
 
     // A proof that does not clear, or a deal that fails a check: refused at once.
