@@ -105,6 +105,17 @@ function searchFlags(search = 'auto') {
   return search === 'auto' ? header.searchAuto : search === 'strong' ? header.searchStrong : 0;
 }
 
+// The covering rule: 'standard' (the library's: a tile is covered by the
+// tiles on the level right above it) or 'overlap' (GNOME Mahjongg's: by any
+// overlapping tile on a higher level).  Every call that takes a rule maps
+// it here.
+function ruleFlag(rule = 'standard') {
+  if (rule !== 'standard' && rule !== 'overlap') {
+    throw new RangeError(`rule must be 'standard' or 'overlap', not ${String(rule)}`);
+  }
+  return rule === 'overlap' ? header.ruleOverlap : 0;
+}
+
 // Runs use with a NUL-ended copy of text in the module's memory.
 function withText(text, use) {
   const encoded = encoder.encode(text);
@@ -178,8 +189,9 @@ function timeLimit(options) {
 }
 
 // The options every solving call takes: [flags, seed halves, work, time].
-function limitsOf(options) {
-  const flags = searchFlags(options.search);
+// A game's calls pass rule 0: the game keeps the rule it was started with.
+function limitsOf(options, rule = ruleFlag(options.rule)) {
+  const flags = searchFlags(options.search) | rule;
   const seed = toSeed(options.seed ?? 0);
   const workLimit = checkInteger(options.workLimit ?? 0, 'workLimit', 0, Number.MAX_SAFE_INTEGER);
   return [flags, ...halves(seed), workLimit, timeLimit(options)];
@@ -280,7 +292,8 @@ export function deal(layout, options = {}) {
   const maxTries = checkInteger(options.maxTries ?? 1000, 'maxTries', solvable && !options.difficulty ? 0 : 1,
     Number.MAX_SAFE_INTEGER);
   const search = options.search ?? 'auto';
-  const flags = searchFlags(search);
+  const rule = options.rule ?? 'standard';
+  const flags = searchFlags(search) | ruleFlag(rule);
   const difficulty = options.difficulty;
   if (difficulty !== undefined && !difficulties.includes(difficulty)) {
     throw new RangeError(`difficulty must be one of ${difficulties.join(', ')}, not ${String(difficulty)}`);
@@ -301,7 +314,7 @@ export function deal(layout, options = {}) {
   for (let tries = 1; ; ++tries) {
     const tiles = withGroups(dealOnce(cells, layout.length, seed));
     if (!difficulty) return { tiles, seed: String(seed), tries };
-    const g = grade(tiles, { seed, search, games: options.games ?? 0 });
+    const g = grade(tiles, { seed, search, rule, games: options.games ?? 0 });
     if (g.difficulty === difficulty) return { tiles, seed: String(seed), tries, method: 'redrawn', grade: g };
     if (tries >= maxTries) throw new RangeError(`tavrend: no deal of ${maxTries} could be graded ${difficulty}`);
     seed = (seed + 1n) & 0xffffffffffffffffn;
@@ -310,11 +323,12 @@ export function deal(layout, options = {}) {
 
 /**
  * Which of the tiles are free, all of them on the table: nothing lies on the
- * tile, and its left or its right side is open.  The tools' free-tile test,
- * the one that checks solutions.
+ * tile (under options.rule), and its left or its right side is open.  The
+ * tools' free-tile test, the one that checks solutions.
  */
-export function freeTiles(tiles) {
-  withText(tileList(tiles), (at) => core._tavrend_web_free(at));
+export function freeTiles(tiles, options = {}) {
+  const flags = ruleFlag(options.rule);
+  withText(tileList(tiles), (at) => core._tavrend_web_free(at, flags));
   return answer().tables.free.map((r) => r.free === 1);
 }
 
@@ -335,22 +349,31 @@ const tileOf = (r, suffix = '') => ({
 export function analyze(tiles, options = {}) {
   const { fields: f, tables } = run(core._tavrend_web_analyze, tiles, ...limitsOf(options));
   return {
+    ...analysisOf(f, tables),
+    tileCount: f.ntiles,
+    pairs: pairsOf(tables.solution),
+    diagnostic: f.status === 'rejected' ? diagnosticOf(f) : null,
+  };
+}
+
+const movesOf = (rows) => rows.map((m) => ({
+  tiles: [tileOf(m), tileOf(m, '2')],
+  group: m.group,
+  verdict: core.UTF8ToString(core._tavrend_verdict_name(m.verdict)),
+}));
+
+// What an analysis answers, of a tile list or of a game.
+function analysisOf(f, tables) {
+  return {
     status: f.status,
     stop: f.stop,
     verdict: f.verdict,
-    tileCount: f.ntiles,
-    moves: tables.moves.map((m) => ({
-      tiles: [tileOf(m), tileOf(m, '2')],
-      group: m.group,
-      verdict: core.UTF8ToString(core._tavrend_verdict_name(m.verdict)),
-    })),
+    moves: movesOf(tables.moves),
     safe: f.nsafe,
     losing: f.nlosing,
     unknown: f.nunknown,
     solves: f.solves,
-    pairs: pairsOf(tables.solution),
     ...counters(f),
-    diagnostic: f.status === 'rejected' ? diagnosticOf(f) : null,
   };
 }
 
@@ -407,10 +430,14 @@ export function rescue(tiles, moves, options = {}) {
   const settings = limitsOf(options);
   const { fields: f, tables } = withInts(cells, (movesAt) =>
     run(core._tavrend_web_rescue, tiles, movesAt, moves.length, ...settings));
+  return { ...rescueOf(f, tables), illegal: f.illegal, diagnostic: f.status === 'rejected' ? diagnosticOf(f) : null };
+}
+
+// What a rescue answers, of a history or of a game.
+function rescueOf(f, tables) {
   return {
     status: f.status,
     stop: f.stop,
-    illegal: f.illegal,
     verdict: f.verdict,
     winnable: f.winnable,
     undo: f.undo,
@@ -419,7 +446,6 @@ export function rescue(tiles, moves, options = {}) {
     uniform: f.uniform === 1,
     draws: f.draws,
     ...counters(f),
-    diagnostic: f.status === 'rejected' ? diagnosticOf(f) : null,
   };
 }
 
@@ -450,7 +476,7 @@ function gameState(f, tables) {
     left: f.left,
     played: f.played,
     redoable: f.redoable,
-    tiles: tables.table.map((r) => tileOf(r)),
+    tiles: tables.table.map((r) => ({ ...tileOf(r), free: r.free === 1 })),
     diagnostic: f.explanation !== undefined ? diagnosticOf(f) : null,
   };
 }
@@ -489,9 +515,11 @@ export class Game {
   }
 
   /** Starts a game of tiles, with the proof that deal() gave for them
-   * (options.proof), which becomes the first plan. */
+   * (options.proof), which becomes the first plan, under options.rule
+   * ('standard' or 'overlap'), which then holds for every call of the game. */
   start(tiles, options = {}) {
     tileList(tiles);
+    const rule = ruleFlag(options.rule);
     const proof = options.proof ?? [];
     if (!Array.isArray(proof)) throw new TypeError('proof must be an array of positions');
     proof.forEach((p, i) => natural(p, `proof ${i}`));
@@ -499,7 +527,7 @@ export class Game {
     const groups = new Int32Array(tiles.map((t) => t.group));
     const game = this.#game();
     withInts(cells, (c) => withInts(groups, (g) => withInts(new Int32Array(proof), (p) =>
-      core._tavrend_web_game_start(game, c, g, tiles.length, p, proof.length, 0))));
+      core._tavrend_web_game_start(game, c, g, tiles.length, p, proof.length, rule))));
     return this.#state().state;
   }
 
@@ -526,7 +554,7 @@ export class Game {
    * winnable (proven true), or null when no proven move is known; after a
    * stopped solve, playout is its best playout's first move, NOT proven. */
   hint(options = {}) {
-    core._tavrend_web_game_hint(this.#game(), ...limitsOf(options));
+    core._tavrend_web_game_hint(this.#game(), ...limitsOf(options, 0));
     const { fields: f, state, tables } = this.#state();
     const proven = f.proven === 1;
     return {
@@ -545,7 +573,7 @@ export class Game {
 
   /** The position's status: 'won', 'winnable', 'lost' or 'unknown'. */
   status(options = {}) {
-    core._tavrend_web_game_status(this.#game(), ...limitsOf(options));
+    core._tavrend_web_game_status(this.#game(), ...limitsOf(options, 0));
     const { fields, state } = this.#state();
     return { ...state, status: fields.status };
   }
@@ -555,14 +583,26 @@ export class Game {
   moves() {
     core._tavrend_web_game_moves(this.#game());
     const { state, tables } = this.#state();
-    return {
-      ...state,
-      moves: tables.moves.map((m) => ({
-        tiles: [tileOf(m), tileOf(m, '2')],
-        group: m.group,
-        verdict: core.UTF8ToString(core._tavrend_verdict_name(m.verdict)),
-      })),
-    };
+    return { ...state, moves: movesOf(tables.moves) };
+  }
+
+  /** Every move's verdict now ('safe', 'losing' or 'unknown' when a limit
+   * came first), the plan proving its moves safe without a search; the
+   * position's verdict.  The limits hold for the whole call. */
+  analyze(options = {}) {
+    core._tavrend_web_game_analyze(this.#game(), ...limitsOf(options, 0));
+    const { fields, state, tables } = this.#state();
+    return { ...state, ...analysisOf(fields, tables) };
+  }
+
+  /** The rescue of the game: the last position of its moves that can still
+   * be cleared (undo: how many moves to take back), and a winnable
+   * reshuffle of the tiles on the table (index: place in the deal), which
+   * start() takes as a new game.  The game itself is not changed. */
+  rescue(options = {}) {
+    core._tavrend_web_game_rescue(this.#game(), ...limitsOf(options, 0));
+    const { fields, state, tables } = this.#state();
+    return { ...state, ...rescueOf(fields, tables) };
   }
 
   /** The game as text, for restore(). */

@@ -28,6 +28,12 @@ export type Seed = number | bigint | string;
  * may differ. */
 export type Search = 'auto' | 'strong' | 'classic';
 
+/** The covering rule: 'standard' (the default, the library's own: a tile is
+ * covered by the tiles on the level right above it that overlap it) or
+ * 'overlap' (GNOME Mahjongg's: "any overlapping tile on a higher level
+ * covers").  The sides are judged alike under both. */
+export type Rule = 'standard' | 'overlap';
+
 export interface SolveOptions {
   /** The most tiles an answer may leave (default 0: clear the table). */
   maxLeft?: number;
@@ -41,6 +47,8 @@ export interface SolveOptions {
   workLimit?: number;
   /** The search to use (default 'auto'). */
   search?: Search;
+  /** The covering rule (default 'standard'). */
+  rule?: Rule;
 }
 
 /** The check that a rejected tile list failed. */
@@ -107,6 +115,8 @@ export interface DealOptions {
   timeLimitMs?: number;
   /** The search that proves deals winnable (default 'auto'). */
   search?: Search;
+  /** The covering rule the deal is proven winnable under (default 'standard'). */
+  rule?: Rule;
   /** Redraw until the deal is winnable and graded this class. */
   difficulty?: Difficulty;
   /** With difficulty: the random player's games of each grade (default: the library's). */
@@ -157,14 +167,21 @@ export function deal(layout: readonly Position[], options?: DealOptions): Deal;
  * tile, and its left or its right side is open (the rule that checks
  * solutions).  Pass the tiles still on the table.
  */
-export function freeTiles(tiles: readonly Tile[]): boolean[];
+export function freeTiles(tiles: readonly Tile[], options?: { rule?: Rule }): boolean[];
 
 /** The tile list in the library's text form, "row col lev group" a line. */
 export function tileList(tiles: readonly Tile[]): string;
 
 /** Options of the calls that solve many positions: the limits hold for the
  * whole call. */
-export interface AnalysisOptions {
+export interface AnalysisOptions extends GameCallOptions {
+  /** The covering rule (default 'standard'). */
+  rule?: Rule;
+}
+
+/** The limits of a game's calls that may search; the game keeps the rule
+ * it was started with. */
+export interface GameCallOptions {
   seed?: Seed;
   timeLimitMs?: number;
   workLimit?: number;
@@ -296,7 +313,19 @@ export function reshuffle(tiles: readonly Tile[], options?: AnalysisOptions): Re
 export interface GameOptions {
   /** The deal's proof (Deal.proof), checked and kept as the game's first plan. */
   proof?: readonly number[];
+  /** The covering rule of every move, hint and solve of the game (default
+   * 'standard'); a saved game keeps it. */
+  rule?: Rule;
 }
+
+/** A tile on the table of a game; free by the game's own rule. */
+export interface GameTile extends SolvedTile {
+  free: boolean;
+}
+
+/** Why the library refused a call of a game. */
+export type Refusal = 'none' | 'no tile' | 'gone' | 'same' | 'not free' | 'groups' | 'undo' | 'redo' | 'deal'
+  | 'proof' | 'saved' | 'no deal';
 
 /** What every call of a game answers.  A refused call (a move that is not
  * legal, nothing to undo or redo, a deal or a save that cannot be read) has
@@ -305,12 +334,14 @@ export interface GameState {
   ok: boolean;
   /** The library's words for a refusal; '' when ok. */
   error: string;
+  /** Why the call was refused, by the library's name; 'none' when ok. */
+  refusal: Refusal;
   tileCount: number;
   left: number;
   played: number;
   redoable: number;
   /** The tiles on the table; index: the tile's place in the deal. */
-  tiles: SolvedTile[];
+  tiles: GameTile[];
   /** The check a refused deal failed, or null. */
   diagnostic: Diagnostic | null;
 }
@@ -341,6 +372,45 @@ export interface GameMove {
   verdict: 'safe' | 'unknown';
 }
 
+/** A game's analysis: every move now, indices in the deal.  status
+ * 'rejected' when the call was refused (ok false). */
+export interface GameAnalysis extends GameState {
+  status: 'solved' | 'stopped' | 'rejected';
+  stop: Stop;
+  verdict: PositionVerdict;
+  moves: Move[];
+  safe: number;
+  losing: number;
+  unknown: number;
+  solves: number;
+  seed: string;
+  evaluations: number;
+  playouts: number;
+  seconds: number;
+}
+
+/** A game's rescue; the game itself is not changed.  status 'rejected'
+ * when the call was refused (ok false). */
+export interface GameRescue extends GameState {
+  status: 'solved' | 'stopped' | 'rejected';
+  stop: Stop;
+  /** The position now. */
+  verdict: PositionVerdict;
+  /** The last position of the game proven winnable, as moves played to reach it, or -1. */
+  winnable: number;
+  /** Moves to undo to get back to it, or -1. */
+  undo: number;
+  /** The tiles on the table with new groups that make it winnable (index:
+   * the tile's place in the deal), for start(); or null. */
+  reshuffle: SolvedTile[] | null;
+  uniform: boolean;
+  draws: number;
+  seed: string;
+  evaluations: number;
+  playouts: number;
+  seconds: number;
+}
+
 /** One game of one deal in the module: the position, undo and redo, and
  * the library's proven plan.  end() frees it (about 500 KB). */
 export class Game {
@@ -349,9 +419,11 @@ export class Game {
   play(a: Position, b: Position): GameState;
   undo(): GameState;
   redo(): GameState;
-  hint(options?: AnalysisOptions): Hint;
-  status(options?: AnalysisOptions): GameState & { status: GameStatus };
+  hint(options?: GameCallOptions): Hint;
+  status(options?: GameCallOptions): GameState & { status: GameStatus };
   moves(): GameState & { moves: GameMove[] };
+  analyze(options?: GameCallOptions): GameAnalysis;
+  rescue(options?: GameCallOptions): GameRescue;
   save(): GameState & { text: string };
   restore(text: string): GameState;
   end(): void;

@@ -1,7 +1,7 @@
 // Types of worker-client.js: tavrend in a worker, so that a page never waits.
 import type {
   Analysis, AnalysisOptions, Deal, DealOptions, Game, Grade, GradeOptions, PlayedMove,
-  Position, Rescue, Reshuffle, SolveOptions, SolveResult, Tile,
+  Position, Rescue, Reshuffle, Rule, SolveOptions, SolveResult, Tile,
 } from './tavrend.js';
 
 export interface WorkerCallOptions {
@@ -20,7 +20,7 @@ export class TavrendWorker {
   /** tavrend.deal in the worker. */
   deal(layout: readonly Position[], options?: DealOptions & WorkerCallOptions): Promise<Deal>;
   /** tavrend.freeTiles in the worker. */
-  freeTiles(tiles: readonly Tile[], options?: WorkerCallOptions): Promise<boolean[]>;
+  freeTiles(tiles: readonly Tile[], options?: { rule?: Rule } & WorkerCallOptions): Promise<boolean[]>;
   analyze(tiles: readonly Tile[], options?: AnalysisOptions & WorkerCallOptions): Promise<Analysis>;
   grade(tiles: readonly Tile[], options?: GradeOptions & WorkerCallOptions): Promise<Grade>;
   rescue(tiles: readonly Tile[], moves: readonly PlayedMove[], options?: AnalysisOptions & WorkerCallOptions): Promise<Rescue>;

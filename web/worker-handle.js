@@ -24,7 +24,8 @@ function game(id, method, ...args) {
   if (!gameMethods.has(method)) throw new TypeError(`unknown game call ${String(method)}`);
   return kept[method](...args);
 }
-const gameMethods = new Set(['start', 'play', 'undo', 'redo', 'hint', 'status', 'moves', 'save', 'restore']);
+const gameMethods = new Set(['start', 'play', 'undo', 'redo', 'hint', 'status', 'moves', 'analyze', 'rescue', 'save',
+  'restore']);
 operations.set('game', game);
 
 export async function handle({ id, op, args }, reply) {

@@ -39,8 +39,8 @@ const pick = (item, keys) =>
   (item !== null && typeof item === 'object' ? Object.fromEntries(keys.map((k) => [k, item[k]])) : item);
 const tileKeys = ['row', 'col', 'lev', 'group'];
 const positionKeys = ['row', 'col', 'lev'];
-const optionKeys = ['maxLeft', 'minLeft', 'seed', 'timeLimitMs', 'workLimit', 'search', 'solvable', 'maxTries',
-  'difficulty', 'games', 'walks', 'proof'];
+const optionKeys = ['maxLeft', 'minLeft', 'seed', 'timeLimitMs', 'workLimit', 'search', 'rule', 'solvable',
+  'maxTries', 'difficulty', 'games', 'walks', 'proof'];
 // A list longer than the library's tables is refused by the library at the
 // first item past them, so only that much is copied: a million tiles would
 // take seconds on the page's thread before the worker saw one.
@@ -84,7 +84,8 @@ export function defineWorker(spawn) {
 
     /** tavrend.freeTiles in the worker. */
     freeTiles(tiles, options = {}) {
-      return this.#call('freeTiles', () => [list(tiles, tileKeys)], rejectCancelled, options?.signal);
+      return this.#call('freeTiles', () => [list(tiles, tileKeys), settings(options)], rejectCancelled,
+        options?.signal);
     }
 
     /** tavrend.analyze in the worker. */
@@ -123,6 +124,8 @@ export function defineWorker(spawn) {
         hint: (options = {}) => call('hint', settings(options)),
         status: (options = {}) => call('status', settings(options)),
         moves: () => call('moves'),
+        analyze: (options = {}) => call('analyze', settings(options)),
+        rescue: (options = {}) => call('rescue', settings(options)),
         save: () => call('save'),
         restore: (text) => call('restore', text),
         end: () => call('end'),

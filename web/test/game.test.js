@@ -2,7 +2,7 @@
 // answers with the library's words, hints from the deal's proof.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { deal, freeTiles, Game } from 'tavrend';
+import { analyze, deal, freeTiles, Game } from 'tavrend';
 import { turtle } from 'tavrend/turtle';
 import { TavrendWorker } from 'tavrend/worker';
 import { layout, tile } from './shared.js';
@@ -110,6 +110,126 @@ test('a deal that fails a check is refused with its diagnostic', () => {
   }
 });
 
+// Plays the plan's moves until the table offers a losing move: { game, move }.
+function crossroads(seed) {
+  const d = deal(turtle, { seed, solvable: true });
+  const game = new Game();
+  game.start(d.tiles, { proof: d.proof });
+  for (;;) {
+    const a = game.analyze({ seed: 1 });
+    assert.equal(a.status, 'solved');
+    const losing = a.moves.find((m) => m.verdict === 'losing');
+    if (losing) return { game, analysis: a, move: losing };
+    const h = game.hint();
+    assert.ok(h.move, 'no crossroads met before the end');
+    game.play(h.move[0], h.move[1]);
+  }
+}
+
+test('a game\'s analysis gives every move the verdict of an analysis of its table', () => {
+  const { game, analysis: a } = crossroads(7);
+  try {
+    assert.equal(a.ok, true);
+    assert.equal(a.verdict, 'winnable');
+    // The same position as a tile list, analysed without the game's plan.
+    const table = a.tiles.map(({ row, col, lev, group }) => ({ row, col, lev, group }));
+    const plain = analyze(table, { seed: 1 });
+    const key = (m) => m.tiles.map((t) => `${t.row} ${t.col} ${t.lev}`).sort().join(' | ');
+    assert.deepEqual(new Map(a.moves.map((m) => [key(m), m.verdict])),
+      new Map(plain.moves.map((m) => [key(m), m.verdict])));
+    assert.deepEqual([a.safe, a.losing, a.unknown], [plain.safe, plain.losing, plain.unknown]);
+    // Indices are places in the deal: each names the tile at that cell.
+    const byIndex = new Map(a.tiles.map((t) => [t.index, t]));
+    for (const m of a.moves) for (const t of m.tiles) assert.deepEqual(byIndex.get(t.index), { ...t, free: true });
+    assert.deepEqual(game.status().tiles, a.tiles, 'an analysis leaves the game as it was');
+  } finally {
+    game.end();
+  }
+});
+
+test('a game rescued after a losing move: undo to the last winnable position, or a reshuffle', () => {
+  const { game, move } = crossroads(7);
+  try {
+    const lost = game.play(move.tiles[0], move.tiles[1]);
+    assert.equal(game.status().status, 'lost');
+    const r = game.rescue({ seed: 1 });
+    assert.deepEqual([r.ok, r.status, r.verdict, r.undo, r.winnable], [true, 'solved', 'lost', 1, lost.played - 1]);
+    assert.deepEqual([r.played, r.tiles], [lost.played, lost.tiles], 'a rescue leaves the game as it was');
+    // The reshuffle: the same cells and groups, new faces, winnable as a new game.
+    const cells = (tiles) => tiles.map((t) => `${t.row} ${t.col} ${t.lev}`).sort();
+    const groups = (tiles) => tiles.map((t) => t.group).sort((x, y) => x - y);
+    assert.deepEqual(cells(r.reshuffle), cells(lost.tiles));
+    assert.deepEqual(groups(r.reshuffle), groups(lost.tiles));
+    for (let k = 0; k < r.undo; ++k) assert.equal(game.undo().ok, true);
+    assert.equal(game.status().status, 'winnable');
+    assert.equal(game.start(r.reshuffle).ok, true);
+    assert.equal(game.status().status, 'winnable');
+  } finally {
+    game.end();
+  }
+});
+
+test('a refused call answers ok false in the library\'s words; the next call answers its own', () => {
+  const game = new Game();
+  try {
+    for (const call of ['hint', 'status', 'analyze', 'rescue']) {
+      const s = game[call]();
+      assert.deepEqual([s.ok, s.error], [false, 'the game has no deal yet'], call);
+    }
+    assert.deepEqual([game.analyze().status, game.rescue().reshuffle, game.hint().move], ['rejected', null, null]);
+    const d = deal(turtle, { seed: 3, solvable: true });
+    game.start(d.tiles, { proof: d.proof });
+    assert.equal(game.undo().ok, false);
+    for (const call of ['hint', 'status', 'moves', 'analyze', 'save']) {
+      assert.deepEqual([game[call]().ok, game[call]().error], [true, ''], call);
+    }
+  } finally {
+    game.end();
+  }
+});
+
+test('GNOME Mahjongg\'s covering rule: deals, free tiles and the game under it', () => {
+  const overpass = layout('gnome_overpass');
+  const d = deal(overpass, { seed: 1, solvable: true, rule: 'overlap' });
+  const rules = ['standard', 'overlap'];
+  const flags = rules.map((rule) => freeTiles(d.tiles, { rule }));
+  assert.notDeepEqual(flags[0], flags[1], 'the rules differ at the start of an Overpass deal');
+  for (const [k, rule] of rules.entries()) {
+    const game = new Game();
+    try {
+      const s = game.start(d.tiles, { rule });
+      // The game's free tiles are the tools' free-tile test under its rule.
+      assert.deepEqual(s.tiles.map((t) => t.free), flags[k], rule);
+      const blocked = s.tiles.find((t) => !t.free);
+      const mate = s.tiles.find((t) => t.group === blocked.group && t !== blocked);
+      assert.equal(game.play(blocked, mate).ok, false, rule);
+    } finally {
+      game.end();
+    }
+  }
+  // The deal's proof replays under its rule, and the hints clear it.
+  const game = new Game();
+  try {
+    assert.equal(game.start(d.tiles, { proof: d.proof, rule: 'overlap' }).ok, true);
+    let h = game.hint();
+    assert.equal(h.source, 'plan');
+    for (; h.move; h = game.hint()) game.play(h.move[0], h.move[1]);
+    assert.equal(h.status, 'won');
+    // A save keeps the rule.
+    game.start(d.tiles, { rule: 'overlap' });
+    const copy = new Game();
+    try {
+      assert.deepEqual(copy.restore(game.save().text).tiles.map((t) => t.free), flags[1]);
+    } finally {
+      copy.end();
+    }
+  } finally {
+    game.end();
+  }
+  assert.throws(() => new Game().start(d.tiles, { rule: 'gnome' }), /rule must be 'standard' or 'overlap'/);
+  assert.throws(() => freeTiles(d.tiles, { rule: 1 }), RangeError);
+});
+
 test('the worker keeps the game; the page holds only its answers', async () => {
   const worker = new TavrendWorker();
   try {
@@ -123,6 +243,10 @@ test('the worker keeps the game; the page holds only its answers', async () => {
     assert.equal(refused.ok, false);
     const played = await game.play(h.move[0], h.move[1]);
     assert.equal(played.left, start.left - 2);
+    const a = await game.analyze({ seed: 1 });
+    assert.deepEqual([a.ok, a.verdict], [true, 'winnable']);
+    const r = await game.rescue({ seed: 1 });
+    assert.deepEqual([r.ok, r.undo, r.played], [true, 0, 1]);
     const saved = await game.save();
     const other = worker.game();
     assert.deepEqual((await other.restore(saved.text)).tiles, played.tiles);

@@ -174,6 +174,7 @@ EMSCRIPTEN_KEEPALIVE void tavrend_web_limits(void)
     answer.put("lineBytes", TAVREND_LINE_BYTES);
     answer.put("searchStrong", TAVREND_SEARCH_STRONG);
     answer.put("searchAuto", TAVREND_SEARCH_AUTO);
+    answer.put("ruleOverlap", TAVREND_RULE_OVERLAP);
 }
 
 // Solves a tile list with the bounds first and second, the flags, a fixed
@@ -229,10 +230,32 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_deal(const int32_t *positions, int32_t n, u
     return 0;
 }
 
-// Analyses the position in tiles: its verdict and every move's, the moves in
-// the table (two tiles, then group and verdict), the handle's solution in
-// the text "text" as tavrend_web_solve leaves it.  Returns tavrend_analyze's
-// code.
+// An analysis on the handle: its verdict and every move's, the moves in the
+// table (two tiles, then group and verdict).  Indices are positions in the
+// list analysed (a game's: in its deal).
+void putanalysis(const tavrend_solver_t *solver, const tavrend_analysis_t &a)
+{
+    putstatus(a.status, a.stop);
+    answer.puttext("verdict", tavrend_verdict_name(a.verdict));
+    answer.put("nsafe", a.nsafe);
+    answer.put("nlosing", a.nlosing);
+    answer.put("nunknown", a.nunknown);
+    answer.put("solves", a.solves);
+    putseed(a.seed);
+    answer.put("evaluations", double(a.evaluations));
+    answer.put("playouts", double(a.playouts));
+    answer.put("seconds", a.seconds);
+    NamedRows &moves = answer.table("moves", "row col lev group index row2 col2 lev2 group2 index2 verdict");
+    tavrend_move_t m;
+    for (int32_t i = 0; i < a.nmoves && tavrend_analysis_move(solver, i, &m) == 0; ++i) {
+        const tavrend_tile_t &x = m.tiles[0], &y = m.tiles[1];
+        moves.row({x.row, x.col, x.lev, x.group, x.index, y.row, y.col, y.lev, y.group, y.index, m.verdict});
+    }
+}
+
+// Analyses the position in tiles (see putanalysis), the handle's solution
+// in the text "text" as tavrend_web_solve leaves it.  Returns
+// tavrend_analyze's code.
 EMSCRIPTEN_KEEPALIVE int tavrend_web_analyze(tavrend_solver_t *solver, const char *tiles, uint32_t flags,
                                              uint32_t seed_lo, uint32_t seed_hi, double work_limit,
                                              double time_limit_ms)
@@ -243,28 +266,13 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_analyze(tavrend_solver_t *solver, const cha
     a.size = sizeof a;
     const int code = tavrend_analyze(solver, tiles, &o, &a);
     if (code != 0) return code;
-    putstatus(a.status, a.stop);
-    answer.puttext("verdict", tavrend_verdict_name(a.verdict));
+    putanalysis(solver, a);
     answer.put("ntiles", a.ntiles);
-    answer.put("nsafe", a.nsafe);
-    answer.put("nlosing", a.nlosing);
-    answer.put("nunknown", a.nunknown);
-    answer.put("solves", a.solves);
-    putseed(a.seed);
-    answer.put("evaluations", double(a.evaluations));
-    answer.put("playouts", double(a.playouts));
-    answer.put("seconds", a.seconds);
     if (a.status == TAVREND_REJECTED) putdiagnostic(a.diagnostic, tiles);
     int32_t npairs = 0;
     tavrend_tile_t pair[2];
     while (tavrend_solution_pair(solver, npairs, pair) == 0) ++npairs;
     putsolution(solver, npairs);
-    NamedRows &moves = answer.table("moves", "row col lev group index row2 col2 lev2 group2 index2 verdict");
-    tavrend_move_t m;
-    for (int32_t i = 0; i < a.nmoves && tavrend_analysis_move(solver, i, &m) == 0; ++i) {
-        const tavrend_tile_t &x = m.tiles[0], &y = m.tiles[1];
-        moves.row({x.row, x.col, x.lev, x.group, x.index, y.row, y.col, y.lev, y.group, y.index, m.verdict});
-    }
     return 0;
 }
 
@@ -305,22 +313,9 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_grade(tavrend_solver_t *solver, const char 
     return 0;
 }
 
-// Rescues a game: tiles is the start deal, moves the cells of the moves
-// played (row, col, lev, two cells a move).  The reshuffle, when there is
-// one, is in the table.  Returns tavrend_rescue's code.
-EMSCRIPTEN_KEEPALIVE int tavrend_web_rescue(tavrend_solver_t *solver, const char *tiles, const int32_t *moves,
-                                            int32_t nmoves, uint32_t flags, uint32_t seed_lo, uint32_t seed_hi,
-                                            double work_limit, double time_limit_ms)
+// A rescue on the handle; the reshuffle, when there is one, in the table.
+void putrescue(const tavrend_solver_t *solver, const tavrend_rescue_t &r)
 {
-    answer.clear();
-    const tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
-    const size_t cells = size_t(nmoves > 0 ? 2 * nmoves : 0);
-    std::vector<tavrend_position_t> played(cells);
-    for (size_t i = 0; i < cells; ++i) played[i] = {moves[3 * i], moves[3 * i + 1], moves[3 * i + 2]};
-    tavrend_rescue_t r{};
-    r.size = sizeof r;
-    const int code = tavrend_rescue(solver, tiles, played.data(), nmoves, &o, &r);
-    if (code != 0) return code;
     putstatus(r.status, r.stop);
     answer.put("illegal", r.illegal);
     answer.puttext("verdict", tavrend_verdict_name(r.verdict));
@@ -334,12 +329,30 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_rescue(tavrend_solver_t *solver, const char
     answer.put("evaluations", double(r.evaluations));
     answer.put("playouts", double(r.playouts));
     answer.put("seconds", r.seconds);
-    if (r.status == TAVREND_REJECTED && r.illegal < 0) putdiagnostic(r.diagnostic, tiles);
-    if (r.status == TAVREND_REJECTED && r.illegal >= 0) putillegal(tiles, played, r.illegal);
     NamedRows &reshuffle = answer.table("reshuffle", "row col lev group index");
     tavrend_tile_t t;
     for (int32_t i = 0; r.shuffled && i < r.nleft && tavrend_rescue_tile(solver, i, &t) == 0; ++i)
         reshuffle.row({t.row, t.col, t.lev, t.group, t.index});
+}
+
+// Rescues a game: tiles is the start deal, moves the cells of the moves
+// played (row, col, lev, two cells a move).  Returns tavrend_rescue's code.
+EMSCRIPTEN_KEEPALIVE int tavrend_web_rescue(tavrend_solver_t *solver, const char *tiles, const int32_t *moves,
+                                            int32_t nmoves, uint32_t flags, uint32_t seed_lo, uint32_t seed_hi,
+                                            double work_limit, double time_limit_ms)
+{
+    answer.clear();
+    const tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
+    const size_t cells = size_t(nmoves > 0 ? 2 * nmoves : 0);
+    std::vector<tavrend_position_t> played(cells);
+    for (size_t i = 0; i < cells; ++i) played[i] = {moves[3 * i], moves[3 * i + 1], moves[3 * i + 2]};
+    tavrend_rescue_t r{};
+    r.size = sizeof r;
+    const int code = tavrend_rescue(solver, tiles, played.data(), nmoves, &o, &r);
+    if (code != 0) return code;
+    putrescue(solver, r);
+    if (r.status == TAVREND_REJECTED && r.illegal < 0) putdiagnostic(r.diagnostic, tiles);
+    if (r.status == TAVREND_REJECTED && r.illegal >= 0) putillegal(tiles, played, r.illegal);
     return 0;
 }
 
@@ -389,31 +402,43 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_deal_winnable(tavrend_solver_t *solver, con
 }
 
 // Which tiles of a tile list are free with every tile of it on the table,
-// by the tools' free-tile test: the table's column "free", 1 or 0.
-EMSCRIPTEN_KEEPALIVE void tavrend_web_free(const char *tiles)
+// by the tools' free-tile test (flags: TAVREND_RULE_OVERLAP or 0): the
+// table's column "free", 1 or 0.
+EMSCRIPTEN_KEEPALIVE void tavrend_web_free(const char *tiles, uint32_t flags)
 {
     answer.clear();
     const tools::Tiles list = tools::readtiles(tiles ? tiles : "");
     const std::vector<bool> present(list.size(), true);
     NamedRows &free = answer.table("free", "free");
-    for (size_t i = 0; i < list.size(); ++i) free.row({tools::isfree(list, present, i) ? 1 : 0});
+    for (size_t i = 0; i < list.size(); ++i) free.row({tools::isfree(list, present, i, (flags & TAVREND_RULE_OVERLAP) != 0) ? 1 : 0});
 }
 
 // The game's state after a call that returned code: whether it was refused
-// and the library's words, the counts, and the tiles on the table.
+// and the library's words, the counts, and the tiles on the table, each
+// with whether it is free by the game's own rule.
 void putgame(const tavrend_game_t *game, int code)
 {
+    // The refusal is the game's last one, which a later call that was not
+    // refused may leave standing: only this call's own is answered.
+    const bool refused = code == TAVREND_ERROR_REFUSED;
     answer.put("code", code);
-    answer.put("refusal", tavrend_game_refusal(game));
-    answer.puttext("error", tavrend_game_error(game));
+    answer.put("refusal", refused ? tavrend_game_refusal(game) : TAVREND_REFUSAL_NONE);
+    answer.puttext("error", refused ? tavrend_game_error(game) : "");
     answer.put("ntiles", tavrend_game_tiles(game));
     answer.put("left", tavrend_game_left(game));
     answer.put("played", tavrend_game_played(game));
     answer.put("redoable", tavrend_game_redoable(game));
-    NamedRows &table = answer.table("table", "row col lev group index");
+    std::vector<tavrend_tile_t> free(size_t(std::max(tavrend_game_free_tiles(game, nullptr, 0), 0)));
+    const int nfree = tavrend_game_free_tiles(game, free.data(), int32_t(free.size()));
+    NamedRows &table = answer.table("table", "row col lev group index free");
     tavrend_tile_t t;
-    for (int32_t i = 0; i < tavrend_game_tiles(game); ++i)
-        if (tavrend_game_tile(game, i, &t) == 1) table.row({t.row, t.col, t.lev, t.group, t.index});
+    // Both lists are in deal order, so one walk pairs them.
+    for (int32_t i = 0, f = 0; i < tavrend_game_tiles(game); ++i)
+        if (tavrend_game_tile(game, i, &t) == 1) {
+            const bool isfree = f < nfree && free[size_t(f)].index == i;
+            f += isfree;
+            table.row({t.row, t.col, t.lev, t.group, t.index, isfree});
+        }
 }
 
 // Starts a game of n positions (row, col, lev triples) and their groups,
@@ -462,23 +487,22 @@ EMSCRIPTEN_KEEPALIVE void tavrend_web_game_hint(tavrend_game_t *game, uint32_t f
     const tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
     tavrend_hint_t h{};
     h.size = sizeof h;
+    // A refused hint answers as no hint: status unknown, source none.
     const int code = tavrend_game_hint(game, &o, &h);
-    if (code == 0) {
-        answer.puttext("status", tavrend_game_status_name(h.status));
-        answer.put("proven", h.proven);
-        static const char *const sources[] = {"none", "plan", "repair", "solve", "rule"};
-        answer.puttext("source", size_t(h.source) < 5 ? sources[h.source] : "none");
-        answer.puttext("stop", tavrend_stop_name(h.stop));
-        answer.put("evaluations", double(h.evaluations));
-        answer.put("playouts", double(h.playouts));
-        answer.put("seconds", h.seconds);
-        NamedRows &move = answer.table("move", "row col lev group index");
-        for (const tavrend_tile_t &t : h.move)
-            if (h.proven) move.row({t.row, t.col, t.lev, t.group, t.index});
-        NamedRows &playout = answer.table("playout", "row col lev group index");
-        for (const tavrend_tile_t &t : h.playout)
-            if (h.unproven) playout.row({t.row, t.col, t.lev, t.group, t.index});
-    }
+    answer.puttext("status", tavrend_game_status_name(h.status));
+    answer.put("proven", h.proven);
+    static const char *const sources[] = {"none", "plan", "repair", "solve", "rule"};
+    answer.puttext("source", size_t(h.source) < 5 ? sources[h.source] : "none");
+    answer.puttext("stop", tavrend_stop_name(h.stop));
+    answer.put("evaluations", double(h.evaluations));
+    answer.put("playouts", double(h.playouts));
+    answer.put("seconds", h.seconds);
+    NamedRows &move = answer.table("move", "row col lev group index");
+    for (const tavrend_tile_t &t : h.move)
+        if (h.proven) move.row({t.row, t.col, t.lev, t.group, t.index});
+    NamedRows &playout = answer.table("playout", "row col lev group index");
+    for (const tavrend_tile_t &t : h.playout)
+        if (h.unproven) playout.row({t.row, t.col, t.lev, t.group, t.index});
     putgame(game, code);
 }
 
@@ -507,6 +531,40 @@ EMSCRIPTEN_KEEPALIVE void tavrend_web_game_moves(tavrend_game_t *game)
                    moves[size_t(i)].verdict});
     }
     putgame(game, got < 0 ? got : 0);
+}
+
+// tavrend_analyze of the game's position: every move's verdict, indices
+// in the deal.  A refused call answers status "rejected" and no moves.
+EMSCRIPTEN_KEEPALIVE void tavrend_web_game_analyze(tavrend_game_t *game, uint32_t flags, uint32_t seed_lo,
+                                                   uint32_t seed_hi, double work_limit, double time_limit_ms)
+{
+    answer.clear();
+    const tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
+    tavrend_analysis_t a{};
+    a.size = sizeof a;
+    const int code = tavrend_game_analyze(game, &o, &a);
+    if (code != 0) a.status = TAVREND_REJECTED;  // *out is not written then
+    putanalysis(tavrend_game_solver(game), a);
+    putgame(game, code);
+}
+
+// tavrend_rescue of the game's deal and moves: the last winnable position
+// and a reshuffle of the table (indices in the deal).  The game is not
+// changed.  A refused call answers status "rejected".
+EMSCRIPTEN_KEEPALIVE void tavrend_web_game_rescue(tavrend_game_t *game, uint32_t flags, uint32_t seed_lo,
+                                                  uint32_t seed_hi, double work_limit, double time_limit_ms)
+{
+    answer.clear();
+    const tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
+    tavrend_rescue_t r{};
+    r.size = sizeof r;
+    const int code = tavrend_game_rescue(game, &o, &r);
+    if (code != 0) {  // *out is not written then
+        r.status = TAVREND_REJECTED;
+        r.illegal = r.winnable = r.undo = -1;
+    }
+    putrescue(tavrend_game_solver(game), r);
+    putgame(game, code);
 }
 
 // The game as text, in "text".

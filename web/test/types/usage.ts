@@ -71,3 +71,23 @@ async function workerGame(w: TavrendWorker): Promise<boolean> {
   return h.proven && (await g.undo()).ok;
 }
 void workerGame;
+
+// Analysis and rescue of a game, under GNOME Mahjongg's covering rule.
+const overlap = deal(turtle, { solvable: true, rule: 'overlap' });
+const strict = new Game();
+strict.start(overlap.tiles, { proof: overlap.proof, rule: 'overlap' });
+const verdicts = strict.analyze({ timeLimitMs: 100 });
+const warn = verdicts.moves.some((m) => m.verdict === 'losing') && verdicts.tiles.every((t) => typeof t.free === 'boolean');
+const saved = strict.rescue();
+if (saved.reshuffle && saved.undo >= 0 && saved.refusal === 'none') strict.start(saved.reshuffle);
+console.log(warn, freeTiles(tiles, { rule: 'standard' }), solve(tiles, { rule: 'overlap' }).status);
+// @ts-expect-error the game keeps the rule it was started with
+strict.hint({ rule: 'overlap' });
+// @ts-expect-error the rules are 'standard' and 'overlap'
+analyze(tiles, { rule: 'gnome' });
+async function workerRescue(w: TavrendWorker): Promise<number> {
+  const g = w.game();
+  const a = await g.analyze();
+  return a.losing + (await g.rescue({ seed: 1 })).undo;
+}
+void workerRescue;
