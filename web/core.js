@@ -468,10 +468,11 @@ export function reshuffle(tiles, options = {}) {
 // with ok false and the library's words, the game then unchanged.
 function gameState(f, tables) {
   const code = f.code;
-  if (code !== 0 && f.refusal === 0) throw failed(code);
+  if (code !== 0 && f.refusal === 'none') throw failed(code);
   return {
     ok: code === 0,
     error: f.error,
+    refusal: f.refusal,
     tileCount: f.ntiles,
     left: f.left,
     played: f.played,
@@ -491,9 +492,10 @@ function moveCells(a, b) {
  * One game of one deal, kept in the module: the tiles on the table, the
  * moves played with undo and redo, and the library's proven plan, so that
  * a hint is a replay while the player keeps to it.  Every call answers the
- * game's state (ok, error, tileCount, left, played, redoable, tiles on the
- * table); a refused call (a move that is not legal, nothing to undo) has
- * ok false and the library's words in error, and changes nothing.  end()
+ * game's state (ok, error, refusal, tileCount, left, played, redoable, the
+ * tiles on the table); a refused call (a move that is not legal, nothing to
+ * undo) has ok false, the library's words in error and its name for the
+ * refusal in refusal ('not free', ...), and changes nothing.  end()
  * frees the game's memory (about 500 KB).
  */
 export class Game {

@@ -41,20 +41,20 @@ test('a refused move settles with the library\'s words and changes nothing', () 
     const a = d.tiles.find((t, i) => free[i]);
     const other = d.tiles.find((t, i) => free[i] && t.group !== a.group);
     const cases = [
-      ['no tile there', [a, { row: 0, col: 0, lev: 3 }]],
-      ['one tile twice', [a, a]],
-      ['groups differ', [a, other]],
+      ['no tile', [a, { row: 0, col: 0, lev: 3 }]],
+      ['same', [a, a]],
+      ['groups', [a, other]],
       ['not free', [a, covered]],
     ];
     for (const [what, [x, y]] of cases) {
       const s = game.play(cell(x), cell(y));
-      assert.equal(s.ok, false, what);
+      assert.deepEqual([s.ok, s.refusal], [false, what]);
       assert.match(s.error, /\w/, what);
       assert.deepEqual(s.tiles, before.tiles, what);
       assert.equal(s.played, 0, what);
     }
     const undo = game.undo();
-    assert.equal(undo.ok, false);
+    assert.deepEqual([undo.ok, undo.refusal], [false, 'undo']);
     assert.match(undo.error, /\w/);
     assert.throws(() => game.play(a, { row: -1, col: 0, lev: 0 }), RangeError);
   } finally {
@@ -174,14 +174,15 @@ test('a refused call answers ok false in the library\'s words; the next call ans
   try {
     for (const call of ['hint', 'status', 'analyze', 'rescue']) {
       const s = game[call]();
-      assert.deepEqual([s.ok, s.error], [false, 'the game has no deal yet'], call);
+      assert.deepEqual([s.ok, s.refusal, s.error], [false, 'no deal', 'the game has no deal yet'], call);
     }
     assert.deepEqual([game.analyze().status, game.rescue().reshuffle, game.hint().move], ['rejected', null, null]);
     const d = deal(turtle, { seed: 3, solvable: true });
     game.start(d.tiles, { proof: d.proof });
     assert.equal(game.undo().ok, false);
     for (const call of ['hint', 'status', 'moves', 'analyze', 'save']) {
-      assert.deepEqual([game[call]().ok, game[call]().error], [true, ''], call);
+      const s = game[call]();
+      assert.deepEqual([s.ok, s.refusal, s.error], [true, 'none', ''], call);
     }
   } finally {
     game.end();

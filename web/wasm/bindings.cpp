@@ -422,7 +422,7 @@ void putgame(const tavrend_game_t *game, int code)
     // refused may leave standing: only this call's own is answered.
     const bool refused = code == TAVREND_ERROR_REFUSED;
     answer.put("code", code);
-    answer.put("refusal", refused ? tavrend_game_refusal(game) : TAVREND_REFUSAL_NONE);
+    answer.puttext("refusal", tavrend_refusal_name(refused ? tavrend_game_refusal(game) : TAVREND_REFUSAL_NONE));
     answer.puttext("error", refused ? tavrend_game_error(game) : "");
     answer.put("ntiles", tavrend_game_tiles(game));
     answer.put("left", tavrend_game_left(game));
@@ -491,8 +491,7 @@ EMSCRIPTEN_KEEPALIVE void tavrend_web_game_hint(tavrend_game_t *game, uint32_t f
     const int code = tavrend_game_hint(game, &o, &h);
     answer.puttext("status", tavrend_game_status_name(h.status));
     answer.put("proven", h.proven);
-    static const char *const sources[] = {"none", "plan", "repair", "solve", "rule"};
-    answer.puttext("source", size_t(h.source) < 5 ? sources[h.source] : "none");
+    answer.puttext("source", tavrend_hint_source_name(h.source));
     answer.puttext("stop", tavrend_stop_name(h.stop));
     answer.put("evaluations", double(h.evaluations));
     answer.put("playouts", double(h.playouts));
