@@ -118,12 +118,14 @@ namespace Tavrend
         /// <summary>
         /// A game of a deal, tile i on position i, with proof (may be null) an
         /// order that clears it, as WinnableDeal.Proof gives it: the first hint
-        /// is then free.  A deal that fails a check or a proof that does not
-        /// clear it throws GameRefusedException in the library's words.
+        /// is then free.  The rule covers for every move and every solve of the
+        /// game.  A deal that fails a check or a proof that does not clear it
+        /// throws GameRefusedException in the library's words.
         /// </summary>
-        public Game(IReadOnlyList<Tile> deal, IReadOnlyList<int> proof = null) : this()
+        public Game(IReadOnlyList<Tile> deal, IReadOnlyList<int> proof = null, Rule rule = Rule.Standard) : this()
         {
             if (deal == null) throw new ArgumentNullException("deal");
+            uint flags = Solver.Flag(rule);
             var cells = new int[Math.Max(1, 3 * deal.Count)];
             var groups = new int[Math.Max(1, deal.Count)];
             for (int i = 0; i < deal.Count; ++i)
@@ -139,11 +141,11 @@ namespace Tavrend
                 order = new int[proof.Count];
                 for (int i = 0; i < proof.Count; ++i) order[i] = proof[i];
             }
-            Run(() => Native.tavrend_game_start(handle, cells, groups, deal.Count, order, order == null ? 0 : order.Length, 0));
+            Run(() => Native.tavrend_game_start(handle, cells, groups, deal.Count, order, order == null ? 0 : order.Length, flags));
         }
 
-        /// <summary>A game of a winnable deal, its proof the first plan.</summary>
-        public Game(WinnableDeal deal) : this(Required(deal).Tiles, deal.Proof) { }
+        /// <summary>A game of a winnable deal, its proof the first plan, under the rule it was proven under.</summary>
+        public Game(WinnableDeal deal) : this(Required(deal).Tiles, deal.Proof, deal.Rule) { }
 
         public void Dispose()
         {
@@ -173,7 +175,7 @@ namespace Tavrend
                 var found = new Native.TileC[Math.Max(1, n)];
                 n = Native.tavrend_game_free_tiles(handle, found, n);
                 tiles = new Tile[n];
-                for (int i = 0; i < n; ++i) tiles[i] = Convert(found[i]);
+                for (int i = 0; i < n; ++i) tiles[i] = Converted.Tile(found[i]);
                 return 0;
             });
             return tiles;
@@ -190,8 +192,7 @@ namespace Tavrend
                 var found = new Native.MoveC[Math.Max(1, n)];
                 n = Native.tavrend_game_moves(handle, found, n);
                 moves = new Move[n];
-                for (int i = 0; i < n; ++i)
-                    moves[i] = new Move { A = Convert(found[i].a), B = Convert(found[i].b), Group = found[i].group, Verdict = (Verdict)found[i].verdict };
+                for (int i = 0; i < n; ++i) moves[i] = Converted.Move(found[i]);
                 return 0;
             });
             return moves;
@@ -243,14 +244,66 @@ namespace Tavrend
             {
                 Status = (GameStatus)h.status,
                 Proven = h.proven != 0,
-                Move = h.proven != 0 ? new Pair(Convert(h.move0), Convert(h.move1)) : (Pair?)null,
+                Move = h.proven != 0 ? new Pair(Converted.Tile(h.move0), Converted.Tile(h.move1)) : (Pair?)null,
                 Source = (HintSource)h.source,
                 Stop = (StopReason)h.stop,
-                Unproven = h.unproven != 0 ? new Pair(Convert(h.playout0), Convert(h.playout1)) : (Pair?)null,
+                Unproven = h.unproven != 0 ? new Pair(Converted.Tile(h.playout0), Converted.Tile(h.playout1)) : (Pair?)null,
                 Evaluations = h.evaluations,
                 Playouts = h.playouts,
                 Seconds = h.seconds
             };
+        }
+
+        /// <summary>
+        /// The verdict of the position and of each legal move, as Solver.Analyze
+        /// gives them, the plan proving its moves safe before any solve; the
+        /// limits hold for the whole call.  The position is not changed.
+        /// </summary>
+        public Analysis Analyze(SolveOptions options = null)
+        {
+            var a = new Native.Analysis();
+            a.size = (UIntPtr)Marshal.SizeOf(typeof(Native.Analysis));
+            Move[] moves = Solver.Call(options, gate, handle, "Game", (ref Native.Options o) =>
+            {
+                Refused(Native.tavrend_game_analyze(handle, ref o, ref a));
+                return OwnSolver(solver => Converted.Moves(a.nmoves, (int i, out Native.MoveC m) => Native.tavrend_analysis_move(solver, i, out m)));
+            });
+            return Solver.NewAnalysis(a, moves);
+        }
+
+        /// <summary>
+        /// Solver.Rescue of the deal and the moves played: the last position
+        /// still winnable (Undo that many moves to get back to it) and a winnable
+        /// Reshuffle of the tiles on the table, which a new Game can play.  The
+        /// game is not changed.
+        /// </summary>
+        public Rescue Rescue(SolveOptions options = null)
+        {
+            var r = new Native.Rescue();
+            r.size = (UIntPtr)Marshal.SizeOf(typeof(Native.Rescue));
+            Tile[] reshuffle = Solver.Call(options, gate, handle, "Game", (ref Native.Options o) =>
+            {
+                Refused(Native.tavrend_game_rescue(handle, ref o, ref r));
+                return r.shuffled == 0 ? null :
+                    OwnSolver(solver => Converted.Tiles(r.nleft, (int i, out Native.TileC t) => Native.tavrend_rescue_tile(solver, i, out t)));
+            });
+            return Solver.NewRescue(r, reshuffle);
+        }
+
+        // Reads what the last call left in the game's own solver, the game
+        // kept alive meanwhile (the solver is the game's, not a handle here).
+        private T OwnSolver<T>(Func<IntPtr, T> read)
+        {
+            bool added = false;
+            try
+            {
+                handle.DangerousAddRef(ref added);
+                return read(Native.tavrend_game_solver(handle));
+            }
+            finally
+            {
+                if (added) handle.DangerousRelease();
+            }
         }
 
         /// <summary>The game as the library's text: its rules, the deal, the plan, the moves played and those Redo holds.</summary>
@@ -281,11 +334,6 @@ namespace Tavrend
             if (deal == null) throw new ArgumentNullException("deal");
             if (deal.Tiles == null) throw new ArgumentException("the deal was not found (Status " + deal.Status + "): it has no tiles", "deal");
             return deal;
-        }
-
-        private static Tile Convert(Native.TileC t)
-        {
-            return new Tile(t.row, t.col, t.lev, t.group);
         }
 
         // Runs a call that does not search under the game's lock.

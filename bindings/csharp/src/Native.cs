@@ -14,6 +14,7 @@ namespace Tavrend
         internal const uint SeedClock = 1;
         internal const uint SearchStrong = 2;
         internal const uint SearchAuto = 4;
+        internal const uint RuleOverlap = 8;
         internal const int ErrorLayout = -6;
 
         [StructLayout(LayoutKind.Sequential)]
@@ -157,6 +158,10 @@ namespace Tavrend
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern int tavrend_analysis_move(SolverHandle solver, int index, out MoveC move);
 
+        // The game's own solver (tavrend_game_solver), which the game owns.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_analysis_move(IntPtr solver, int index, out MoveC move);
+
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern int tavrend_grade(SolverHandle solver, byte[] tiles, int games, int walks, ref Options options,
                                                  ref Grade result);
@@ -167,6 +172,9 @@ namespace Tavrend
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern int tavrend_rescue_tile(SolverHandle solver, int index, out TileC tile);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_rescue_tile(IntPtr solver, int index, out TileC tile);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern void tavrend_deal_options_init(ref DealOptions options);
@@ -239,6 +247,15 @@ namespace Tavrend
         internal static extern int tavrend_game_hint(GameHandle game, ref Options options, ref HintC hint);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_analyze(GameHandle game, ref Options options, ref Analysis analysis);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_rescue(GameHandle game, ref Options options, ref Rescue rescue);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern IntPtr tavrend_game_solver(GameHandle game);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern int tavrend_game_save(GameHandle game, byte[] text, UIntPtr size);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
@@ -256,14 +273,16 @@ namespace Tavrend
         }
     }
 
-    /// <summary>The solver handle; freed once, by the runtime if not by Dispose.</summary>
-    internal sealed class SolverHandle : SafeHandle
+    /// <summary>
+    /// A library object that holds about a solver's tables: freed once, by the
+    /// runtime if not by Dispose, and told to the garbage collector so that
+    /// objects nobody disposes are collected before memory runs short.
+    /// </summary>
+    internal abstract class NativeHandle : SafeHandle
     {
-        // The handle's native tables, told to the garbage collector so that
-        // solvers nobody disposes are collected before memory runs short.
         private long pressure;
 
-        private SolverHandle() : base(IntPtr.Zero, true) { }
+        protected NativeHandle() : base(IntPtr.Zero, true) { }
 
         public override bool IsInvalid { get { return handle == IntPtr.Zero; } }
 
@@ -273,36 +292,24 @@ namespace Tavrend
             GC.AddMemoryPressure(pressure);
         }
 
+        protected abstract void Free(IntPtr native);
+
         protected override bool ReleaseHandle()
         {
-            Native.tavrend_solver_free(handle);
+            Free(handle);
             if (pressure > 0) GC.RemoveMemoryPressure(pressure);
             return true;
         }
     }
 
-    /// <summary>The game object; freed once, by the runtime if not by Dispose.</summary>
-    internal sealed class GameHandle : SafeHandle
+    internal sealed class SolverHandle : NativeHandle
     {
-        // The game's own solver handle is nearly all of its memory: told to
-        // the garbage collector as a solver's tables are.
-        private long pressure;
+        protected override void Free(IntPtr native) { Native.tavrend_solver_free(native); }
+    }
 
-        private GameHandle() : base(IntPtr.Zero, true) { }
-
-        public override bool IsInvalid { get { return handle == IntPtr.Zero; } }
-
-        internal void AddPressure()
-        {
-            pressure = (long)Native.tavrend_solver_size();
-            GC.AddMemoryPressure(pressure);
-        }
-
-        protected override bool ReleaseHandle()
-        {
-            Native.tavrend_game_free(handle);
-            if (pressure > 0) GC.RemoveMemoryPressure(pressure);
-            return true;
-        }
+    // A game's memory is nearly all its own solver handle.
+    internal sealed class GameHandle : NativeHandle
+    {
+        protected override void Free(IntPtr native) { Native.tavrend_game_free(native); }
     }
 }

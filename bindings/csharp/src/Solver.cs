@@ -110,16 +110,14 @@ namespace Tavrend
             Tile[] reshuffle = Call(options, (ref Native.Options o) =>
             {
                 Refused(Native.tavrend_rescue(handle, text, cells, moves.Count, ref o, ref r));
-                if (r.shuffled == 0) return null;
-                var tiles = new Tile[r.nleft];
-                for (int i = 0; i < r.nleft; ++i)
-                {
-                    Native.TileC t;
-                    Refused(Native.tavrend_rescue_tile(handle, i, out t));
-                    tiles[i] = Convert(t);
-                }
-                return tiles;
+                return r.shuffled == 0 ? null : Converted.Tiles(r.nleft, (int i, out Native.TileC t) => Native.tavrend_rescue_tile(handle, i, out t));
             });
+            return NewRescue(r, reshuffle);
+        }
+
+        // A rescue's result, for a solver's and a game's alike.
+        internal static Rescue NewRescue(Native.Rescue r, Tile[] reshuffle)
+        {
             var rescue = new Rescue
             {
                 IllegalMove = r.illegal,
@@ -151,11 +149,10 @@ namespace Tavrend
             Native.tavrend_deal_options_init(ref o);
             if (options != null)
             {
-                Checked(options.Search);
+                o.flags = Flags(options.Search, options.Rule);
                 Checked(options.TimeLimitMs);
                 if (options.MaxDraws < 0)
                     throw new ArgumentOutOfRangeException("options", "MaxDraws must be 0 or more, not " + options.MaxDraws);
-                o.flags = Flags(options.Search);
                 if (options.MaxDraws.HasValue) o.max_draws = options.MaxDraws.Value;
                 if (options.WorkLimit.HasValue) o.work_limit = options.WorkLimit.Value;
                 o.time_limit_ms = options.TimeLimitMs;
@@ -185,7 +182,8 @@ namespace Tavrend
                 Playouts = r.playouts,
                 Seconds = r.seconds,
                 Diagnostic = "",
-                Check = ""
+                Check = "",
+                Rule = options == null ? Rule.Standard : options.Rule
             };
             if (r.status == (int)Status.Solved)
             {
@@ -210,7 +208,7 @@ namespace Tavrend
                 for (int i = 0; i < found.Length; ++i)
                 {
                     Refused(Native.tavrend_solution_pair(handle, i, pair));
-                    found[i] = new Pair(Convert(pair[0]), Convert(pair[1]));
+                    found[i] = new Pair(Converted.Tile(pair[0]), Converted.Tile(pair[1]));
                 }
                 return found;
             });
@@ -235,15 +233,14 @@ namespace Tavrend
             Move[] moves = Call(options, (ref Native.Options o) =>
             {
                 Refused(Native.tavrend_analyze(handle, text, ref o, ref a));
-                var found = new Move[a.nmoves];
-                for (int i = 0; i < a.nmoves; ++i)
-                {
-                    Native.MoveC m;
-                    Refused(Native.tavrend_analysis_move(handle, i, out m));
-                    found[i] = new Move { A = Convert(m.a), B = Convert(m.b), Group = m.group, Verdict = (Verdict)m.verdict };
-                }
-                return found;
+                return Converted.Moves(a.nmoves, (int i, out Native.MoveC m) => Native.tavrend_analysis_move(handle, i, out m));
             });
+            return NewAnalysis(a, moves);
+        }
+
+        // An analysis's result, for a solver's and a game's alike.
+        internal static Analysis NewAnalysis(Native.Analysis a, Move[] moves)
+        {
             var analysis = new Analysis { Verdict = (Verdict)a.verdict, Moves = moves, Solves = a.solves };
             Fill(analysis, a.status, a.stop, a.seed, a.evaluations, a.playouts, a.seconds, a.diagnostic);
             return analysis;
@@ -274,11 +271,6 @@ namespace Tavrend
             return grade;
         }
 
-        private static Tile Convert(Native.TileC t)
-        {
-            return new Tile(t.row, t.col, t.lev, t.group);
-        }
-
         private static void Fill(Outcome outcome, int status, int stop, ulong seed, ulong evaluations, ulong playouts,
                                  double seconds, Native.Diagnostic d)
         {
@@ -300,9 +292,23 @@ namespace Tavrend
                 throw new ArgumentOutOfRangeException("options", "Search must be Auto, Strong or Classic, not " + (int)search);
         }
 
-        private static uint Flags(Search search)
+        private static void Checked(Rule rule)
         {
-            return search == Search.Auto ? Native.SearchAuto : search == Search.Strong ? Native.SearchStrong : 0;
+            if (rule != Rule.Standard && rule != Rule.Overlap)
+                throw new ArgumentOutOfRangeException("options", "Rule must be Standard or Overlap, not " + (int)rule);
+        }
+
+        // The one place the covering rule becomes the library's flag.
+        internal static uint Flag(Rule rule)
+        {
+            Checked(rule);
+            return rule == Rule.Overlap ? Native.RuleOverlap : 0;
+        }
+
+        private static uint Flags(Search search, Rule rule)
+        {
+            Checked(search);
+            return (search == Search.Auto ? Native.SearchAuto : search == Search.Strong ? Native.SearchStrong : 0) | Flag(rule);
         }
 
         private static double Checked(double timeLimitMs)
@@ -312,7 +318,7 @@ namespace Tavrend
             return timeLimitMs;
         }
 
-        private static int Refused(int rc)
+        internal static int Refused(int rc)
         {
             if (rc != 0) throw new TavrendException("the library refused the call: " + Native.Text(Native.tavrend_status_name(rc)));
             return rc;
@@ -355,17 +361,21 @@ namespace Tavrend
         }
 
         // Runs one call of the library on a handle (a solver's or a game's)
-        // with the options, under the handle's lock.
+        // with the options, under the handle's lock.  A game keeps the rule
+        // it was started with: another one here would be ignored, so it is
+        // refused.
         internal static T Call<T>(SolveOptions options, object gate, SafeHandle handle, string owner, Body<T> body)
         {
             var o = new Native.Options();
             Native.tavrend_options_init(ref o);
-            o.flags = Flags(options == null ? Search.Auto : options.Search);
+            bool game = handle is GameHandle;
+            if (game && options != null && options.Rule != Rule.Standard)
+                throw new ArgumentException("a game plays by the rule it was started with: give Rule to the Game, not to its calls", "options");
+            o.flags = options == null ? Flags(Search.Auto, Rule.Standard) : Flags(options.Search, options.Rule);
             if (options == null || !options.Seed.HasValue) o.flags |= Native.SeedClock;
             else o.seed = options.Seed.Value;
             if (options != null)
             {
-                Checked(options.Search);
                 o.work_limit = options.WorkLimit;
                 o.time_limit_ms = Checked(options.TimeLimitMs);
             }

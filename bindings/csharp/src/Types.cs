@@ -93,6 +93,15 @@ namespace Tavrend
         Classic
     }
 
+    /// <summary>Which tiles cover a tile.</summary>
+    public enum Rule
+    {
+        /// <summary>The library's rule: an overlapping tile on the level directly above.</summary>
+        Standard,
+        /// <summary>GNOME Mahjongg's rule: any overlapping tile on a higher level.</summary>
+        Overlap
+    }
+
     /// <summary>The verdict of a move (Safe, Losing, Unknown) or of a position (Winnable, Lost, Unknown).</summary>
     public enum Verdict
     {
@@ -143,6 +152,9 @@ namespace Tavrend
         public CancellationToken CancellationToken { get; set; }
 
         public Search Search { get; set; }
+
+        /// <summary>The covering rule of a solver's calls.  A game plays by the rule it was started with, and refuses another here.</summary>
+        public Rule Rule { get; set; }
     }
 
     /// <summary>What every call of the library reports beside its own figures.</summary>
@@ -284,6 +296,8 @@ namespace Tavrend
         public double TimeLimitMs { get; set; }
         public CancellationToken CancellationToken { get; set; }
         public Search Search { get; set; }
+        /// <summary>The covering rule the deal is proven under.</summary>
+        public Rule Rule { get; set; }
     }
 
     /// <summary>A deal proven clearable, when Status is Solved.</summary>
@@ -296,6 +310,8 @@ namespace Tavrend
         public int Draws { get; internal set; }
         /// <summary>An order that clears the deal: positions Proof[2p] and Proof[2p + 1] are pair p.</summary>
         public int[] Proof { get; internal set; }
+        /// <summary>The covering rule it is proven under, which a Game of it plays by.</summary>
+        public Rule Rule { get; internal set; }
 
         internal override string Details()
         {

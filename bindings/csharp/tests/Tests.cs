@@ -461,6 +461,90 @@ internal static class Tests
         Throws<ObjectDisposedException>(() => { int n = gone.Left; }, "a disposed game");
     }
 
+    // What the table and the history are, apart from the plan a game keeps.
+    private static string Position(Game game)
+    {
+        return game.Left + " " + game.Played + " " + game.Redoable + " " + string.Join(" ", game.FreeTiles().Select(t => t.ToString()).ToArray());
+    }
+
+    private static string Text(Move[] moves)
+    {
+        return string.Join(" ", moves.Select(m => m.ToString()).ToArray());
+    }
+
+    // A game's analysis and rescue answer as a solver's do of its deal and
+    // moves, and leave the game as it was.
+    private static void TheGamesAnalysisAndRescue()
+    {
+        Tile[] tiles = Turtle((ulong)crossroads);
+        var seeded = new SolveOptions { Seed = 1 };
+        using (var solver = new Solver())
+        using (var game = new Game(tiles))
+        {
+            string before = Position(game);
+            Analysis a = game.Analyze(seeded);
+            Expect(a.Status == Status.Solved && a.Verdict == Verdict.Winnable, "a game's analysis: " + a);
+            Equal(Text(solver.Analyze(tiles, seeded).Moves), Text(a.Moves), "a game's moves and verdicts");
+            Equal(before, Position(game), "an analysis leaves the game");
+
+            Move losing = a.Moves.First(m => m.Verdict == Verdict.Losing);
+            game.Play(losing.A, losing.B);
+            string after = Position(game);
+            Equal(Verdict.Lost, game.Analyze(seeded).Verdict, "after a losing move");
+            Rescue r = game.Rescue(seeded);
+            Expect(r.Verdict == Verdict.Lost && r.Winnable == 0 && r.Undo == 1 && r.Left == 142, "a game's rescue: " + r);
+            Rescue want = solver.Rescue(tiles, new[] { new Pair(losing.A, losing.B) }, seeded);
+            Equal(string.Join(" ", want.Reshuffle.Select(t => t.ToString()).ToArray()),
+                  string.Join(" ", r.Reshuffle.Select(t => t.ToString()).ToArray()), "the solver's reshuffle");
+            Equal(after, Position(game), "a rescue leaves the game");
+            using (var again = new Game(r.Reshuffle)) Equal(GameStatus.Winnable, again.Status(seeded), "the reshuffle is a game");
+            Throws<ArgumentException>(() => game.Hint(new SolveOptions { Rule = Rule.Overlap }), "a rule given to a game's call");
+        }
+        using (var empty = new Game())
+        {
+            Refuses(Refusal.NoDeal, () => empty.Analyze(), "analysis with no deal");
+            Refuses(Refusal.NoDeal, () => empty.Rescue(), "rescue with no deal");
+        }
+    }
+
+    // GNOME Mahjongg's covering rule, on a layout where it covers more: a
+    // deal proven under it is won by its hints under it, and the rule
+    // reaches the game's moves and the solver's calls.
+    private static void TheOverlapRule()
+    {
+        string ignored;
+        Position[] positions = Lines(Run("deal gnome_overpass --seed 0", "", out ignored)).Select(t => new Position(t.Row, t.Col, t.Lev)).ToArray();
+        var seeded = new SolveOptions { Seed = 1 };
+        var overlap = new SolveOptions { Seed = 1, Rule = Rule.Overlap };
+        using (var solver = new Solver())
+        {
+            WinnableDeal deal = solver.DealWinnable(positions, 1, new DealOptions { Rule = Rule.Overlap });
+            WinnableDeal standard = solver.DealWinnable(positions, 1);
+            Expect(deal.Status == Status.Solved && deal.Rule == Rule.Overlap, "a deal proven under the overlap rule");
+            Equal(Status.Solved, solver.Solve(deal.Tiles, 0, 0, overlap).Status, "solved under the rule");
+            using (var game = new Game(deal))
+            using (var loose = new Game(deal.Tiles, deal.Proof, Rule.Standard))
+            {
+                Equal(Text(solver.Analyze(deal.Tiles, overlap).Moves), Text(game.Analyze(seeded).Moves), "the game's moves are the rule's");
+                Tile[] free = game.FreeTiles();
+                Expect(free.Length < loose.FreeTiles().Length && free.All(t => loose.FreeTiles().Contains(t)), "fewer tiles free under the rule");
+                Move extra = loose.Moves().First(m => !game.Moves().Contains(m));
+                Refuses(Refusal.NotFree, () => game.Play(extra.A, extra.B), "a move the rule covers", "not free");
+                bool proven = true, plan = true;
+                while (game.Left > 0 && proven)
+                {
+                    Hint h = game.Hint(new SolveOptions { Seed = 1, TimeLimitMs = 5000 });
+                    proven = h.Proven && h.Status == GameStatus.Winnable;
+                    plan &= h.Source == HintSource.Plan;
+                    if (proven) game.Play(h.Move.Value);
+                }
+                Expect(proven && plan && game.Status() == GameStatus.Won, "won by the plan's hints under the rule");
+            }
+            Refuses(Refusal.Proof, () => new Game(standard.Tiles, standard.Proof, Rule.Overlap), "the library's proof under the overlap rule");
+            Throws<ArgumentOutOfRangeException>(() => solver.Solve(deal.Tiles, 0, 0, new SolveOptions { Rule = (Rule)5 }), "a rule neither value");
+        }
+    }
+
     private static void Throws<T>(Action action, string what) where T : Exception
     {
         try
@@ -544,6 +628,8 @@ internal static class Tests
             new KeyValuePair<string, Action>("analysis, grade and rescue", AnalysisGradeAndRescue),
             new KeyValuePair<string, Action>("winnable deals", WinnableDeals),
             new KeyValuePair<string, Action>("the game", TheGame),
+            new KeyValuePair<string, Action>("the game's analysis and rescue", TheGamesAnalysisAndRescue),
+            new KeyValuePair<string, Action>("the overlap rule", TheOverlapRule),
             new KeyValuePair<string, Action>("any order of the positions", AnyPositionOrder),
             new KeyValuePair<string, Action>("options and words", OptionsAndWords),
             new KeyValuePair<string, Action>("library not found", LibraryNotFound),
