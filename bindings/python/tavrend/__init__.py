@@ -15,6 +15,7 @@ from __future__ import annotations
 
 import concurrent.futures
 import ctypes
+import functools
 import operator
 import os
 import secrets
@@ -22,7 +23,7 @@ import threading
 from typing import Any, Callable, Dict, Iterable, List, NamedTuple, Optional, Sequence, Tuple, TypeVar, Union
 
 from . import _library as _lib, _tool
-from ._library import (SEARCH_AUTO, SEARCH_STRONG, STATUS_NAMES, VERSION, Diagnostic,
+from ._library import (RULE_OVERLAP, SEARCH_AUTO, SEARCH_STRONG, VERSION, Diagnostic,
                        Options, PositionC, Result as _ResultC, TavrendError, TileC, library,
                        library_path, require)
 
@@ -252,12 +253,22 @@ def _tile(t: TileC) -> Tile:
     return Tile(t.row, t.col, t.lev, t.group)
 
 
+@functools.lru_cache(maxsize=None)
+def _name(function: str, code: int) -> str:
+    """A code's word, from the library's name function for its kind."""
+    return str(require(function)(code).decode())
+
+
+def _status(code: int) -> str:
+    return _name("tavrend_status_name", code)
+
+
 def _stop(code: int) -> str:
-    return str(require("tavrend_stop_name")(code).decode())
+    return _name("tavrend_stop_name", code)
 
 
 def _verdict(code: int) -> str:
-    return str(require("tavrend_verdict_name")(code).decode())
+    return _name("tavrend_verdict_name", code)
 
 
 def _seconds(value: Any) -> float:
@@ -322,6 +333,21 @@ def _search_flag(search: str) -> int:
     raise ValueError(f'search must be "auto", "strong" or "classic", not {search!r}')
 
 
+RULES = ("standard", "overlap")
+
+
+def _rule_flag(rule: str) -> int:
+    """The covering rule's flag: "standard", the library's own (a tile is
+    covered by an overlapping tile on the level directly above), or
+    "overlap", GNOME Mahjongg's (by any overlapping tile on a higher
+    level)."""
+    if rule == "standard":
+        return 0
+    if rule == "overlap":
+        return RULE_OVERLAP
+    raise ValueError(f'rule must be "standard" or "overlap", not {rule!r}')
+
+
 def _cancel(cancel: Optional[Cancel]) -> Cancel:
     """The flag a call stops at: the caller's, or one of its own for Ctrl-C."""
     if cancel is None:
@@ -332,10 +358,10 @@ def _cancel(cancel: Optional[Cancel]) -> Cancel:
 
 
 def _options(seed: Optional[int], time_limit: Optional[float], work_limit: Optional[int], search: str,
-             cancel: Cancel) -> Options:
+             cancel: Cancel, rule: str = "standard") -> Options:
     o = Options()
     library().tavrend_options_init(ctypes.byref(o))
-    o.flags = _search_flag(search)
+    o.flags = _search_flag(search) | _rule_flag(rule)
     # A seed of None is drawn here, 64 random bits: the library's clock seed
     # counts whole seconds, so calls within one second would repeat it.
     o.seed = secrets.randbits(64) if seed is None else _uint(seed, "seed")
@@ -408,12 +434,12 @@ class Solver(_Owned):
 
     def solve(self, tiles: Tiles, first: int = 0, second: int = 0, *, seed: Optional[int] = None,
               time_limit: Optional[float] = None, work_limit: Optional[int] = None,
-              search: str = "auto", cancel: Optional[Cancel] = None) -> Result:
+              search: str = "auto", cancel: Optional[Cancel] = None, rule: str = "standard") -> Result:
         """See tavrend.solve."""
         text = _tilelist(tiles)
         bounds = _bound(first, "first"), _bound(second, "second")
         flag = _cancel(cancel)
-        options = _options(seed, time_limit, work_limit, search, flag)
+        options = _options(seed, time_limit, work_limit, search, flag, rule)
         r = _ResultC()
         r.size = ctypes.sizeof(r)
 
@@ -429,60 +455,52 @@ class Solver(_Owned):
 
         pairs = self._run(call, flag)
         proven = r.npairs > 0 or r.unproven_npairs == 0
-        return _checked(Result(status=STATUS_NAMES[r.status], left=r.left, pairs=pairs if proven else [],
+        return _checked(Result(status=_status(r.status), left=r.left, pairs=pairs if proven else [],
                                stop=_stop(r.stop), seed=r.seed, tiles=r.ntiles, evaluations=r.evaluations,
                                playouts=r.playouts, nodes=r.nodes, seconds=r.seconds, **_diagnostic(r),
                                unproven_left=r.unproven_left, unproven_pairs=[] if proven else pairs))
 
     def analyze(self, tiles: Tiles, *, seed: Optional[int] = None, time_limit: Optional[float] = None,
                 work_limit: Optional[int] = None, search: str = "auto",
-                cancel: Optional[Cancel] = None) -> "Analysis":
+                cancel: Optional[Cancel] = None, rule: str = "standard") -> "Analysis":
         """See tavrend.analyze."""
-        analyze, read = require("tavrend_analyze"), require("tavrend_analysis_move")
+        analyze = require("tavrend_analyze")
         text = _tilelist(tiles)
         flag = _cancel(cancel)
-        options = _options(seed, time_limit, work_limit, search, flag)
+        options = _options(seed, time_limit, work_limit, search, flag, rule)
         a = _lib.Analysis()
         a.size = ctypes.sizeof(a)
 
         def call(handle: int) -> Tuple[int, List[Move]]:
             rc = analyze(handle, text, ctypes.byref(options), ctypes.byref(a))
-            moves = []
-            m = _lib.Move()
-            for i in range(a.nmoves if rc == 0 else 0):
-                read(handle, i, ctypes.byref(m))
-                moves.append(Move(_tile(m.tiles[0]), _tile(m.tiles[1]), m.group, _verdict(m.verdict)))
-            return rc, moves
+            return rc, _analysis_moves(handle, a.nmoves if rc == 0 else 0)
 
-        moves = self._run(call, flag)
-        return _checked(Analysis(status=STATUS_NAMES[a.status], stop=_stop(a.stop), verdict=_verdict(a.verdict),
-                                 moves=moves, solves=a.solves, seed=a.seed, evaluations=a.evaluations,
-                                 playouts=a.playouts, seconds=a.seconds, **_diagnostic(a)))
+        return _analysis(a, self._run(call, flag))
 
     def grade(self, tiles: Tiles, games: int = 1000, walks: int = 1, *, seed: Optional[int] = None,
               time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "auto",
-              cancel: Optional[Cancel] = None) -> "Grade":
+              cancel: Optional[Cancel] = None, rule: str = "standard") -> "Grade":
         """See tavrend.grade."""
         grade = require("tavrend_grade")
         text = _tilelist(tiles)
         games, walks = _uint(games, "games"), _uint(walks, "walks")
         flag = _cancel(cancel)
-        options = _options(seed, time_limit, work_limit, search, flag)
+        options = _options(seed, time_limit, work_limit, search, flag, rule)
         g = _lib.Grade()
         g.size = ctypes.sizeof(g)
         self._run(lambda handle: (grade(handle, text, _bound(games, "games"), _bound(walks, "walks"),
                                         ctypes.byref(options), ctypes.byref(g)), None), flag)
         fields = {n: getattr(g, n) for n in Grade._fields if n not in (
             "status", "stop", "verdict", "difficulty", "diagnostic", "check")}
-        return _checked(Grade(status=STATUS_NAMES[g.status], stop=_stop(g.stop), verdict=_verdict(g.verdict),
+        return _checked(Grade(status=_status(g.status), stop=_stop(g.stop), verdict=_verdict(g.verdict),
                               difficulty=require("tavrend_difficulty_name")(g.difficulty).decode(), **fields,
                               **_diagnostic(g)))
 
     def rescue(self, tiles: Tiles, moves: Sequence[Tuple[Sequence[int], Sequence[int]]], *,
                seed: Optional[int] = None, time_limit: Optional[float] = None, work_limit: Optional[int] = None,
-               search: str = "auto", cancel: Optional[Cancel] = None) -> "Rescue":
+               search: str = "auto", cancel: Optional[Cancel] = None, rule: str = "standard") -> "Rescue":
         """See tavrend.rescue."""
-        rescue, read = require("tavrend_rescue"), require("tavrend_rescue_tile")
+        rescue = require("tavrend_rescue")
         text = _tilelist(tiles)
         cells = []
         for i, move in enumerate(moves):
@@ -494,38 +512,24 @@ class Solver(_Owned):
                 cells.append(Position(*(_uint(v, f"move {i + 1}'s {n}") for v, n in zip(cell, ("row", "col", "lev")))))
         array = _positions_c(cells)
         flag = _cancel(cancel)
-        options = _options(seed, time_limit, work_limit, search, flag)
+        options = _options(seed, time_limit, work_limit, search, flag, rule)
         r = _lib.Rescue()
         r.size = ctypes.sizeof(r)
 
         def call(handle: int) -> Tuple[int, Optional[List[Tile]]]:
             rc = rescue(handle, text, array, len(cells) // 2, ctypes.byref(options), ctypes.byref(r))
-            if rc != 0 or not r.shuffled:
-                return rc, None
-            t = TileC()
-            reshuffle = []
-            for i in range(r.nleft):
-                read(handle, i, ctypes.byref(t))
-                reshuffle.append(_tile(t))
-            return rc, reshuffle
+            return rc, _reshuffle(handle, r) if rc == 0 else None
 
-        reshuffle = self._run(call, flag)
-        out = Rescue(status=STATUS_NAMES[r.status], stop=_stop(r.stop), verdict=_verdict(r.verdict),
-                     winnable=r.winnable, undo=r.undo, left=r.nleft, reshuffle=reshuffle, uniform=bool(r.uniform),
-                     draws=r.draws, seed=r.seed, evaluations=r.evaluations, playouts=r.playouts, seconds=r.seconds,
-                     **_diagnostic(r))
-        if out.status == "rejected" and r.illegal >= 0:
-            raise IllegalMove(r.illegal, out)
-        return _checked(out)
+        return _rescue(r, self._run(call, flag))
 
     def deal_winnable(self, positions: Sequence[Position], seed: int, *, max_draws: Optional[int] = None,
                       work_limit: Optional[int] = None, time_limit: Optional[float] = None, search: str = "auto",
-                      cancel: Optional[Cancel] = None) -> "Deal":
+                      cancel: Optional[Cancel] = None, rule: str = "standard") -> "Deal":
         """See tavrend.deal with solvable=True."""
         winnable = require("tavrend_deal_winnable")
         o = _lib.DealOptions()
         require("tavrend_deal_options_init")(ctypes.byref(o))
-        o.flags = _search_flag(search)
+        o.flags = _search_flag(search) | _rule_flag(rule)
         if max_draws is not None:
             o.max_draws = _bound(_uint(max_draws, "max_draws"), "max_draws")
         if work_limit is not None:
@@ -552,8 +556,47 @@ class Solver(_Owned):
                                f"{_stop(r.stop)})")
         tiles = (Tile(p.row, p.col, p.lev, groups[i]) for i, p in enumerate(positions))
         proof = [(r.proof[2 * i], r.proof[2 * i + 1]) for i in range(r.npairs)]
-        return Deal(tiles, r.seed, method=require("tavrend_deal_method_name")(r.method).decode(),
-                    draws=r.draws, proof=proof)
+        return Deal(tiles, r.seed, method=_name("tavrend_deal_method_name", r.method), draws=r.draws, proof=proof,
+                    rule=rule)
+
+
+def _analysis_moves(handle: int, n: int) -> List[Move]:
+    """The n moves of the handle's last analysis."""
+    read = require("tavrend_analysis_move")
+    moves = []
+    m = _lib.Move()
+    for i in range(n):
+        read(handle, i, ctypes.byref(m))
+        moves.append(Move(_tile(m.tiles[0]), _tile(m.tiles[1]), m.group, _verdict(m.verdict)))
+    return moves
+
+
+def _analysis(a: _lib.Analysis, moves: List[Move]) -> Analysis:
+    return _checked(Analysis(status=_status(a.status), stop=_stop(a.stop), verdict=_verdict(a.verdict), moves=moves,
+                             solves=a.solves, seed=a.seed, evaluations=a.evaluations, playouts=a.playouts,
+                             seconds=a.seconds, **_diagnostic(a)))
+
+
+def _reshuffle(handle: int, r: _lib.Rescue) -> Optional[List[Tile]]:
+    """The reshuffle of the handle's last rescue, or None when it found none."""
+    if not r.shuffled:
+        return None
+    read = require("tavrend_rescue_tile")
+    t = TileC()
+    reshuffle = []
+    for i in range(r.nleft):
+        read(handle, i, ctypes.byref(t))
+        reshuffle.append(_tile(t))
+    return reshuffle
+
+
+def _rescue(r: _lib.Rescue, reshuffle: Optional[List[Tile]]) -> Rescue:
+    out = Rescue(status=_status(r.status), stop=_stop(r.stop), verdict=_verdict(r.verdict), winnable=r.winnable,
+                 undo=r.undo, left=r.nleft, reshuffle=reshuffle, uniform=bool(r.uniform), draws=r.draws, seed=r.seed,
+                 evaluations=r.evaluations, playouts=r.playouts, seconds=r.seconds, **_diagnostic(r))
+    if out.status == "rejected" and r.illegal >= 0:
+        raise IllegalMove(r.illegal, out)
+    return _checked(out)
 
 
 _pool: Optional[concurrent.futures.ThreadPoolExecutor] = None
@@ -594,7 +637,7 @@ def _solver() -> Solver:
 
 def solve(tiles: Tiles, first: int = 0, second: int = 0, *, seed: Optional[int] = None,
           time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "auto",
-          cancel: Optional[Cancel] = None) -> Result:
+          cancel: Optional[Cancel] = None, rule: str = "standard") -> Result:
     """Solves a tile list: a string as the library reads it (four numbers a
     tile: row, col, lev, group) or a sequence of (row, col, lev, group).
 
@@ -611,40 +654,45 @@ def solve(tiles: Tiles, first: int = 0, second: int = 0, *, seed: Optional[int] 
     for a tavrend.Cancel given as cancel.  Ctrl-C stops a solve of the main
     thread at once, as KeyboardInterrupt.
     search: "auto" (the default), "strong" or "classic".
+    rule: the covering rule, "standard" (the library's: a tile on the level
+    directly above covers) or "overlap" (GNOME Mahjongg's: any overlapping
+    tile on a higher level covers); analyze, grade, rescue, deal and Game
+    take it too.
 
     Raises Rejected, with the failed check in words, when the list fails a
     check; ValueError or TypeError for arguments no list can hold."""
     return _solver().solve(tiles, first, second, seed=seed, time_limit=time_limit, work_limit=work_limit,
-                           search=search, cancel=cancel)
+                           search=search, cancel=cancel, rule=rule)
 
 
 def analyze(tiles: Tiles, *, seed: Optional[int] = None, time_limit: Optional[float] = None,
-            work_limit: Optional[int] = None, search: str = "auto", cancel: Optional[Cancel] = None) -> Analysis:
+            work_limit: Optional[int] = None, search: str = "auto", cancel: Optional[Cancel] = None,
+            rule: str = "standard") -> Analysis:
     """The verdict of a position (the tiles still on the table, as for
     solve) and of each of its moves: which pairs of free tiles keep it
     winnable.  The limits hold for the whole analysis."""
     return _solver().analyze(tiles, seed=seed, time_limit=time_limit, work_limit=work_limit, search=search,
-                             cancel=cancel)
+                             cancel=cancel, rule=rule)
 
 
 def grade(tiles: Tiles, games: int = 1000, walks: int = 1, *, seed: Optional[int] = None,
           time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "auto",
-          cancel: Optional[Cancel] = None) -> Grade:
+          cancel: Optional[Cancel] = None, rule: str = "standard") -> Grade:
     """Grades a deal: the random player's win rate over games games, the
     crossroads along walks games of a random safe player, the difficulty."""
     return _solver().grade(tiles, games, walks, seed=seed, time_limit=time_limit, work_limit=work_limit,
-                           search=search, cancel=cancel)
+                           search=search, cancel=cancel, rule=rule)
 
 
 def rescue(tiles: Tiles, moves: Sequence[Tuple[Sequence[int], Sequence[int]]], *, seed: Optional[int] = None,
            time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "auto",
-           cancel: Optional[Cancel] = None) -> Rescue:
+           cancel: Optional[Cancel] = None, rule: str = "standard") -> Rescue:
     """Rescues a game: tiles is the start deal, moves the pairs played so
     far, each two tiles or cells ((row, col, lev), (row, col, lev)).  Finds
     the last winnable position of the game and a winnable reshuffle of the
     tiles on the table.  Raises IllegalMove for a move not legal at its turn."""
     return _solver().rescue(tiles, moves, seed=seed, time_limit=time_limit, work_limit=work_limit, search=search,
-                            cancel=cancel)
+                            cancel=cancel, rule=rule)
 
 
 class Deal(List[Tile]):
@@ -652,15 +700,17 @@ class Deal(List[Tile]):
     seed that dealt them.  A solvable deal also has .method ("redrawn":
     tavrend.deal(layout, seed) deals it too; "built": from a clearing
     order), .draws (deals drawn and solved) and .proof, an order that clears
-    it: pairs of position numbers, played first to last."""
+    it: pairs of position numbers, played first to last; .rule is the
+    covering rule it was proven under, which a Game of it plays by."""
 
     def __init__(self, tiles: Iterable[Tile], seed: int, method: str = "", draws: int = 0,
-                 proof: Optional[List[Tuple[int, int]]] = None):
+                 proof: Optional[List[Tuple[int, int]]] = None, rule: str = "standard"):
         super().__init__(tiles)
         self.seed = seed
         self.method = method
         self.draws = draws
         self.proof = proof or []
+        self.rule = rule
 
 
 def _layout(layout: LayoutLike, map: Optional[str]) -> List[Position]:
@@ -707,7 +757,8 @@ def _deal_groups(array: "ctypes.Array[PositionC]", n: int, seed: int) -> List[in
 
 def deal(layout: LayoutLike, seed: Optional[int] = None, solvable: bool = False, *,
          map: Optional[str] = None, max_draws: Optional[int] = None, work_limit: Optional[int] = None,
-         time_limit: Optional[float] = None, search: str = "auto", cancel: Optional[Cancel] = None) -> Deal:
+         time_limit: Optional[float] = None, search: str = "auto", cancel: Optional[Cancel] = None,
+         rule: str = "standard") -> Deal:
     """Deals groups onto a layout (a standard name, a layout file, or a
     sequence of (row, col, lev)) by the library's dealing rule: the same
     seed gives the same deal as `tavrend deal --seed`.  seed None draws one
@@ -716,13 +767,15 @@ def deal(layout: LayoutLike, seed: Optional[int] = None, solvable: bool = False,
     solvable=True deals one proven clearable (the library's
     tavrend_deal_winnable): redrawn from seed, seed + 1, ... for max_draws
     draws, else built from a clearing order; work_limit bounds each solve,
-    time_limit (seconds) the whole call.  Raises TavrendError when none was
-    found."""
+    time_limit (seconds) the whole call; rule is the covering rule it is
+    proven under.  Raises TavrendError when none was found.  A deal that is
+    not proven is the same under either rule."""
     positions = _layout(layout, map)
     seed = secrets.randbits(64) if seed is None else _uint(seed, "seed")
+    _rule_flag(rule)
     if solvable:
         return _solver().deal_winnable(positions, seed, max_draws=max_draws, work_limit=work_limit,
-                                       time_limit=time_limit, search=search, cancel=cancel)
+                                       time_limit=time_limit, search=search, cancel=cancel, rule=rule)
     groups = _deal_groups(_positions_c(positions), len(positions), seed)
     return Deal((Tile(p.row, p.col, p.lev, g) for p, g in zip(positions, groups)), seed)
 
@@ -857,7 +910,7 @@ def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = N
         options.seed = s
         _solver()._run(lambda handle: (lib.tavrend_solve(handle, text, 0, 0, ctypes.byref(options),
                                                          ctypes.byref(r)), None), w.cancel)
-        status = STATUS_NAMES[r.status]
+        status = _status(r.status)
         if status == "rejected":
             raise Rejected(None, _words(r.diagnostic))
         record = {"deal": d, "seed": s, "result": _RESULT_NAMES[status], "status": status, "stop": _stop(r.stop),
@@ -950,11 +1003,13 @@ class Game(_Owned):
     game with no deal yet (restore() gives it one).  proof: an order that
     clears the deal, pairs of position numbers (or a flat list), as
     Deal.proof gives it; a Deal brings its own.  Its first hint is then
-    free.  Raises GameRefused with the library's words for a deal that
+    free.  rule: the covering rule of every move and every solve of the
+    game, "standard" or "overlap" (see solve); None takes a Deal's own, else
+    "standard".  Raises GameRefused with the library's words for a deal that
     fails a check or a proof that does not clear it."""
 
     def __init__(self, tiles: Optional[Sequence[TileLike]] = None,
-                 proof: Optional[Sequence[Union[int, Tuple[int, int]]]] = None):
+                 proof: Optional[Sequence[Union[int, Tuple[int, int]]]] = None, rule: Optional[str] = None):
         self._lib = library()
         require("tavrend_game_create")
         self._free = self._lib.tavrend_game_free
@@ -962,6 +1017,9 @@ class Game(_Owned):
         if not self._handle:
             raise MemoryError("no memory for a tavrend game")
         self._lock = threading.Lock()
+        if rule is None:
+            rule = getattr(tiles, "rule", "standard")
+        flags = _rule_flag(str(rule))
         if tiles is None:
             return
         if proof is None:
@@ -979,7 +1037,7 @@ class Game(_Owned):
             order.extend([p] if isinstance(p, int) else p)
         flat = (ctypes.c_int32 * max(1, len(order)))(*(_bound(p, "proof") for p in order))
         self._call(lambda g: self._lib.tavrend_game_start(g, positions, groups, n, flat if order else None,
-                                                          len(order), 0))
+                                                          len(order), flags))
 
     def _call(self, call: Callable[[int], Any], flag: Optional[Cancel] = None) -> Any:
         """call(game) under the game's lock; a refusal raises GameRefused in
@@ -1073,7 +1131,7 @@ class Game(_Owned):
         flag = _cancel(cancel)
         options = _options(seed, time_limit, work_limit, search, flag)
         code = self._call(lambda g: self._lib.tavrend_game_status(g, ctypes.byref(options)), flag)
-        return str(self._lib.tavrend_game_status_name(code).decode())
+        return _name("tavrend_game_status_name", code)
 
     def hint(self, *, seed: Optional[int] = None, time_limit: Optional[float] = None,
              work_limit: Optional[int] = None, search: str = "auto", cancel: Optional[Cancel] = None) -> Hint:
@@ -1085,11 +1143,53 @@ class Game(_Owned):
         h.size = ctypes.sizeof(h)
         self._call(lambda g: self._lib.tavrend_game_hint(g, ctypes.byref(options), ctypes.byref(h)), flag)
         return Hint(move=(_tile(h.move[0]), _tile(h.move[1])) if h.proven else None, proven=bool(h.proven),
-                    status=str(self._lib.tavrend_game_status_name(h.status).decode()),
+                    status=_name("tavrend_game_status_name", h.status),
                     source=_HINT_SOURCES[h.source] if 0 <= h.source < len(_HINT_SOURCES) else "unknown",
                     stop=_stop(h.stop),
                     unproven=(_tile(h.playout[0]), _tile(h.playout[1])) if h.unproven else None,
                     evaluations=h.evaluations, playouts=h.playouts, seconds=h.seconds)
+
+    def analyze(self, *, seed: Optional[int] = None, time_limit: Optional[float] = None,
+                work_limit: Optional[int] = None, search: str = "auto", cancel: Optional[Cancel] = None) -> Analysis:
+        """The verdict of the position and of each legal move, as
+        tavrend.analyze gives them, the plan proving its moves safe before
+        any solve; the limits hold for the whole call.  The game is not
+        changed."""
+        flag = _cancel(cancel)
+        options = _options(seed, time_limit, work_limit, search, flag)
+        a = _lib.Analysis()
+        a.size = ctypes.sizeof(a)
+        moves: List[Move] = []
+
+        def call(g: int) -> int:
+            rc = int(self._lib.tavrend_game_analyze(g, ctypes.byref(options), ctypes.byref(a)))
+            if rc == 0:
+                moves.extend(_analysis_moves(self._lib.tavrend_game_solver(g), a.nmoves))
+            return rc
+
+        self._call(call, flag)
+        return _analysis(a, moves)
+
+    def rescue(self, *, seed: Optional[int] = None, time_limit: Optional[float] = None,
+               work_limit: Optional[int] = None, search: str = "auto", cancel: Optional[Cancel] = None) -> Rescue:
+        """tavrend.rescue of the game's deal and the moves played: the last
+        position still winnable (undo that many moves to get back to it) and
+        a winnable reshuffle of the tiles on the table, which a new Game can
+        play.  The game is not changed."""
+        flag = _cancel(cancel)
+        options = _options(seed, time_limit, work_limit, search, flag)
+        r = _lib.Rescue()
+        r.size = ctypes.sizeof(r)
+        reshuffle: List[Optional[List[Tile]]] = [None]
+
+        def call(g: int) -> int:
+            rc = int(self._lib.tavrend_game_rescue(g, ctypes.byref(options), ctypes.byref(r)))
+            if rc == 0:
+                reshuffle[0] = _reshuffle(self._lib.tavrend_game_solver(g), r)
+            return rc
+
+        self._call(call, flag)
+        return _rescue(r, reshuffle[0])
 
     def save(self) -> str:
         """The game as the library's text: its rules, the deal, the plan,

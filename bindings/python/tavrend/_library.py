@@ -22,8 +22,7 @@ VERSION_NUMBER = _MAJOR * 10000 + _MINOR * 100 + _PATCH
 SEED_CLOCK = 1
 SEARCH_STRONG = 2
 SEARCH_AUTO = 4
-
-STATUS_NAMES = ("solved", "impossible", "stopped", "rejected")
+RULE_OVERLAP = 8
 
 
 class TavrendError(Exception):
@@ -216,6 +215,9 @@ def _declare(lib: ctypes.CDLL) -> None:
         "tavrend_game_refusal": (c.c_int, [c.c_void_p]),
         "tavrend_game_error": (c.c_char_p, [c.c_void_p]),
         "tavrend_game_status_name": (c.c_char_p, [c.c_int]),
+        "tavrend_game_analyze": (c.c_int, [c.c_void_p, c.POINTER(Options), c.POINTER(Analysis)]),
+        "tavrend_game_rescue": (c.c_int, [c.c_void_p, c.POINTER(Options), c.POINTER(Rescue)]),
+        "tavrend_game_solver": (c.c_void_p, [c.c_void_p]),
     }
     for name, (restype, argtypes) in optional.items():
         if hasattr(lib, name):

@@ -9,27 +9,34 @@ import json
 import os
 import shutil
 import subprocess
-from typing import List, Optional, Tuple
+from typing import Callable, List, Optional, Tuple
 
 from ._library import TavrendError, library_path
 
 
-def tool() -> str:
-    """The tavrend tool: TAVREND_CLI, else beside the library (bin/ of an
-    install, cli/ of a build tree), else on PATH."""
-    explicit = os.environ.get("TAVREND_CLI")
+def _located(variable: str, relatives: Tuple[str, ...], accept: Callable[[str], bool]) -> str:
+    """What the environment variable names, else the first path relative to
+    the library's folder that accept takes; "" when there is none."""
+    explicit = os.environ.get(variable)
     if explicit:
         return explicit
     try:
         here = os.path.dirname(os.path.abspath(library_path()))
     except TavrendError:
-        here = ""
-    if here:
-        for rel in ("tavrend", os.path.join("..", "bin", "tavrend"), os.path.join("..", "cli", "tavrend")):
-            path = os.path.normpath(os.path.join(here, rel))
-            if os.path.isfile(path) and os.access(path, os.X_OK):
-                return path
-    found = shutil.which("tavrend")
+        return ""
+    for rel in relatives:
+        path = os.path.normpath(os.path.join(here, rel))
+        if accept(path):
+            return path
+    return ""
+
+
+def tool() -> str:
+    """The tavrend tool: TAVREND_CLI, else beside the library (bin/ of an
+    install, cli/ of a build tree), else on PATH."""
+    found = _located("TAVREND_CLI", ("tavrend", os.path.join(os.pardir, "bin", "tavrend"),
+                                     os.path.join(os.pardir, "cli", "tavrend")),
+                     lambda p: os.path.isfile(p) and os.access(p, os.X_OK)) or shutil.which("tavrend")
     if found:
         return found
     raise TavrendError("reading a layout needs the tavrend tool: put it on PATH or set TAVREND_CLI")
@@ -38,19 +45,10 @@ def tool() -> str:
 def layouts_dir() -> str:
     """The standard layouts: TAVREND_LAYOUTS_DIR, else share/tavrend/layouts
     of the install (or build tree) the library was loaded from; "" if none."""
-    explicit = os.environ.get("TAVREND_LAYOUTS_DIR")
-    if explicit:
-        return explicit
-    try:
-        here = os.path.dirname(os.path.abspath(library_path()))
-    except TavrendError:
-        return ""
     # lib/, lib/<triplet>/ of an install; src/ of a build tree.
-    for up in (os.pardir, os.path.join(os.pardir, os.pardir)):
-        path = os.path.normpath(os.path.join(here, up, "share", "tavrend", "layouts"))
-        if os.path.isdir(path):
-            return path
-    return ""
+    share = os.path.join("share", "tavrend", "layouts")
+    return _located("TAVREND_LAYOUTS_DIR", (os.path.join(os.pardir, share), os.path.join(os.pardir, os.pardir, share)),
+                    os.path.isdir)
 
 
 def standard_file(name: str) -> Optional[str]:

@@ -92,3 +92,81 @@ def test_undo_redo_and_a_saved_game_read_back(deal):
             assert e.value.refusal == 10 and h.save() == after_two
     with pytest.raises(tavrend.TavrendError, match="closed"):
         g.left
+
+
+def position(g):
+    """What the table and the history are, apart from the plan a game keeps."""
+    return g.left, g.played, g.redoable, g.free_tiles()
+
+
+def test_analysis_and_rescue_of_a_game_leave_it_unchanged(turtles):
+    # A Turtle whose first moves include a losing one.
+    tiles = tavrend.deal("turtle", seed=turtles.crossroads)
+    with tavrend.Game(tiles) as g:
+        before = position(g)
+        a = g.analyze(seed=1)
+        # The same verdicts as an analysis of the tile list: the moves are the game's.
+        assert (a.status, a.verdict) == ("solved", "winnable")
+        assert a.moves == tavrend.analyze(tiles, seed=1).moves and {m.verdict for m in a.moves} == {"safe", "losing"}
+        assert position(g) == before
+        fine = g.rescue(seed=1)
+        assert (fine.verdict, fine.winnable, fine.undo, fine.left) == ("winnable", 0, 0, 144)
+
+        losing = next(m for m in a.moves if m.verdict == "losing")
+        g.play(losing.a, losing.b)
+        after = position(g)
+        assert g.analyze(seed=1).verdict == "lost"
+        r = g.rescue(seed=1)
+        assert (r.verdict, r.winnable, r.undo, r.left) == ("lost", 0, 1, 142)
+        assert r == tavrend.rescue(tiles, [(losing.a, losing.b)], seed=1)._replace(seconds=r.seconds)
+        assert position(g) == after
+        # The reshuffle is a new game that its hints win.
+        with tavrend.Game(r.reshuffle) as again:
+            assert again.status(seed=1) == "winnable"
+    with tavrend.Game() as empty:
+        for call in (empty.analyze, empty.rescue):
+            with pytest.raises(tavrend.GameRefused) as e:
+                call()
+            assert e.value.refusal == 11 and str(e.value)
+
+
+@pytest.fixture(scope="module")
+def overpass():
+    """A deal proven under GNOME Mahjongg's covering rule, and one proven
+    under the library's, of a layout that tells the rules apart."""
+    return (tavrend.deal("gnome_overpass", seed=1, solvable=True, rule="overlap"),
+            tavrend.deal("gnome_overpass", seed=1, solvable=True))
+
+
+def test_a_deal_proven_under_the_overlap_rule_is_won_by_its_hints_under_it(overpass):
+    deal, _ = overpass
+    assert deal.rule == "overlap" and tavrend.solve(deal, seed=1, rule="overlap").status == "solved"
+    with tavrend.Game(deal) as g:  # the deal's rule
+        assert g.analyze(seed=1).moves == tavrend.analyze(deal, seed=1, rule="overlap").moves
+        sources = set()
+        while g.left:
+            h = g.hint(seed=1, time_limit=5)
+            assert h.proven and h.status == "winnable", h
+            sources.add(h.source)
+            g.play(*h.move)
+        assert sources == {"plan"} and g.status() == "won"
+
+
+def test_the_rule_reaches_the_game_and_the_solves(overpass):
+    overlap, standard = overpass
+    # Under the library's rule more tiles are free: one of its moves is refused under GNOME's.
+    with tavrend.Game(overlap, rule="standard") as loose, tavrend.Game(overlap) as strict:
+        assert set(strict.free_tiles()) < set(loose.free_tiles())
+        extra = next(m for m in loose.moves() if m not in strict.moves())
+        with pytest.raises(tavrend.GameRefused, match="not free") as e:
+            strict.play(extra.a, extra.b)
+        assert e.value.refusal == 4
+    # The library's proof of its own deal gets stuck under GNOME's rule.
+    with pytest.raises(tavrend.GameRefused) as e:
+        tavrend.Game(standard, rule="overlap")
+    assert e.value.refusal == 9
+    assert len(tavrend.analyze(overlap, seed=1).moves) > len(tavrend.analyze(overlap, seed=1, rule="overlap").moves)
+    for call in (lambda: tavrend.solve(standard, rule="gnome"), lambda: tavrend.Game(standard, rule="gnome"),
+                 lambda: tavrend.deal("gnome_overpass", rule="Overlap")):
+        with pytest.raises(ValueError, match='"standard" or "overlap"'):
+            call()
