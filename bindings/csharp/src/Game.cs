@@ -77,9 +77,11 @@ namespace Tavrend
         public ulong Playouts { get; internal set; }
         public double Seconds { get; internal set; }
 
+        /// <summary>One line in the library's words: "winnable (1, 2, 0, 5) (3, 4, 0, 5) from the plan, 0.001 ms".</summary>
         public override string ToString()
         {
-            return Status + " " + (Move.HasValue ? Move.Value.ToString() : "no move") + " (" + Source + ", " + Seconds + " s)";
+            return Native.Text(Native.tavrend_game_status_name((int)Status)) + " " + (Move.HasValue ? Move.Value.ToString() : "no move") +
+                   " from the " + Native.Text(Native.tavrend_hint_source_name((int)Source)) + ", " + (Seconds * 1000).ToString("0.###") + " ms";
         }
     }
 
@@ -88,9 +90,13 @@ namespace Tavrend
     {
         public Refusal Refusal { get; private set; }
 
+        /// <summary>The refusal's name in the library's words: "not free", "no deal", ...</summary>
+        public string Reason { get; private set; }
+
         public GameRefusedException(Refusal refusal, string message) : base(message)
         {
             Refusal = refusal;
+            Reason = Native.Text(Native.tavrend_refusal_name((int)refusal));
         }
     }
 

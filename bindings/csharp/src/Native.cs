@@ -267,6 +267,15 @@ namespace Tavrend
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern IntPtr tavrend_game_error(GameHandle game);
 
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern IntPtr tavrend_game_status_name(int status);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern IntPtr tavrend_refusal_name(int refusal);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern IntPtr tavrend_hint_source_name(int source);
+
         internal static string Text(IntPtr p)
         {
             return p == IntPtr.Zero ? "" : Marshal.PtrToStringAnsi(p);

@@ -378,6 +378,8 @@ internal static class Tests
         catch (GameRefusedException e)
         {
             Equal(want, e.Refusal, what);
+            // The library's name of it: NotFree is "not free", NoDeal "no deal".
+            Equal(Regex.Replace(want.ToString(), "(?<=.)([A-Z])", " $1").ToLowerInvariant(), e.Reason, what + ": its name");
             Expect(e.Message.Length > 0 && (words == null || e.Message.Contains(words)), what + ": the library's words, " + e.Message);
         }
     }
@@ -393,6 +395,8 @@ internal static class Tests
         using (var game = new Game(deal))
         {
             Equal(144, game.Left, "a new game");
+            string line = game.Hint(options).ToString();
+            Expect(line.StartsWith("winnable (") && line.Contains(" from the plan, "), "a hint in the library's words: " + line);
             bool proven = true, plan = true;
             while (game.Left > 0 && proven)
             {

@@ -951,19 +951,18 @@ def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = N
 
 
 _REFUSED = -7
-# tavrend_hint_source_t, in its order.
-_HINT_SOURCES = ("none", "plan", "repair", "solve", "rule")
 
 
 class GameRefused(TavrendError):
     """The game refused a call and is unchanged.  str() gives the library's
-    words; .refusal its code (tavrend_refusal_t: 1 no tile, 2 gone, 3 same,
-    4 not free, 5 groups, 6 undo, 7 redo, 8 deal, 9 proof, 10 saved, 11 no
-    deal)."""
+    words, with the tiles concerned; .reason the refusal's name ("no tile",
+    "gone", "same", "not free", "groups", "undo", "redo", "deal", "proof",
+    "saved", "no deal") and .refusal its code (tavrend_refusal_t)."""
 
     def __init__(self, refusal: int, words: str):
         super().__init__(words)
         self.refusal = refusal
+        self.reason = _name("tavrend_refusal_name", refusal)
 
 
 class Hint(NamedTuple):
@@ -1144,7 +1143,7 @@ class Game(_Owned):
         self._call(lambda g: self._lib.tavrend_game_hint(g, ctypes.byref(options), ctypes.byref(h)), flag)
         return Hint(move=(_tile(h.move[0]), _tile(h.move[1])) if h.proven else None, proven=bool(h.proven),
                     status=_name("tavrend_game_status_name", h.status),
-                    source=_HINT_SOURCES[h.source] if 0 <= h.source < len(_HINT_SOURCES) else "unknown",
+                    source=_name("tavrend_hint_source_name", h.source),
                     stop=_stop(h.stop),
                     unproven=(_tile(h.playout[0]), _tile(h.playout[1])) if h.unproven else None,
                     evaluations=h.evaluations, playouts=h.playouts, seconds=h.seconds)

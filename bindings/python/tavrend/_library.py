@@ -218,6 +218,8 @@ def _declare(lib: ctypes.CDLL) -> None:
         "tavrend_game_analyze": (c.c_int, [c.c_void_p, c.POINTER(Options), c.POINTER(Analysis)]),
         "tavrend_game_rescue": (c.c_int, [c.c_void_p, c.POINTER(Options), c.POINTER(Rescue)]),
         "tavrend_game_solver": (c.c_void_p, [c.c_void_p]),
+        "tavrend_refusal_name": (c.c_char_p, [c.c_int]),
+        "tavrend_hint_source_name": (c.c_char_p, [c.c_int]),
     }
     for name, (restype, argtypes) in optional.items():
         if hasattr(lib, name):

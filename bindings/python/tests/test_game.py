@@ -37,24 +37,23 @@ def test_a_refused_move_leaves_the_game_unchanged_and_says_why(deal):
         mate = next(t for t in free if t.group == covered.group)
         a = sorted(free)[0]
         b = next(t for t in free if t.group != a.group)
-        # tavrend_refusal_t: 1 no tile, 3 same, 4 not free, 5 groups.
         cases = [
-            ((covered, mate), 4, "not free"),
-            ((a, b), 5, "group"),
-            ((a, a), 3, None),
-            (((99, 99, 9), a), 1, None),
+            ((covered, mate), "not free", 4, "not free"),
+            ((a, b), "groups", 5, "group"),
+            ((a, a), "same", 3, None),
+            (((99, 99, 9), a), "no tile", 1, None),
         ]
-        for (x, y), code, words in cases:
+        for (x, y), reason, code, words in cases:
             with pytest.raises(tavrend.GameRefused) as e:
                 g.play(x, y)
-            assert e.value.refusal == code and str(e.value)
+            assert (e.value.reason, e.value.refusal) == (reason, code) and str(e.value)
             if words:
                 assert words in str(e.value)
             assert g.save() == before and g.left == 144
-        for call, code in ((g.undo, 6), (g.redo, 7)):
+        for call, reason in ((g.undo, "undo"), (g.redo, "redo")):
             with pytest.raises(tavrend.GameRefused) as e:
                 call()
-            assert e.value.refusal == code and str(e.value)
+            assert e.value.reason == reason and str(e.value)
         with pytest.raises(tavrend.GameRefused):
             tavrend.Game(deal, proof=[(0, 1)] * 72)
         with pytest.raises(tavrend.GameRefused, match="overlap"):
@@ -73,7 +72,7 @@ def test_undo_redo_and_a_saved_game_read_back(deal):
         assert (g.left, g.played, g.redoable) == (142, 1, 1)
         with pytest.raises(tavrend.GameRefused) as e:
             g.play(*first)
-        assert e.value.refusal == 2  # taken already
+        assert e.value.reason == "gone"
         g.undo()
         assert (g.left, g.redoable) == (144, 2) and g.free_tiles() == start
         g.redo()
@@ -83,13 +82,13 @@ def test_undo_redo_and_a_saved_game_read_back(deal):
         with tavrend.Game() as h:
             with pytest.raises(tavrend.GameRefused) as e:
                 h.hint()
-            assert e.value.refusal == 11
+            assert e.value.reason == "no deal"
             h.restore(after_two)
             assert h.save() == after_two and (h.left, h.played) == (140, 2)
             assert h.moves() == g.moves() and h.hint(seed=1).move == g.hint(seed=1).move
             with pytest.raises(tavrend.GameRefused) as e:
                 h.restore("tavrend game 1\nnonsense\n")
-            assert e.value.refusal == 10 and h.save() == after_two
+            assert e.value.reason == "saved" and h.save() == after_two
     with pytest.raises(tavrend.TavrendError, match="closed"):
         g.left
 
@@ -127,7 +126,7 @@ def test_analysis_and_rescue_of_a_game_leave_it_unchanged(turtles):
         for call in (empty.analyze, empty.rescue):
             with pytest.raises(tavrend.GameRefused) as e:
                 call()
-            assert e.value.refusal == 11 and str(e.value)
+            assert e.value.reason == "no deal" and str(e.value)
 
 
 @pytest.fixture(scope="module")
@@ -160,11 +159,11 @@ def test_the_rule_reaches_the_game_and_the_solves(overpass):
         extra = next(m for m in loose.moves() if m not in strict.moves())
         with pytest.raises(tavrend.GameRefused, match="not free") as e:
             strict.play(extra.a, extra.b)
-        assert e.value.refusal == 4
+        assert e.value.reason == "not free"
     # The library's proof of its own deal gets stuck under GNOME's rule.
     with pytest.raises(tavrend.GameRefused) as e:
         tavrend.Game(standard, rule="overlap")
-    assert e.value.refusal == 9
+    assert e.value.reason == "proof"
     assert len(tavrend.analyze(overlap, seed=1).moves) > len(tavrend.analyze(overlap, seed=1, rule="overlap").moves)
     for call in (lambda: tavrend.solve(standard, rule="gnome"), lambda: tavrend.Game(standard, rule="gnome"),
                  lambda: tavrend.deal("gnome_overpass", rule="Overlap")):
