@@ -37,6 +37,7 @@ int run(const AssistOptions &o)
                    {"moves", list},
                    {"status", tavrend_status_name(a.status)},
                    {"stop", a.status == TAVREND_STOPPED ? nlohmann::json(tavrend_stop_name(a.stop)) : nlohmann::json(nullptr)},
+                   {"rule", rulename(o.rule)},
                    {"tiles", a.ntiles},
                    {"safe", a.nsafe},
                    {"losing", a.nlosing},
@@ -58,7 +59,7 @@ int run(const AssistOptions &o)
         }
         if (a.status == TAVREND_STOPPED) std::fprintf(stderr, "stopped at %s\n", stopwords(a.stop));
         std::fprintf(stderr, "%d solves, ", a.solves);
-        countersline(a.evaluations, a.playouts, a.seconds, a.seed);
+        countersline(a.evaluations, a.playouts, a.seconds, a.seed, o.rule);
     }
     return a.status == TAVREND_SOLVED ? exit_solved : exit_unsolved;
 }

@@ -18,6 +18,7 @@ void addassistoptions(CLI::App *sub, AssistOptions &o)
         ->check(nonnegative)
         ->type_name("SECONDS");
     addsearchoption(sub, o.search);
+    addruleoption(sub, o.rule);
     sub->add_flag("--json", o.json, "Print the result as one JSON object");
 }
 
@@ -25,7 +26,7 @@ tavrend_options_t libraryoptions(const AssistOptions &o)
 {
     tavrend_options_t options;
     tavrend_options_init(&options);
-    options.flags = searchflag(o.search);
+    options.flags = searchflag(o.search) | ruleflag(o.rule);
     options.seed = o.seed;
     options.work_limit = o.worklimit;
     options.time_limit_ms = o.timelimit * 1000;
@@ -48,11 +49,12 @@ std::string cellwords(const tavrend_tile_t &t)
     return "(" + std::to_string(t.row) + ", " + std::to_string(t.col) + ", " + std::to_string(t.lev) + ")";
 }
 
-std::string gradeclass(tavrend_solver_t *solver, const std::string &list, uint64_t seed, Search search)
+std::string gradeclass(tavrend_solver_t *solver, const std::string &list, uint64_t seed, Search search, Rule rule)
 {
     AssistOptions o;
     o.seed = seed;
     o.search = search;
+    o.rule = rule;
     const tavrend_options_t options = libraryoptions(o);
     tavrend_grade_t g{};
     g.size = sizeof g;
@@ -61,10 +63,10 @@ std::string gradeclass(tavrend_solver_t *solver, const std::string &list, uint64
     return tavrend_difficulty_name(g.difficulty);
 }
 
-void countersline(uint64_t evaluations, uint64_t playouts, double seconds, uint64_t seed)
+void countersline(uint64_t evaluations, uint64_t playouts, double seconds, uint64_t seed, Rule rule)
 {
-    std::fprintf(stderr, "evaluations %" PRIu64 ", playouts %" PRIu64 ", time %.2f ms, seed %" PRIu64 "\n", evaluations,
-                 playouts, seconds * 1000, seed);
+    std::fprintf(stderr, "evaluations %" PRIu64 ", playouts %" PRIu64 ", time %.2f ms, seed %" PRIu64 "%s\n", evaluations,
+                 playouts, seconds * 1000, seed, rule == Rule::overlap ? ", rule overlap" : "");
 }
 
 }  // namespace tavrendr::cli

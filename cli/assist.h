@@ -22,13 +22,15 @@ struct AssistOptions {
     double timelimit = 0;  // seconds
     bool json = false;
     Search search = Search::automatic;
+    Rule rule = Rule::standard;
 };
 
-// FILE, --seed, --work-limit, --time-limit, --search and --json, as solve has them.
+// FILE, --seed, --work-limit, --time-limit, --search, --rule and --json, as
+// solve has them.
 void addassistoptions(CLI::App *sub, AssistOptions &o);
 
-// The library's options: the seed, the limits (for the whole call) and the
-// search.
+// The library's options: the seed, the limits (for the whole call), the
+// search and the rule.
 tavrend_options_t libraryoptions(const AssistOptions &o);
 
 // Throws Error for a call that the library refused (a negative code), and
@@ -45,10 +47,10 @@ std::string cellwords(const tavrend_tile_t &t);
 
 // The difficulty class of a deal (tavrend_grade with its defaults: 1,000
 // random games, one walk), as its name: "easy" ... "expert", or "none".
-std::string gradeclass(tavrend_solver_t *solver, const std::string &list, uint64_t seed, Search search);
+std::string gradeclass(tavrend_solver_t *solver, const std::string &list, uint64_t seed, Search search, Rule rule);
 
-// The counters of a call on standard error: solves, evaluations, playouts,
-// time and seed.
-void countersline(uint64_t evaluations, uint64_t playouts, double seconds, uint64_t seed);
+// The counters of a call on standard error: evaluations, playouts, time and
+// seed, and the rule when it is not the standard one.
+void countersline(uint64_t evaluations, uint64_t playouts, double seconds, uint64_t seed, Rule rule);
 
 }  // namespace tavrendr::cli

@@ -26,6 +26,7 @@ struct DealOptions {
     tavrend_deal_options_t library = defaults();
     double timelimit = 0;  // seconds
     Search search = Search::automatic;
+    Rule rule = Rule::standard;
     bool json = false;
     std::string difficulty;  // with --solvable: deal until the grade has this class (assist.h)
     int maxgrades = 200;
@@ -63,7 +64,7 @@ int solvable(const DealOptions &o, const tools::Layout &layout, tools::Tiles &ti
     for (const tools::Position &p : layout) positions.push_back({p.row, p.col, p.lev});
     std::vector<int32_t> groups(layout.size());
     tavrend_deal_options_t options = o.library;
-    options.flags = searchflag(o.search);
+    options.flags = searchflag(o.search) | ruleflag(o.rule);
     options.time_limit_ms = o.timelimit * 1000;
     tavrend_deal_result_t r;
     r.size = sizeof r;
@@ -78,7 +79,7 @@ int solvable(const DealOptions &o, const tools::Layout &layout, tools::Tiles &ti
         if (o.difficulty.empty() || r.status != TAVREND_SOLVED) break;
         for (size_t i = 0; i < tiles.size(); ++i) tiles[i].group = groups[i];
         ++graded;
-        if (gradeclass(solver.get(), tools::tilelist(tiles), r.seed, o.search) == o.difficulty) break;
+        if (gradeclass(solver.get(), tools::tilelist(tiles), r.seed, o.search, o.rule) == o.difficulty) break;
         if (graded == o.maxgrades) {
             std::fprintf(stderr, "tavrend: no %s deal in %d winnable deals graded from seed %" PRIu64 "\n",
                          o.difficulty.c_str(), graded, o.seed);
@@ -104,6 +105,7 @@ int solvable(const DealOptions &o, const tools::Layout &layout, tools::Tiles &ti
     for (int32_t p = 0; p < r.npairs; ++p) proof.push_back({r.proof[2 * p], r.proof[2 * p + 1]});
     j["seed"] = r.seed;
     j["method"] = tavrend_deal_method_name(r.method);
+    j["rule"] = rulename(o.rule);
     j["first_seed"] = seed;
     j["draws"] = r.draws;
     j["not_clearable"] = r.draws_impossible;
@@ -123,14 +125,15 @@ int solvable(const DealOptions &o, const tools::Layout &layout, tools::Tiles &ti
     if (!o.difficulty.empty()) j["difficulty"] = o.difficulty, j["graded"] = graded;
     if (o.json) return exit_solved;
 
+    const char *rule = o.rule == Rule::overlap ? " under the overlap rule" : "";
     if (r.method == TAVREND_DEAL_REDRAWN) {
-        std::fprintf(stderr, "redrawn: seed %" PRIu64 " proven clearable after %s; %s\n", r.seed,
+        std::fprintf(stderr, "redrawn: seed %" PRIu64 " proven clearable%s after %s; %s\n", r.seed, rule,
                      drawwords(r, seed).c_str(),
                      r.uniform ? "uniform among the clearable deals" : "not uniform: undecided draws were dropped");
     } else {
         std::string line = "built: from a clearing order of the layout, then " + std::to_string(r.swaps_tried) +
                            " swaps of two tiles' groups tried and " + std::to_string(r.swaps_kept) +
-                           " kept, each proven clearable";
+                           " kept, each proven clearable" + rule;
         if (r.stop != TAVREND_STOP_NONE) line += std::string("; ") + stopwords(r.stop) + " ended the swaps early";
         if (r.draws) line += "; no deal proven clearable in " + drawwords(r, seed);
         line += "; not uniform (the lean of built deals is measured on the Turtle only)";
@@ -216,6 +219,7 @@ void add_deal(CLI::App &app)
         ->check(CLI::Range(1, 1 << 20))
         ->type_name("N");
     addsearchoption(sub, o->search);
+    addruleoption(sub, o->rule);
     sub->add_flag("--json", o->json, "Print the deal as one JSON object");
     onrun(sub, [o] { return run(*o); });
 }

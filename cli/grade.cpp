@@ -45,6 +45,7 @@ int run(const GradeOptions &o)
                    {"losing_share", g.losing_share},
                    {"status", tavrend_status_name(g.status)},
                    {"stop", g.status == TAVREND_STOPPED ? nlohmann::json(tavrend_stop_name(g.stop)) : nlohmann::json(nullptr)},
+                   {"rule", rulename(o.rule)},
                    {"tiles", g.ntiles},
                    {"evaluations", g.evaluations},
                    {"playouts", g.playouts},
@@ -61,7 +62,7 @@ int run(const GradeOptions &o)
                         g.crossroads_per_walk, g.crossroads, g.walks, g.walks == 1 ? "" : "s", g.positions, g.losing,
                         g.moves, 100 * g.losing_share);
         if (g.status == TAVREND_STOPPED) std::fprintf(stderr, "stopped at %s: the figures cover what was played\n", stopwords(g.stop));
-        countersline(g.evaluations, g.playouts, g.seconds, g.seed);
+        countersline(g.evaluations, g.playouts, g.seconds, g.seed, o.rule);
     }
     return g.status == TAVREND_SOLVED ? exit_solved : exit_unsolved;
 }

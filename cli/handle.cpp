@@ -21,6 +21,20 @@ void addsearchoption(CLI::App *sub, Search &search)
         ->type_name("auto|classic|strong");
 }
 
+void addruleoption(CLI::App *sub, Rule &rule)
+{
+    sub->add_option_function<std::string>(
+           "--rule", [&rule](const std::string &v) { rule = v == rulename(Rule::overlap) ? Rule::overlap : Rule::standard; },
+           "Covering rule: standard (default; a tile is covered by the tiles on the level directly above "
+           "that overlap it) or overlap (by any overlapping tile on a higher level, as GNOME Mahjongg plays)")
+        ->check(CLI::IsMember({"standard", "overlap"}))
+        ->type_name("standard|overlap");
+}
+
+uint32_t ruleflag(Rule rule) { return rule == Rule::overlap ? TAVREND_RULE_OVERLAP : 0u; }
+
+const char *rulename(Rule rule) { return rule == Rule::overlap ? "overlap" : "standard"; }
+
 uint32_t searchflag(Search search)
 {
     return search == Search::automatic ? TAVREND_SEARCH_AUTO : search == Search::strong ? TAVREND_SEARCH_STRONG : 0u;
@@ -42,11 +56,11 @@ bool searchnamed(const std::string &name, Search &search)
 }
 
 tavrend_result_t solvelist(tavrend_solver_t *solver, const std::string &list, int first, int second,
-                           uint64_t seed, uint64_t worklimit, double timelimit, Search search)
+                           uint64_t seed, uint64_t worklimit, double timelimit, Search search, Rule rule)
 {
     tavrend_options_t options;
     tavrend_options_init(&options);
-    options.flags = searchflag(search);
+    options.flags = searchflag(search) | ruleflag(rule);
     options.seed = seed;
     options.work_limit = worklimit;
     options.time_limit_ms = timelimit * 1000;

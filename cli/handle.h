@@ -22,6 +22,20 @@ void addsearchoption(CLI::App *sub, Search &search);
 // The library's flag for it: TAVREND_SEARCH_AUTO, TAVREND_SEARCH_STRONG or 0.
 uint32_t searchflag(Search search);
 
+// The covering rule of play: the library's own (a tile is covered by those
+// on the level directly above that overlap it) or overlap (by any on a
+// higher level that overlaps it, TAVREND_RULE_OVERLAP).
+enum class Rule { standard, overlap };
+
+// Adds --rule standard|overlap (default standard) to a subcommand that
+// solves, deals, checks or plays.
+void addruleoption(CLI::App *sub, Rule &rule);
+
+// The library's flag for it (TAVREND_RULE_OVERLAP or 0), and its name as
+// --rule takes it.
+uint32_t ruleflag(Rule rule);
+const char *rulename(Rule rule);
+
 // Its name as --search takes it ("auto", "strong", "classic"); searchnamed()
 // reads one back and returns false for a name it does not know.
 const char *searchname(Search search);
@@ -33,9 +47,10 @@ Handle newsolver();
 
 // One solve of a tile list on a handle, with a seed, the limits of the
 // handle API (work in evaluations + playouts, time in seconds; 0: none) and
-// the search.  A call the library refuses outright (a bad argument) is an error.
+// the search and the rule.  A call the library refuses outright (a bad
+// argument) is an error.
 tavrend_result_t solvelist(tavrend_solver_t *solver, const std::string &list, int first, int second,
                            uint64_t seed, uint64_t worklimit = 0, double timelimit = 0,
-                           Search search = Search::automatic);
+                           Search search = Search::automatic, Rule rule = Rule::standard);
 
 }  // namespace tavrendr::cli

@@ -24,6 +24,7 @@ struct PlayOptions {
     std::string file;
     double timelimit = 0.05;  // seconds, of each hint's search
     Search search = Search::strong;
+    Rule rule = Rule::standard;
 };
 
 using Game = std::unique_ptr<tavrend_game_t, decltype(&tavrend_game_free)>;
@@ -95,7 +96,7 @@ Game startgame(const PlayOptions &o)
     Game g(tavrend_game_create(), &tavrend_game_free);
     if (!g) throw std::runtime_error("out of memory");
     const int rc = tavrend_game_start(g.get(), cells.data(), groups.data(), int32_t(n),
-                                      proof.empty() ? nullptr : proof.data(), int32_t(proof.size()), 0);
+                                      proof.empty() ? nullptr : proof.data(), int32_t(proof.size()), ruleflag(o.rule));
     if (rc != 0) throw Error(inputname(o.file) + ": " + tavrend_game_error(g.get()));
     return g;
 }
@@ -169,7 +170,7 @@ int run(const PlayOptions &o)
     Game g = startgame(o);
     tavrend_options_t options;
     tavrend_options_init(&options);
-    options.flags = searchflag(o.search);
+    options.flags = searchflag(o.search) | ruleflag(o.rule);
     options.time_limit_ms = o.timelimit * 1000;
     for (std::string line; std::getline(std::cin, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -206,6 +207,7 @@ void add_play(CLI::App &app)
         ->capture_default_str()
         ->type_name("SECONDS");
     addsearchoption(sub, o->search);
+    addruleoption(sub, o->rule);
     onrun(sub, [o] {
         if (o->file == "-") throw Error("FILE cannot be standard input: the commands come from there");
         return run(*o);

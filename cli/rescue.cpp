@@ -32,7 +32,7 @@ int run(const RescueOptions &o)
     const std::string history = readinput(o.history, "history");
     // The history is judged with the replay checker's own rules first, so
     // that a wrong line is named and explained.
-    const tools::Checked v = tools::checksolution(deal, history);
+    const tools::Checked v = tools::checksolution(deal, history, o.rule == Rule::overlap);
     if (!v.legal)
         throw Error(inputname(o.history) + ", line " + std::to_string(v.line) + ": " + v.why + " (after " +
                     std::to_string(v.pairs) + " legal moves)");
@@ -65,6 +65,7 @@ int run(const RescueOptions &o)
                    {"reshuffle", reshuffle},
                    {"status", tavrend_status_name(r.status)},
                    {"stop", r.status == TAVREND_STOPPED ? nlohmann::json(tavrend_stop_name(r.stop)) : nlohmann::json(nullptr)},
+                   {"rule", rulename(o.rule)},
                    {"evaluations", r.evaluations},
                    {"playouts", r.playouts},
                    {"seconds", r.seconds},
@@ -91,7 +92,7 @@ int run(const RescueOptions &o)
             std::printf("no winnable reshuffle found\n");
         }
         if (r.status == TAVREND_STOPPED) std::fprintf(stderr, "stopped at %s\n", stopwords(r.stop));
-        countersline(r.evaluations, r.playouts, r.seconds, r.seed);
+        countersline(r.evaluations, r.playouts, r.seconds, r.seed, o.rule);
     }
     return r.status == TAVREND_SOLVED ? exit_solved : exit_unsolved;
 }

@@ -22,6 +22,7 @@ struct SolveOptions {
     uint64_t worklimit = 0;
     double timelimit = 0;  // seconds
     Search search = Search::automatic;
+    Rule rule = Rule::standard;
     bool hint = false;
     bool json = false;
 };
@@ -38,7 +39,7 @@ std::string milliseconds(double seconds)
     return b;
 }
 
-void summary(const tavrend_result_t &r, int larger)
+void summary(const tavrend_result_t &r, int larger, Rule rule)
 {
     std::string head;
     switch (r.status) {
@@ -58,8 +59,9 @@ void summary(const tavrend_result_t &r, int larger)
         break;
     default: return;
     }
-    std::fprintf(stderr, "%s\nevaluations %" PRIu64 ", playouts %" PRIu64 ", nodes %" PRIu64 ", time %s, seed %" PRIu64 "\n",
-                 head.c_str(), r.evaluations, r.playouts, r.nodes, milliseconds(r.seconds).c_str(), r.seed);
+    std::fprintf(stderr, "%s\nevaluations %" PRIu64 ", playouts %" PRIu64 ", nodes %" PRIu64 ", time %s, seed %" PRIu64 "%s\n",
+                 head.c_str(), r.evaluations, r.playouts, r.nodes, milliseconds(r.seconds).c_str(), r.seed,
+                 rule == Rule::overlap ? ", rule overlap" : "");
 }
 
 int run(const SolveOptions &o)
@@ -72,7 +74,7 @@ int run(const SolveOptions &o)
     const int larger = first > second ? first : second;
 
     const Handle solver = newsolver();
-    const tavrend_result_t r = solvelist(solver.get(), text, first, second, o.seed, o.worklimit, o.timelimit, o.search);
+    const tavrend_result_t r = solvelist(solver.get(), text, first, second, o.seed, o.worklimit, o.timelimit, o.search, o.rule);
 
     const std::string where = o.file == "-" ? "standard input" : o.file;
     if (r.status == TAVREND_REJECTED) {
@@ -110,6 +112,7 @@ int run(const SolveOptions &o)
 
     if (o.json) {
         nlohmann::json j = resultjson(r, tiles);
+        j["rule"] = rulename(o.rule);
         j["bounds"] = {first, second};
         nlohmann::json pairs = nlohmann::json::array();
         for (int i = 0; i < r.npairs; ++i)
@@ -120,7 +123,7 @@ int run(const SolveOptions &o)
         std::string out(size_t(r.npairs) * 2 * TAVREND_LINE_BYTES + 1, '\0');
         const int n = tavrend_solution_text(solver.get(), out.data(), out.size());
         if (n > 0) std::fwrite(out.data(), 1, size_t(n), stdout);
-        summary(r, larger);
+        summary(r, larger, o.rule);
     }
     return r.status == TAVREND_SOLVED ? exit_solved : exit_unsolved;
 }
@@ -149,6 +152,7 @@ void add_solve(CLI::App &app)
         ->check(nonnegative)
         ->type_name("SECONDS");
     addsearchoption(sub, o->search);
+    addruleoption(sub, o->rule);
     sub->add_flag("--hint", o->hint,
                   "Print only the first pair of a solution (a move that keeps the position winnable), "
                   "or say that the position is lost")

@@ -60,7 +60,7 @@ bool isfree(const Tiles &tiles, const std::vector<bool> &present, size_t index, 
     return leftopen || rightopen;
 }
 
-Checked checksolution(const Tiles &tiles, const std::string &solution)
+Checked checksolution(const Tiles &tiles, const std::string &solution, bool overlap)
 {
     Checked v;
     std::vector<bool> present(tiles.size(), true);
@@ -115,15 +115,17 @@ Checked checksolution(const Tiles &tiles, const std::string &solution)
                                     std::to_string(pendingline) + " is of group " + std::to_string(a.group) +
                                     ", " + at + " of group " + std::to_string(named.group));
         for (const auto &[index, line] : {std::pair{pending, pendingline}, std::pair{k, lineno}}) {
-            if (isfree(tiles, present, size_t(index))) continue;
+            if (isfree(tiles, present, size_t(index), overlap)) continue;
             const Tile &t = tiles[size_t(index)];
             // Name what holds it: a tile on it, or both sides closed.
             std::string holder;
             for (size_t j = 0; j < tiles.size() && holder.empty(); ++j) {
                 const Tile &o = tiles[j];
-                if (present[j] && o.lev == t.lev + 1 && o.row - t.row >= -1 && o.row - t.row <= 1 &&
-                    o.col - t.col >= -1 && o.col - t.col <= 1)
-                    holder = "the tile at " + cell(o.row, o.col, o.lev) + " lies on it";
+                const bool above = o.lev == t.lev + 1 || (overlap && o.lev > t.lev);
+                if (present[j] && above && o.row - t.row >= -1 && o.row - t.row <= 1 && o.col - t.col >= -1 &&
+                    o.col - t.col <= 1)
+                    holder = "the tile at " + cell(o.row, o.col, o.lev) +
+                             (o.lev == t.lev + 1 ? " lies on it" : " lies over it");
             }
             if (holder.empty()) holder = "tiles stand on both its left and its right side";
             return fail(line, "the tile at " + cell(t.row, t.col, t.lev) + " is not free: " + holder);

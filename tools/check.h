@@ -43,6 +43,7 @@ struct Checked {
 // still on the table, with its group; the two tiles of a pair must be
 // different tiles of one group, and both free when the pair is taken.
 // The tiles must be a valid list (the caller runs the library's checks).
-Checked checksolution(const Tiles &tiles, const std::string &solution);
+// With overlap, freeness is judged under the covering rule of isfree.
+Checked checksolution(const Tiles &tiles, const std::string &solution, bool overlap = false);
 
 }  // namespace tavrendr::tools

@@ -820,7 +820,7 @@ TEST_F(Cli, RescueSaysHowFarToUndo)
     EXPECT_NE(illegal.err.find("line 1"), std::string::npos) << illegal.err;
 }
 
-// ---- play --------------------------------------------------------------------
+// ---- the covering rule -------------------------------------------------------
 
 // The answers of a play session, one JSON object a line.
 std::vector<nlohmann::json> answers(const Output &o)
@@ -829,6 +829,91 @@ std::vector<nlohmann::json> answers(const Output &o)
     for (const std::string &l : lines(o.out)) out.push_back(nlohmann::json::parse(l));
     return out;
 }
+
+// A tile two levels up, one column over, nothing between: under the overlap
+// rule it covers the tile below, so the pair of group 0 can never be taken.
+const char crossed[] = "0 1 2 0\n0 0 0 0\n0 4 0 1\n0 8 0 1\n";
+
+TEST_F(Cli, TheOverlapRuleDecidesWhatIsFree)
+{
+    file("crossed.txt", crossed);
+    const Output standard = run("solve crossed.txt --json");
+    const Output overlap = run("solve crossed.txt --json --rule overlap");
+    EXPECT_EQ(standard.status, 0) << standard.err;
+    EXPECT_EQ(overlap.status, 1) << overlap.err;
+    EXPECT_EQ(nlohmann::json::parse(standard.out)["rule"], "standard");
+    EXPECT_EQ(nlohmann::json::parse(overlap.out)["status"], "impossible");
+    EXPECT_EQ(nlohmann::json::parse(overlap.out)["rule"], "overlap");
+    EXPECT_NE(run("solve crossed.txt --rule overlap").err.find(", rule overlap"), std::string::npos);
+    EXPECT_EQ(run("solve crossed.txt --rule gnome").status, 2);
+
+    // The standard solution replays only under the standard rule, and the
+    // checker names the tile over the covered one.
+    file("solution.txt", run("solve crossed.txt").out);
+    EXPECT_EQ(run("check crossed.txt solution.txt").status, 0);
+    const Output refused = run("check crossed.txt solution.txt --rule overlap");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find("the tile at (0, 0, 0) is not free: the tile at (0, 1, 2) lies over it"),
+              std::string::npos)
+        << refused.out;
+
+    // Every subcommand that judges the position takes the rule.
+    for (const char *command : {"analyze", "grade"}) {
+        const auto j = [&](const std::string &rule) {
+            return nlohmann::json::parse(run(std::string(command) + " crossed.txt --json --rule " + rule).out);
+        };
+        EXPECT_EQ(j("standard")["verdict"], "winnable") << command;
+        EXPECT_EQ(j("overlap")["verdict"], "lost") << command;
+        EXPECT_EQ(j("overlap")["rule"], "overlap") << command;
+    }
+    const std::string history = "00 01 02 00\n00 00 00 00\n";
+    EXPECT_EQ(run("rescue crossed.txt - --json", history).status, 0);
+    const Output illegal = run("rescue crossed.txt - --rule overlap", history);
+    EXPECT_EQ(illegal.status, 2);
+    EXPECT_NE(illegal.err.find("lies over it"), std::string::npos) << illegal.err;
+
+    const auto game = [&](const std::string &rule) {
+        return answers(run("play crossed.txt --rule " + rule, "hint\nplay 0 1 2 0 0 0\n"));
+    };
+    const auto played = game("standard"), lost = game("overlap");
+    EXPECT_EQ(played[0]["status"], "winnable");
+    EXPECT_EQ(played[1]["ok"], true);
+    EXPECT_EQ(lost[0]["status"], "lost");
+    EXPECT_EQ(lost[1]["refusal"], "not free");
+}
+
+// Proven deals of a layout that puts tiles over lower ones across an empty
+// level: dealt under the overlap rule, their proofs replay under it, and a
+// game of one starts on its plan; dealt under the standard rule, they do not.
+TEST_F(Cli, OverpassDealsProvenUnderTheOverlapRule)
+{
+    for (const std::string seed : {"1", "2", "3"}) {
+        for (const std::string rule : {"overlap", "standard"}) {
+            const Output dealt = run("deal gnome_overpass --solvable --proof --seed " + seed + " --rule " + rule);
+            ASSERT_EQ(dealt.status, 0) << dealt.err;
+            EXPECT_EQ(dealt.err.find("under the overlap rule") != std::string::npos, rule == "overlap") << dealt.err;
+            const std::vector<std::string> all = lines(dealt.out);
+            ASSERT_EQ(all.size() % 2, 0u);
+            std::string deal, proof;
+            for (size_t i = 0; i < all.size(); ++i) (i < all.size() / 2 ? deal : proof) += all[i] + "\n";
+            file("deal.txt", deal);
+            file("proof.txt", proof);
+            file("game.txt", dealt.out);
+            const Output replay = run("check deal.txt proof.txt --json --rule overlap");
+            EXPECT_EQ(nlohmann::json::parse(replay.out)["legal"], rule == "overlap") << seed << " " << rule;
+            if (rule == "overlap") {
+                const auto hint = answers(run("play game.txt --rule overlap", "hint\n"));
+                EXPECT_EQ(hint[0]["source"], "plan") << seed;
+                // The overlap rule only covers more: its proof clears under the other too.
+                EXPECT_EQ(run("play game.txt", "hint\n").status, 0);
+            } else {
+                EXPECT_EQ(run("play game.txt --rule overlap", "hint\n").status, 2) << seed;
+            }
+        }
+    }
+}
+
+// ---- play --------------------------------------------------------------------
 
 TEST_F(Cli, PlayAnswersEveryLineWithOneJsonObject)
 {
