@@ -4,17 +4,16 @@
 // position is lost, and then the way back: undo to the last winnable
 // position, or shuffle the tiles left into a winnable position.
 //
-// Every search runs in the worker, so the page never waits on one.  Which
-// tiles are free comes from the module too (its free-tile test, on this
-// thread: it takes microseconds), never from a rule of the page's own.
-import { freeTiles } from '../tavrend.js';
+// The game lives in a worker: the tiles on the table and which of them are
+// free, the moves, the hints, the verdicts and the rescue all come from it,
+// and the page only draws its answers.  Its plan, from the deal's proof,
+// makes hints instant even on the Tower and the Maze.
 import { readLayout } from '../layouts.js';
 import { TavrendWorker } from '../worker-client.js';
 
+// Deals and grades run in a worker of their own, so that cancelling one
+// (which ends its worker) never takes the game with it.
 const worker = new TavrendWorker();
-// The game itself lives in a worker of its own, so that cancelling an
-// analysis (which ends its worker) never takes the game with it.  Its plan,
-// from the deal's proof, makes hints instant even on the Tower and the Maze.
 const games = new TavrendWorker();
 const played = games.game();
 const $ = (id) => document.getElementById(id);
@@ -43,38 +42,41 @@ const turned = { cw: 22, ch: 22 };
 const depth = 7;
 const symbols = ['●', '▲', '■', '◆', '★', '✚'];
 const colours = ['#b3261e', '#1e6b34', '#1f4e9c', '#6a2c91', '#8a5a00', '#00695c'];
+// How long the game may think about a position (its status, or with the
+// assist every move's verdict) before it says it could not decide.
+const thinking = { seed: 1, timeLimitMs: 2000 };
 
-// The game: its layout, its number (the seed of its deal: short, and the same
-// number gives the same game), the tiles, the moves played since the base
-// (the deal, or the last shuffle) and the base's groups.
+// The page's view of the game: the layout's cells (the board's frame), the
+// game's number (the seed of its deal: the same number gives the same game),
+// the game's last answer (the tiles on the table, each with whether it is
+// free) and, for Undo across a shuffle, the games saved before each one.
 let game = null;
-let free = []; // free[i]: tile i is free (tiles off the table: false)
-let analysis = null; // { verdict, plan: [[i, j]], verdicts: Map 'i-j' -> verdict } of the table now
+let state = null;
+let verdicts = null; // the game's analysis of the table now: Map 'i-j' -> verdict
 let pending = Promise.resolve();
 let selected = -1;
 let hinted = null;
 let warned = null; // the losing move waiting for the player's word
 let focused = -1;
 let generation = 0; // grows with every change of the table: older answers are dropped
-let solving = null; // AbortController of the analysis in flight
 let autoplay = null;
 let quarter = false;
 
-function setState(state, message) {
-  document.body.dataset.state = state;
+function setState(name, message) {
+  document.body.dataset.state = name;
   if (message !== undefined) say(message);
-  const idle = ['playing', 'lost', 'thinking'].includes(state);
+  const idle = ['playing', 'lost', 'thinking'].includes(name);
   $('hint').disabled = !idle;
-  $('step').disabled = !idle || state === 'lost';
-  $('auto').disabled = !idle || state === 'lost';
-  $('undo').disabled = !game || (game.history.length === 0 && game.past.length === 0) || state === 'dealing';
-  $('new').disabled = state === 'dealing';
-  $('rescue').hidden = state !== 'lost';
-  $('shuffle').hidden = state !== 'lost';
+  $('step').disabled = !idle || name === 'lost';
+  $('auto').disabled = !idle || name === 'lost';
+  $('undo').disabled = !state || (state.played === 0 && game.past.length === 0) || ['dealing', 'moving'].includes(name);
+  $('new').disabled = name === 'dealing';
+  $('rescue').hidden = name !== 'lost';
+  $('shuffle').hidden = name !== 'lost';
 }
 
 // Says something in the status line.  What the page says of itself (auto)
-// gives way to the analysis's word; what answers the player stays.
+// gives way to the game's word; what answers the player stays.
 function say(message, tone = '', auto = false) {
   $('status').textContent = message;
   $('status').dataset.tone = tone;
@@ -82,19 +84,11 @@ function say(message, tone = '', auto = false) {
 }
 
 const key = (i, j) => (i < j ? `${i}-${j}` : `${j}-${i}`);
-const onTable = () => game.tiles.flatMap((t, i) => (t.gone ? [] : [i]));
-const tilesOf = (indices) => indices.map((i) => {
-  const { row, col, lev, group } = game.tiles[i];
-  return { row, col, lev, group };
-});
 const face = (group) => `${(group % 9) + 1} ${symbols[Math.floor(group / 9) % symbols.length]}`;
-
-function updateFree() {
-  const on = onTable();
-  const flags = freeTiles(tilesOf(on));
-  free = game.tiles.map(() => false);
-  on.forEach((i, k) => { free[i] = flags[k]; });
-}
+const onTable = (i) => state.tiles.find((t) => t.index === i);
+const cellOf = ({ row, col, lev }) => ({ row, col, lev });
+const isFree = (i) => onTable(i)?.free === true;
+const firstFree = () => state.tiles.find((t) => t.free)?.index ?? -1;
 
 function element(name, attributes, parent) {
   const e = document.createElementNS(svgns, name);
@@ -114,136 +108,128 @@ function render() {
   const board = $('board');
   const hadFocus = board.contains(document.activeElement);
   board.replaceChildren();
-  const extent = Math.max(...game.tiles.map((t) => t.col)) - Math.min(...game.tiles.map((t) => t.col));
-  const height = Math.max(...game.tiles.map((t) => t.row)) - Math.min(...game.tiles.map((t) => t.row));
+  const cells = game.layout;
+  const extent = Math.max(...cells.map((t) => t.col)) - Math.min(...cells.map((t) => t.col));
+  const height = Math.max(...cells.map((t) => t.row)) - Math.min(...cells.map((t) => t.row));
   quarter = window.innerWidth < window.innerHeight && extent > height;
   document.body.classList.toggle('quarter', quarter);
-  const all = game.tiles.map(place);
+  // The frame holds the whole layout, so that the board keeps its place as
+  // tiles go.
+  const all = cells.map(place);
   const minx = Math.min(...all.map((p) => p.x)) - depth;
   const miny = Math.min(...all.map((p) => p.y)) - depth;
   const maxx = Math.max(...all.map((p) => p.x + p.w)) + 2 * depth;
   const maxy = Math.max(...all.map((p) => p.y + p.h)) + 2 * depth;
   board.setAttribute('viewBox', `${minx} ${miny} ${maxx - minx} ${maxy - miny}`);
 
-  const levels = new Map();
-  game.tiles.forEach((t, i) => {
-    if (t.gone) return;
-    if (!levels.has(t.lev)) levels.set(t.lev, []);
-    levels.get(t.lev).push(i);
-  });
   const hint = new Set(hinted ?? []);
   const warning = new Set(warned ?? []);
-  // Draw order within a level: top to bottom, right to left, so that a
-  // tile's side, drawn below and to its right, lies under its neighbours.
-  const order = (a, b) => {
-    const p = all[a];
-    const q = all[b];
-    return p.y - q.y || q.x - p.x;
-  };
-  for (const lev of [...levels.keys()].sort((a, b) => a - b)) {
-    const layer = element('g', { class: 'level', 'data-level': lev }, board);
-    for (const i of levels.get(lev).sort(order)) {
-      const t = game.tiles[i];
-      const { x, y, w, h } = all[i];
-      const classes = ['tile', free[i] ? 'free' : 'blocked'];
-      if (i === selected) classes.push('selected');
-      if (hint.has(i)) classes.push('hint');
-      if (warning.has(i)) classes.push('warned');
-      const g = element('g', {
-        class: classes.join(' '),
-        'data-index': i,
-        'data-group': t.group,
-        'data-row': t.row,
-        'data-col': t.col,
-        'data-lev': t.lev,
-        role: 'button',
-        tabindex: free[i] ? 0 : -1,
-        'aria-label': `${face(t.group)}, ${free[i] ? 'free' : 'blocked'}, row ${t.row}, column ${t.col}, level ${t.lev}`,
-      }, layer);
-      element('rect', { class: 'side', x: x + depth, y: y + depth, width: w, height: h, rx: 4 }, g);
-      element('rect', { class: 'face', x, y, width: w, height: h, rx: 4 }, g);
-      const colour = colours[Math.floor(t.group / 9) % colours.length];
-      element('text', { class: 'number', x: x + w / 2, y: y + h / 2 - 1, fill: colour }, g).textContent =
-        String((t.group % 9) + 1);
-      element('text', { class: 'symbol', x: x + w / 2, y: y + h / 2 + 15, fill: colour }, g).textContent =
-        symbols[Math.floor(t.group / 9) % symbols.length];
-      g.addEventListener('click', () => choose(i));
-      g.addEventListener('focus', () => { focused = i; });
-    }
+  // Draw order: level by level, and within a level top to bottom, right to
+  // left, so that a tile's side, drawn below and to its right, lies under
+  // its neighbours.
+  const drawn = state.tiles.map((t) => ({ t, ...place(t) }));
+  drawn.sort((p, q) => p.t.lev - q.t.lev || p.y - q.y || q.x - p.x);
+  const layers = new Map();
+  for (const { t, x, y, w, h } of drawn) {
+    if (!layers.has(t.lev)) layers.set(t.lev, element('g', { class: 'level', 'data-level': t.lev }, board));
+    const i = t.index;
+    const classes = ['tile', t.free ? 'free' : 'blocked'];
+    if (i === selected) classes.push('selected');
+    if (hint.has(i)) classes.push('hint');
+    if (warning.has(i)) classes.push('warned');
+    const g = element('g', {
+      class: classes.join(' '),
+      'data-index': i,
+      'data-group': t.group,
+      'data-row': t.row,
+      'data-col': t.col,
+      'data-lev': t.lev,
+      role: 'button',
+      tabindex: t.free ? 0 : -1,
+      'aria-label': `${face(t.group)}, ${t.free ? 'free' : 'blocked'}, row ${t.row}, column ${t.col}, level ${t.lev}`,
+    }, layers.get(t.lev));
+    element('rect', { class: 'side', x: x + depth, y: y + depth, width: w, height: h, rx: 4 }, g);
+    element('rect', { class: 'face', x, y, width: w, height: h, rx: 4 }, g);
+    const colour = colours[Math.floor(t.group / 9) % colours.length];
+    element('text', { class: 'number', x: x + w / 2, y: y + h / 2 - 1, fill: colour }, g).textContent =
+      String((t.group % 9) + 1);
+    element('text', { class: 'symbol', x: x + w / 2, y: y + h / 2 + 15, fill: colour }, g).textContent =
+      symbols[Math.floor(t.group / 9) % symbols.length];
+    g.addEventListener('click', () => choose(i));
+    g.addEventListener('focus', () => { focused = i; });
   }
-  $('left').textContent = String(onTable().length);
+  $('left').textContent = String(state.left);
   $('seed').textContent = game.number;
-  if (hadFocus && focused >= 0 && !game.tiles[focused].gone) {
+  if (hadFocus && focused >= 0 && onTable(focused)) {
     board.querySelector(`[data-index="${focused}"]`)?.focus({ preventScroll: true });
   }
 }
 
-function firstFree() {
-  return free.findIndex(Boolean);
+// A new answer of the game: the table drawn from it, then the game asked
+// what the position is worth (with the assist, every move's verdict too).
+function show(answer) {
+  state = answer;
+  selected = -1;
+  hinted = null;
+  warned = null;
+  $('warning').hidden = true;
+  if (!onTable(focused)) focused = firstFree();
+  render();
+  think();
 }
 
-// Analyses the table in the worker: the position's verdict, a solution (the
-// hint) and every move's verdict (the assist's warning).
-function analyse() {
+function think() {
   const mine = ++generation;
-  solving?.abort();
-  analysis = null;
-  const on = onTable();
-  if (on.length === 0) {
+  verdicts = null;
+  if (state.left === 0) {
     stopAutoplay();
     setState('won', `Cleared! Every tile of game ${game.number} is off the table.`);
     pending = Promise.resolve();
     return;
   }
   setState('thinking');
-  const controller = new AbortController();
-  solving = controller;
-  pending = worker.analyze(tilesOf(on), { seed: 1, signal: controller.signal }).then((a) => {
+  const assist = $('assist').checked;
+  pending = (assist ? played.analyze(thinking) : played.status(thinking)).then((a) => {
     if (mine !== generation) return;
-    solving = null;
-    analysis = {
-      verdict: a.verdict,
-      plan: a.pairs.map(([p, q]) => [on[p.index], on[q.index]]),
-      verdicts: new Map(a.moves.map((m) => [key(on[m.tiles[0].index], on[m.tiles[1].index]), m.verdict])),
-    };
-    if (a.verdict === 'winnable') {
+    if (assist) verdicts = new Map(a.moves.map((m) => [key(m.tiles[0].index, m.tiles[1].index), m.verdict]));
+    const verdict = assist ? a.verdict : a.status;
+    if (verdict === 'winnable') {
       setState('playing');
       if ($('status').dataset.auto || !$('status').textContent) {
-        say(`${on.length} tiles left, and they can all still be cleared.`, '', true);
+        say(`${state.left} tiles left, and they can all still be cleared.`, '', true);
       }
-    } else if (a.verdict === 'lost') {
+    } else if (verdict === 'lost') {
       stopAutoplay();
-      setState('lost', `Lost: no order of play clears the ${on.length} tiles left. ` +
+      setState('lost', `Lost: no order of play clears the ${state.left} tiles left. ` +
         'Undo to the last winnable position, shuffle the tiles left, or start a new game.');
       say($('status').textContent, 'bad');
     } else {
       setState('playing', `The solver could not decide in time (${a.stop}).`);
     }
   }, (error) => {
-    if (mine === generation && error.name !== 'AbortError') setState('error', `The solver failed: ${error.message}`);
+    if (mine === generation) setState('error', `The game failed: ${error.message}`);
   });
 }
 
-function take(i, j) {
-  game.tiles[i].gone = true;
-  game.tiles[j].gone = true;
-  game.history.push([i, j]);
-  played.play(cellOf(i), cellOf(j));
+// Plays a move in the game; its answer is the table to draw.
+async function take(i, j) {
+  ++generation;
+  setState('moving');
   selected = -1;
-  hinted = null;
-  warned = null;
-  $('warning').hidden = true;
-  updateFree();
-  if (focused === i || focused === j) focused = firstFree();
-  say(`${onTable().length} tiles left.`, '', true);
-  analyse();
-  render();
+  const answer = await played.play(cellOf(onTable(i)), cellOf(onTable(j)));
+  if (!answer.ok) {
+    say(answer.error, 'bad');
+    show(state);
+    return;
+  }
+  say(`${answer.left} tiles left.`, '', true);
+  show(answer);
 }
 
 async function choose(i) {
-  if (!game || game.tiles[i].gone || ['dealing', 'won'].includes(document.body.dataset.state)) return;
+  if (!game || !onTable(i) || ['dealing', 'won', 'moving'].includes(document.body.dataset.state)) return;
   focused = i;
-  if (!free[i]) {
+  if (!isFree(i)) {
     say('That tile is not free: something lies on it, or both its sides are closed.', 'bad');
     render();
     return;
@@ -251,13 +237,13 @@ async function choose(i) {
   say(''); // whatever was said about an earlier choice no longer holds
   if (selected === i) {
     selected = -1;
-  } else if (selected >= 0 && game.tiles[selected].group === game.tiles[i].group) {
+  } else if (selected >= 0 && onTable(selected).group === onTable(i).group) {
     const first = selected;
     if ($('assist').checked) {
       const mine = generation;
       await pending;
       if (mine !== generation) return;
-      if (analysis?.verdicts.get(key(first, i)) === 'losing') {
+      if (verdicts?.get(key(first, i)) === 'losing') {
         warn(first, i);
         return;
       }
@@ -270,11 +256,12 @@ async function choose(i) {
   render();
 }
 
-// The assist's warning: the move would lose a game that can still be won.
+// The assist's warning: the game's analysis proves that the move loses a
+// game that can still be won.
 function warn(i, j) {
   warned = [i, j];
   selected = -1;
-  $('warning-text').textContent = `Taking these two ${face(game.tiles[i].group)} tiles loses the game: ` +
+  $('warning-text').textContent = `Taking these two ${face(onTable(i).group)} tiles loses the game: ` +
     'after it no order of play clears the table.';
   $('warning').hidden = false;
   say('');
@@ -293,40 +280,32 @@ function takeAnyway() {
   if (warned) take(...warned);
 }
 
-const cellOf = (i) => ({ row: game.tiles[i].row, col: game.tiles[i].col, lev: game.tiles[i].lev });
-const at = ({ row, col, lev }) => game.tiles.findIndex((t) => t.row === row && t.col === col && t.lev === lev);
-
-// A hint from the game in the worker: the plan's next pair while the player
-// keeps to it; the analysis's solution only when the game proves no move.
+// A hint from the game: the plan's next pair while the player keeps to it,
+// and only ever a move that keeps the game winnable.
 async function hint() {
   const mine = generation;
   if (document.body.dataset.state === 'lost') {
     say('No move can save this position. Undo to the last winnable position, or shuffle.', 'bad');
     return;
   }
-  const h = await played.hint({ timeLimitMs: 200 }).catch(() => null);
+  const h = await played.hint({ timeLimitMs: 200 });
   if (mine !== generation) return;
-  let pair = h?.move ? h.move.map(at) : null;
-  if (!pair) {
-    await pending;
-    if (mine !== generation || !analysis) return;
-    pair = analysis.plan[0] ?? null;
-  }
-  if (!pair) {
-    say('No move can save this position. Undo to the last winnable position, or shuffle.', 'bad');
+  if (!h.move) {
+    say(h.status === 'lost' ? 'No move can save this position. Undo to the last winnable position, or shuffle.'
+      : 'No proven move is known yet: the solver could not decide in time.', 'bad');
     return;
   }
-  hinted = pair;
+  hinted = h.move.map((t) => t.index);
   selected = -1;
   render();
-  say(`Hint: take the two highlighted tiles (${face(game.tiles[hinted[0]].group)}).`);
+  say(`Hint: take the two highlighted tiles (${face(h.move[0].group)}).`);
 }
 
 async function step() {
   const mine = generation;
-  await pending;
-  if (mine !== generation || !analysis || analysis.plan.length === 0) return;
-  take(...analysis.plan[0]);
+  const h = await played.hint({ timeLimitMs: 200 });
+  if (mine !== generation || !h.move) return;
+  take(h.move[0].index, h.move[1].index);
 }
 
 function stopAutoplay() {
@@ -348,89 +327,57 @@ function toggleAutoplay() {
   }, 350);
 }
 
-function undoMoves(count) {
-  for (let k = 0; k < count && game.history.length > 0; ++k) {
-    for (const i of game.history.pop()) game.tiles[i].gone = false;
-    played.undo();
-  }
-  selected = -1;
-  hinted = null;
-  warned = null;
-  $('warning').hidden = true;
-  updateFree();
-  analyse();
-  render();
+async function undoMoves(count) {
+  ++generation;
+  setState('moving');
+  let answer = state;
+  for (let k = 0; k < count; ++k) answer = await played.undo();
+  show(answer);
 }
 
-function undo() {
+async function undo() {
   if (!game) return;
   stopAutoplay();
   say('');
-  if (game.history.length > 0) {
-    undoMoves(1);
+  if (state.played > 0) {
+    await undoMoves(1);
   } else if (game.past.length > 0) {
-    // Back across a shuffle: the faces and the moves before it.
-    const before = game.past.pop();
-    game.tiles.forEach((t, i) => { t.group = before.groups[i]; });
-    played.restore(before.saved);
-    Object.assign(game, before);
-    undoMoves(0);
+    // Back across a shuffle: the game as it was saved before it.
+    ++generation;
+    show(await played.restore(game.past.pop()));
     say('Took back the shuffle.');
   }
 }
 
-// The base of the game (the deal, or the last shuffle) and the moves since.
-function history() {
-  const base = game.base.map((i) => ({ ...tilesOf([i])[0], group: game.groups[i] }));
-  const cell = (i) => ({ row: game.tiles[i].row, col: game.tiles[i].col, lev: game.tiles[i].lev });
-  return { base, moves: game.history.map(([i, j]) => [cell(i), cell(j)]) };
-}
-
 async function undoToWinnable() {
-  const mine = generation;
+  const mine = ++generation;
   setState('dealing', 'Looking for the last position that can still be cleared…');
   try {
-    const { base, moves } = history();
-    const r = await worker.rescue(base, moves, { seed: 1 });
+    const r = await played.rescue({ seed: 1 });
     if (mine !== generation) return;
     if (r.winnable < 0) throw new Error(`no position of this game could be proven winnable (${r.status})`);
-    undoMoves(r.undo);
+    await undoMoves(r.undo);
     say(`Took back ${r.undo} move${r.undo === 1 ? '' : 's'}: from here the table can be cleared again.`);
   } catch (error) {
     setState('error', `Could not rescue the game: ${error.message}`);
   }
 }
 
+// The game's reshuffle of the tiles left becomes a new game; the old one is
+// saved, for Undo.
 async function shuffle() {
-  const mine = generation;
+  const mine = ++generation;
   setState('dealing', 'Shuffling the tiles left into a winnable position…');
   try {
-    const on = onTable();
-    const r = await worker.reshuffle(tilesOf(on), { seed: Date.now() % 1000000 });
+    const r = await played.rescue({ seed: Date.now() % 1000000 });
     if (mine !== generation) return;
-    if (!r.tiles) throw new Error('no grouping of these tiles can be cleared');
-    const saved = (await played.save()).text;
-    if (mine !== generation) return;
-    game.past.push({ base: game.base, groups: game.groups, history: game.history, saved });
-    r.tiles.forEach((t, k) => { game.tiles[on[k]].group = t.group; });
-    played.start(tilesOf(on));
-    rebase();
-    updateFree();
-    analyse();
-    render();
-    say(`Shuffled: the ${on.length} tiles left have new faces, and they can all be cleared.`);
+    if (!r.reshuffle) throw new Error('no grouping of these tiles can be cleared');
+    game.past.push((await played.save()).text);
+    show(await played.start(r.reshuffle));
+    say(`Shuffled: the ${r.reshuffle.length} tiles left have new faces, and they can all be cleared.`);
   } catch (error) {
     setState('error', `Could not shuffle: ${error.message}`);
   }
-}
-
-// From now on the game's history starts at the table as it is.
-function rebase() {
-  game.base = onTable();
-  game.groups = game.tiles.map((t) => t.group);
-  game.history = [];
-  selected = -1;
-  hinted = null;
 }
 
 async function loadLayout(name) {
@@ -444,41 +391,37 @@ async function loadLayout(name) {
 async function newGame(number) {
   stopAutoplay();
   ++generation;
-  solving?.abort();
   const name = $('layout').value;
   const difficulty = $('difficulty').value;
   setState('dealing', `Dealing a${difficulty === 'any' ? '' : ` ${difficulty}`} game of ${layouts[name]} that can be cleared…`);
   const seed = number ?? String(1 + Math.floor(Math.random() * 999999));
-  let grade = null;
+  let d;
+  let started;
   try {
     const layout = await loadLayout(name);
-    const d = difficulty === 'any'
+    d = difficulty === 'any'
       ? await worker.deal(layout, { seed, solvable: true })
       : await worker.deal(layout, { seed, difficulty, maxTries: 300 }); // some layouts lack some classes
-    // past: the bases and moves before each shuffle, for Undo.
-    game = { number: d.seed, tiles: d.tiles.map((t) => ({ ...t, gone: false })), history: [], past: [] };
-    game.rows = Math.max(...layout.map((p) => p.row)) + 2;
-    grade = d.grade ?? null;
-    played.start(d.tiles, { proof: d.proof ?? [] });
+    started = await played.start(d.tiles, { proof: d.proof ?? [] });
+    if (!started.ok) throw new Error(started.error);
+    // past: the games saved before each shuffle, for Undo.
+    game = { number: d.seed, layout, rows: Math.max(...layout.map((p) => p.row)) + 2, past: [] };
   } catch (error) {
     setState('error', `Could not deal: ${error.message}`);
     return;
   }
-  rebase();
   focused = -1;
   const address = new URL(window.location.href);
   address.searchParams.set('layout', name);
   address.searchParams.set('game', game.number);
   address.searchParams.delete('seed');
   window.history.replaceState(null, '', address);
-  updateFree();
-  showGrade(grade);
+  showGrade(d.grade ?? null);
   say('');
-  render();
-  analyse();
-  if (!grade) {
+  show(started);
+  if (!d.grade) {
     const dealt = game;
-    worker.grade(tilesOf(onTable()), { seed: 1 }).then((g) => { if (game === dealt) showGrade(g); }, () => {});
+    worker.grade(d.tiles, { seed: 1 }).then((g) => { if (game === dealt) showGrade(g); }, () => {});
   }
 }
 
@@ -497,8 +440,8 @@ function nearest(from, dx, dy) {
   if (!here) return firstFree();
   let best = -1;
   let bestScore = Infinity;
-  free.forEach((isFree, i) => {
-    if (!isFree || i === from) return;
+  state.tiles.forEach(({ index: i, free }) => {
+    if (!free || i === from) return;
     const r = $('board').querySelector(`[data-index="${i}"]`).getBoundingClientRect();
     const ex = r.x + r.width / 2 - (here.x + here.width / 2);
     const ey = r.y + r.height / 2 - (here.y + here.height / 2);
@@ -558,11 +501,15 @@ $('undo').addEventListener('click', undo);
 $('skip').addEventListener('click', (event) => {
   event.preventDefault();
   if (!game) return;
-  focused = focused >= 0 && free[focused] ? focused : firstFree();
+  focused = isFree(focused) ? focused : firstFree();
   $('board').querySelector(`[data-index="${focused}"]`)?.focus();
 });
 $('rescue').addEventListener('click', undoToWinnable);
 $('shuffle').addEventListener('click', shuffle);
+// The assist needs every move's verdict, which the game gives on asking.
+$('assist').addEventListener('change', () => {
+  if (['playing', 'lost', 'thinking'].includes(document.body.dataset.state)) think();
+});
 $('keep').addEventListener('click', keepThinking);
 $('anyway').addEventListener('click', takeAnyway);
 window.addEventListener('resize', () => game && render());

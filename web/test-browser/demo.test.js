@@ -1,8 +1,9 @@
 // The demo page in headless Chromium, served by Python's static server as a
 // person would serve it: hints clear a game; a careless player is told the
 // game is lost and rescued by undo to the last winnable position or by a
-// shuffle; the assist warns before a losing move; keyboard play; the layout
-// and difficulty pickers; a phone's screen.  Screenshots go to
+// shuffle; the assist warns before a losing move; all of it answered by the
+// game in the worker; keyboard play; the layout and difficulty pickers; a
+// phone's screen.  Screenshots go to
 // build-wasm/artifacts/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -35,9 +36,11 @@ const phone = { width: 390, height: 844 };
 async function open(query, viewport = desktop) {
   const page = await browser.newPage({ viewport });
   const errors = errorsOf(page);
+  const requests = [];
+  page.on('request', (r) => requests.push(new URL(r.url()).pathname));
   await page.goto(`${origin}/demo/?${query}`);
   await page.waitForSelector('body[data-state="playing"]', { timeout: 60000 });
-  return { page, errors };
+  return { page, errors, requests };
 }
 
 const state = (page) => page.locator('body').getAttribute('data-state');
@@ -167,12 +170,19 @@ test('a lost game shuffled: the same cells, new faces, winnable again', async ()
   await page.click('#step');
   await settled(page);
   assert.equal(await left(page), after.length - 2);
+  // Lost again in the shuffled game, and rescued from its own moves.
+  await playCarelessly(page);
+  await page.click('#rescue');
+  await page.waitForSelector('body[data-state="playing"]', { timeout: 60000 });
+  assert.match(await status(page), /^Took back \d+ moves?: from here the table can be cleared again\.$/);
+  assert.equal(analyze(await table(page), { seed: 1 }).verdict, 'winnable');
+  assert.ok((await left(page)) <= after.length - 2);
   assert.deepEqual(errors, []);
   await page.close();
 });
 
 test('the assist warns before a losing move, and takes it only when told to', async () => {
-  const { page, errors } = await open('game=7');
+  const { page, errors, requests } = await open('game=7');
   await page.check('#assist');
   // Follow hints until the table offers a losing move (a crossroads).
   let losing = null;
@@ -220,6 +230,17 @@ test('the assist warns before a losing move, and takes it only when told to', as
   await settled(page);
   assert.equal(await left(page), count - 2);
   assert.equal(await state(page), 'lost');
+  // Undone, the game's analysis of the position warns again.
+  await page.click('#undo');
+  await settled(page);
+  assert.deepEqual([await state(page), await left(page)], ['playing', count]);
+  await takePair(page, losing);
+  await page.locator('#warning').waitFor();
+  await page.click('#keep');
+  assert.equal(await left(page), count);
+  // Every verdict came from the game in the worker: the page loads no
+  // solver, and no free-tile test, of its own.
+  assert.deepEqual(requests.filter((path) => /(^|\/)(tavrend|core|tavrend-core)\.js$/.test(path)), []);
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -281,7 +302,7 @@ test('stale messages go once a free tile is picked', async () => {
   await page.close();
 });
 
-test('the Tower and the Maze: hints from the game come before the analysis is done', async () => {
+test('the Tower and the Maze: hints from the game\'s plan, at once', async () => {
   for (const [name, count] of [['tower', 228], ['maze', 194]]) {
     const { page, errors } = await open(`layout=${name}&game=2`);
     assert.equal(await page.locator('.tile[data-index]').count(), count);
@@ -290,7 +311,7 @@ test('the Tower and the Maze: hints from the game come before the analysis is do
       const pair = await hintedPair(page);
       assert.ok(Date.now() - started < 2000, `${name}: hint ${move} took ${Date.now() - started} ms`);
       await takePair(page, pair);
-      assert.equal(await left(page), count - 2 * move);
+      await page.waitForFunction((n) => document.getElementById('left').textContent === String(n), count - 2 * move);
     }
     assert.deepEqual(errors, []);
     await page.close();
