@@ -64,6 +64,8 @@ case $installed in
 esac
 TAVREND_LIBRARY=$library TAVREND_CLI=$tool "$out/venv/bin/python" -m pytest -q -p no:cacheprovider "$root/bindings/python/tests"
 # The READMEs' examples print what they show (the Python one through these
-# bindings).
-"$python" "$root/scripts/readme-examples" --build "$root/$build" "$root/README.md" "$root/bindings/python/README.md"
+# bindings; the C# one's game loop compiled with the sources and run under
+# mono, its Unity example compiled against stand-ins of the Unity types).
+"$python" "$root/scripts/readme-examples" --build "$root/$build" "$root/README.md" "$root/bindings/python/README.md" \
+  "$root/bindings/csharp/README.md"
 echo "bindings: passed"
