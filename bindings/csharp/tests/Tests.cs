@@ -525,6 +525,8 @@ internal static class Tests
             WinnableDeal deal = solver.DealWinnable(positions, 1, new DealOptions { Rule = Rule.Overlap });
             WinnableDeal standard = solver.DealWinnable(positions, 1);
             Expect(deal.Status == Status.Solved && deal.Rule == Rule.Overlap, "a deal proven under the overlap rule");
+            Expect(deal.Tiles.SequenceEqual(Lines(Run("deal gnome_overpass --seed 1 --solvable --rule overlap", "", out ignored))),
+                   "the tool's deal under the overlap rule");
             Equal(Status.Solved, solver.Solve(deal.Tiles, 0, 0, overlap).Status, "solved under the rule");
             using (var game = new Game(deal))
             using (var loose = new Game(deal.Tiles, deal.Proof, Rule.Standard))

@@ -82,3 +82,15 @@ def test_the_same_verdicts_and_grades_as_the_tool(cli, turtles, kind):
                 "random_win_rate", "losing_share"):
         # The tool writes null where the library's name is "none".
         assert getattr(got, key) == (want[key] if want[key] is not None else "none"), key
+
+
+def test_the_overlap_rule_is_the_tools(cli):
+    # gnome_overpass tells the rules apart: the same proven deal and the same moves as the tool's --rule overlap.
+    deal = tavrend.deal("gnome_overpass", seed=1, solvable=True, rule="overlap")
+    text = "".join("%d %d %d %d\n" % t for t in deal)
+    assert cli("deal", "gnome_overpass", "--seed", "1", "--solvable", "--rule", "overlap") == text
+    want = json.loads(cli("analyze", "-", "--seed", "1", "--json", "--rule", "overlap", input=text))
+    got = tavrend.analyze(deal, seed=1, rule="overlap")
+    assert [((m.a.row, m.a.col, m.a.lev), (m.b.row, m.b.col, m.b.lev), m.verdict) for m in got.moves] == [
+        (tuple(m["tiles"][0]), tuple(m["tiles"][1]), m["verdict"]) for m in want["moves"]]
+    assert len(got.moves) < len(tavrend.analyze(deal, seed=1).moves)
