@@ -115,10 +115,7 @@ namespace Tavrend
         /// <summary>A game with no deal yet: Restore gives it one.</summary>
         public Game()
         {
-            Library.Check();
-            handle = Native.tavrend_game_create();
-            if (handle.IsInvalid) throw new OutOfMemoryException("no memory for a tavrend game");
-            handle.AddPressure();
+            handle = NativeHandle.Created(Native.tavrend_game_create, "game");
         }
 
         /// <summary>
@@ -173,35 +170,30 @@ namespace Tavrend
         /// <summary>The free tiles on the table, in deal order.</summary>
         public Tile[] FreeTiles()
         {
-            Tile[] tiles = null;
-            Run(() =>
-            {
-                int n = Native.tavrend_game_free_tiles(handle, null, 0);
-                if (n < 0) return n;
-                var found = new Native.TileC[Math.Max(1, n)];
-                n = Native.tavrend_game_free_tiles(handle, found, n);
-                tiles = new Tile[n];
-                for (int i = 0; i < n; ++i) tiles[i] = Converted.Tile(found[i]);
-                return 0;
-            });
-            return tiles;
+            return Listed<Native.TileC, Tile>((room, capacity) => Native.tavrend_game_free_tiles(handle, room, capacity), Converted.Tile);
         }
 
         /// <summary>The legal moves, by group then deal position; Verdict Safe when the plan or a safe-move rule proves it, else Unknown.</summary>
         public Move[] Moves()
         {
-            Move[] moves = null;
+            return Listed<Native.MoveC, Move>((room, capacity) => Native.tavrend_game_moves(handle, room, capacity), Converted.Move);
+        }
+
+        // A list the library writes into the caller's room: its length asked first.
+        private R[] Listed<T, R>(Func<T[], int, int> list, Func<T, R> convert)
+        {
+            R[] items = null;
             Run(() =>
             {
-                int n = Native.tavrend_game_moves(handle, null, 0);
+                int n = list(null, 0);
                 if (n < 0) return n;
-                var found = new Native.MoveC[Math.Max(1, n)];
-                n = Native.tavrend_game_moves(handle, found, n);
-                moves = new Move[n];
-                for (int i = 0; i < n; ++i) moves[i] = Converted.Move(found[i]);
+                var found = new T[Math.Max(1, n)];
+                n = list(found, n);
+                items = new R[n];
+                for (int i = 0; i < n; ++i) items[i] = convert(found[i]);
                 return 0;
             });
-            return moves;
+            return items;
         }
 
         /// <summary>Plays the tiles at two cells; GameRefusedException in the library's words when the move is not legal, the game unchanged.</summary>

@@ -295,10 +295,15 @@ namespace Tavrend
 
         public override bool IsInvalid { get { return handle == IntPtr.Zero; } }
 
-        internal void AddPressure()
+        /// <summary>A new object of the library's, the library's version checked first.</summary>
+        internal static T Created<T>(Func<T> create, string what) where T : NativeHandle
         {
-            pressure = (long)Native.tavrend_solver_size();
-            GC.AddMemoryPressure(pressure);
+            Library.Check();
+            T created = create();
+            if (created.IsInvalid) throw new OutOfMemoryException("no memory for a tavrend " + what);
+            created.pressure = (long)Native.tavrend_solver_size();
+            GC.AddMemoryPressure(created.pressure);
+            return created;
         }
 
         protected abstract void Free(IntPtr native);

@@ -44,10 +44,7 @@ namespace Tavrend
 
         public Solver()
         {
-            Library.Check();
-            handle = Native.tavrend_solver_create();
-            if (handle.IsInvalid) throw new OutOfMemoryException("no memory for a tavrend solver");
-            handle.AddPressure();
+            handle = NativeHandle.Created(Native.tavrend_solver_create, "solver");
         }
 
         public void Dispose()

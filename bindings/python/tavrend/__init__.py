@@ -403,6 +403,7 @@ class _Owned:
 
 
 _O = TypeVar("_O", bound=_Owned)
+_T = TypeVar("_T")
 
 
 class Solver(_Owned):
@@ -560,6 +561,10 @@ class Solver(_Owned):
                     rule=rule)
 
 
+def _move(m: _lib.Move) -> Move:
+    return Move(_tile(m.tiles[0]), _tile(m.tiles[1]), m.group, _verdict(m.verdict))
+
+
 def _analysis_moves(handle: int, n: int) -> List[Move]:
     """The n moves of the handle's last analysis."""
     read = require("tavrend_analysis_move")
@@ -567,7 +572,7 @@ def _analysis_moves(handle: int, n: int) -> List[Move]:
     m = _lib.Move()
     for i in range(n):
         read(handle, i, ctypes.byref(m))
-        moves.append(Move(_tile(m.tiles[0]), _tile(m.tiles[1]), m.group, _verdict(m.verdict)))
+        moves.append(_move(m))
     return moves
 
 
@@ -1080,29 +1085,22 @@ class Game(_Owned):
 
     def free_tiles(self) -> List[Tile]:
         """The free tiles on the table, in deal order."""
-        out: List[Tile] = []
-
-        def call(g: int) -> int:
-            n = self._lib.tavrend_game_free_tiles(g, None, 0)
-            array = (TileC * max(1, n))()
-            n = self._lib.tavrend_game_free_tiles(g, array, n)
-            out.extend(_tile(array[i]) for i in range(n))
-            return 0
-
-        self._call(call)
-        return out
+        return self._listed(self._lib.tavrend_game_free_tiles, TileC, _tile)
 
     def moves(self) -> List[Move]:
         """The legal moves, in order of group then of deal position; verdict
         "safe" when the plan or a safe-move rule proves it, else "unknown"."""
-        out: List[Move] = []
+        return self._listed(self._lib.tavrend_game_moves, _lib.Move, _move)
+
+    def _listed(self, function: Any, ctype: Any, convert: Callable[[Any], _T]) -> List[_T]:
+        """A list the library writes into the caller's room, its length asked first."""
+        out: List[_T] = []
 
         def call(g: int) -> int:
-            n = self._lib.tavrend_game_moves(g, None, 0)
-            array = (_lib.Move * max(1, n))()
-            n = self._lib.tavrend_game_moves(g, array, n)
-            for m in array[:n]:
-                out.append(Move(_tile(m.tiles[0]), _tile(m.tiles[1]), m.group, _verdict(m.verdict)))
+            n = function(g, None, 0)
+            array = (ctype * max(1, n))()
+            n = function(g, array, n)
+            out.extend(convert(item) for item in array[:n])
             return 0
 
         self._call(call)
