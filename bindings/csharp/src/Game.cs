@@ -77,11 +77,11 @@ namespace Tavrend
         public ulong Playouts { get; internal set; }
         public double Seconds { get; internal set; }
 
-        /// <summary>One line in the library's words: "winnable (1, 2, 0, 5) (3, 4, 0, 5) from the plan, 0.001 ms".</summary>
+        /// <summary>One line in the library's words: "winnable (1, 2, 0, 5) (3, 4, 0, 5) from the plan, 0.001 ms", "won, no move, 0 ms".</summary>
         public override string ToString()
         {
-            return Native.Text(Native.tavrend_game_status_name((int)Status)) + " " + (Move.HasValue ? Move.Value.ToString() : "no move") +
-                   " from the " + Native.Text(Native.tavrend_hint_source_name((int)Source)) + ", " + (Seconds * 1000).ToString("0.###") + " ms";
+            string move = Move.HasValue ? " " + Move.Value + " from the " + Native.Text(Native.tavrend_hint_source_name((int)Source)) : ", no move";
+            return Native.Text(Native.tavrend_game_status_name((int)Status)) + move + ", " + (Seconds * 1000).ToString("0.###") + " ms";
         }
     }
 

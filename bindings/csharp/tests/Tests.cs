@@ -409,7 +409,8 @@ internal static class Tests
             Expect(plan, "every hint from the deal's proof, no search");
             Equal(GameStatus.Won, game.Status(), "won");
             Equal(72, game.Played, "the moves played");
-            Expect(!game.Hint().Move.HasValue, "no hint once won");
+            Hint none = game.Hint();
+            Expect(!none.Move.HasValue && none.ToString().StartsWith("won, no move, "), "no hint once won: " + none);
         }
         using (var game = new Game(deal))
         {
