@@ -3,7 +3,7 @@
 // other on the same thread, so that they stand side by side in one run on a
 // machine whose speed drifts (compare ratios, not absolute times).
 //
-//   tavrend_hard [--deals N] [--first D] [--search all|auto|classic|strong]...
+//   tavrend_hard [--deals N] [--first D] [--search all|auto|classic|strong|race]...
 //                [--classic-limit MS] [--layout NAME]... [--layouts DIR] [--each]
 //
 // Deal d (D..D+N-1) is tools::deal(layout, d), solved with seed d and
@@ -13,8 +13,11 @@
 // counted, and their times are then lower bounds).  Times are the
 // process's processor time, which a busy machine disturbs far less than
 // wall time.  With auto beside both
-// others, a line gives auto's mean and p99 over the faster one's.
+// others, a line gives auto's mean and p99 over the faster one's.  "race"
+// is auto on a racing handle (two threads): its times are wall times, since
+// the processor time of two threads is no latency.
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +52,7 @@ double mean(const std::vector<double> &v)
 }
 
 tavrend_result_t solve(tavrend_solver_t *h, const std::string &list, uint64_t seed, uint32_t flags,
-                       double limit, double &ms)
+                       double limit, bool wall, double &ms)
 {
     tavrend_options_t o;
     tavrend_options_init(&o);
@@ -61,8 +64,10 @@ tavrend_result_t solve(tavrend_solver_t *h, const std::string &list, uint64_t se
     // Processor time, not wall time: on a shared machine a pinned process
     // still waits for its core, and that wait is not the solver's.
     const std::clock_t t0 = std::clock();
+    const auto w0 = std::chrono::steady_clock::now();
     if (tavrend_solve(h, list.c_str(), 0, 0, &o, &r) != 0) r.status = TAVREND_REJECTED;
-    ms = 1000.0 * double(std::clock() - t0) / CLOCKS_PER_SEC;
+    ms = wall ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count()
+              : 1000.0 * double(std::clock() - t0) / CLOCKS_PER_SEC;
     return r;
 }
 
@@ -105,13 +110,14 @@ int main(int argc, char **argv)
         else if (a == "--each") each = true;
         else if (a == "--search" && i + 1 < argc &&
                  (std::string(argv[i + 1]) == "all" || std::string(argv[i + 1]) == "auto" ||
-                  std::string(argv[i + 1]) == "classic" || std::string(argv[i + 1]) == "strong")) {
+                  std::string(argv[i + 1]) == "classic" || std::string(argv[i + 1]) == "strong" ||
+                  std::string(argv[i + 1]) == "race")) {
             const std::string v = argv[++i];
             if (v == "all") searches.insert(searches.end(), {"classic", "strong", "auto"});
             else searches.push_back(v);
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--deals N] [--first D] [--search all|auto|classic|strong]... "
+                         "usage: %s [--deals N] [--first D] [--search all|auto|classic|strong|race]... "
                          "[--classic-limit MS] [--layout NAME]... [--layouts DIR] [--each]\n",
                          argv[0]);
             return 2;
@@ -126,6 +132,12 @@ int main(int argc, char **argv)
 
     tavrend_solver_t *h = tavrend_solver_create();
     if (!h) return 1;
+    tavrend_solver_t *racing = nullptr;
+    if (std::find(searches.begin(), searches.end(), "race") != searches.end() &&
+        !(racing = tavrend_solver_create_race())) {
+        std::fprintf(stderr, "tavrend_hard: no racing handle\n");
+        return 1;
+    }
     std::printf("deals %llu..%llu, seed = deal number, bounds 0 0, one thread; processor times in ms\n",
                 (unsigned long long)first, (unsigned long long)(first + uint64_t(deals) - 1));
     std::printf("%-19s %-7s %4s %4s %4s %3s %9s %9s %9s %9s %9s %11s %11s %9s %9s\n", "layout", "search", "n", "clr",
@@ -146,8 +158,10 @@ int main(int argc, char **argv)
             std::vector<tavrend_result_t> r(ns);
             std::vector<double> ms(ns);
             for (size_t k = 0; k < ns; ++k) {
-                const bool classic = searches[k] == "classic";
-                r[k] = solve(h, list, d, tavrendr::tools::searchflags(searches[k]), classic ? classiclimit : 0, ms[k]);
+                const bool classic = searches[k] == "classic", race = searches[k] == "race";
+                r[k] = race ? solve(racing, list, d, TAVREND_SEARCH_AUTO, 0, true, ms[k])
+                            : solve(h, list, d, tavrendr::tools::searchflags(searches[k]),
+                                    classic ? classiclimit : 0, false, ms[k]);
                 add(runs[k], r[k], ms[k]);
             }
             if (each) {
@@ -173,10 +187,12 @@ int main(int argc, char **argv)
                 if (searches[k] == s) return int(k);
             return -1;
         };
-        const int c = at("classic"), st = at("strong"), au = at("auto");
-        if (c >= 0 && st >= 0 && au >= 0) {
+        const int c = at("classic"), st = at("strong");
+        for (const char *both : {"auto", "race"}) {
+            const int au = at(both);
+            if (c < 0 || st < 0 || au < 0) continue;
             const Run &rc = runs[size_t(c)], &rs = runs[size_t(st)], &ra = runs[size_t(au)];
-            std::printf("%-19s auto/faster  mean %.3f  p99 %.3f  max %.3f\n", name.c_str(),
+            std::printf("%-19s %s/faster  mean %.3f  p99 %.3f  max %.3f\n", name.c_str(), both,
                         mean(ra.ms) / std::min(mean(rc.ms), mean(rs.ms)),
                         quantile(ra.ms, 0.99) / std::min(quantile(rc.ms, 0.99), quantile(rs.ms, 0.99)),
                         quantile(ra.ms, 1) / std::min(quantile(rc.ms, 1), quantile(rs.ms, 1)));
@@ -184,6 +200,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     tavrend_solver_free(h);
+    tavrend_solver_free(racing);
     if (differ) std::fprintf(stderr, "tavrend_hard: %d deals differ\n", differ);
     return differ ? 1 : 0;
 }

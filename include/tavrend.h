@@ -248,7 +248,9 @@ typedef const volatile void *tavrend_cancel_t;
                                   decides.  The same status and tiles left again;
                                   never far behind the faster of the two, and far
                                   ahead of the slower.  Takes precedence over
-                                  TAVREND_SEARCH_STRONG. */
+                                  TAVREND_SEARCH_STRONG.  On a racing handle
+                                  (tavrend_solver_create_race), tavrend_solve runs
+                                  the two on two threads instead. */
 #define TAVREND_RULE_OVERLAP 8u /* the covering rule of GNOME Mahjongg: "any overlapping
                                    tile on a higher level covers", not only one on the
                                    level directly above.  The sides are judged as ever.
@@ -307,6 +309,22 @@ TAVREND_API void TAVREND_CALL tavrend_options_init(tavrend_options_t *options);
 /* Creates a handle with its own tables (about 450 KB, allocated once here;
  * solving allocates nothing).  Returns NULL when memory runs out. */
 TAVREND_API tavrend_solver_t *TAVREND_CALL tavrend_solver_create(void);
+
+/* Creates a racing handle, for a game with a spare core: a handle as above,
+ * with a second solver's tables and a thread of its own, both made here
+ * (about 900 KB; solving allocates nothing).  On it, tavrend_solve with
+ * TAVREND_SEARCH_AUTO runs the classic search on the caller's thread and the
+ * stronger one on the handle's thread; the first to decide the deal answers
+ * and the other is cancelled, and the call returns once both have stopped.
+ * The status and tiles left are auto's; the removal sequence is the
+ * winner's, so it may differ from run to run.  Each side keeps the call's
+ * limits (the work limit bounds each of the two) and the result counts the
+ * work of both.  Every other call on it, and every other search, runs on the
+ * caller's thread alone, as on any handle.  A study that already keeps every
+ * core busy gains nothing here: use tavrend_solver_create.  Returns NULL when
+ * memory or a thread cannot be had (always on WebAssembly without threads).
+ * Free it with tavrend_solver_free. */
+TAVREND_API tavrend_solver_t *TAVREND_CALL tavrend_solver_create_race(void);
 
 /* Frees a handle.  NULL is ignored. */
 TAVREND_API void TAVREND_CALL tavrend_solver_free(tavrend_solver_t *solver);

@@ -309,6 +309,20 @@ Status Solver::settle(bool listed, int32_t a, int32_t b, uint64_t seed, Search s
     return status;
 }
 
+void Solver::adopt(const Solver &o)
+{
+    maxleft = o.maxleft;
+    stop = o.stop;
+    failure = o.failure;
+    nsequence = o.nsequence;
+    std::memcpy(sequence, o.sequence, sizeof sequence[0] * size_t(o.nsequence));
+    unproven = o.unproven;
+    unprovenleft = o.unprovenleft;
+    counters.evaluations += o.counters.evaluations;
+    counters.playouts += o.counters.playouts;
+    counters.nodes += o.counters.nodes;
+}
+
 bool Solver::exhausted()
 {
     // Time and cancel are polled every this many units of work (about a
@@ -317,7 +331,10 @@ bool Solver::exhausted()
     if (stop != Stop::none) return true;
     const uint64_t work = counters.evaluations + counters.playouts;
     if (limits.work && work >= limits.work) stop = Stop::work;
-    else if ((work & pollmask) == 0) stop = interrupted(limits.cancel, deadline);
+    else if ((work & pollmask) == 0) {
+        stop = interrupted(limits.cancel, deadline);
+        if (stop == Stop::none && cancelled(limits.rival)) stop = Stop::cancel;
+    }
     return stop != Stop::none;
 }
 

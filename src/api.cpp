@@ -149,7 +149,21 @@ tavrend_solver_t *TAVREND_CALL tavrend_solver_create(void)
     return h;
 }
 
-void TAVREND_CALL tavrend_solver_free(tavrend_solver_t *solver) { delete solver; }
+tavrend_solver_t *TAVREND_CALL tavrend_solver_create_race(void)
+{
+    tavrend_solver_s *h = tavrend_solver_create();
+    if (h && !(h->race = startrace())) {
+        delete h;
+        return nullptr;
+    }
+    return h;
+}
+
+void TAVREND_CALL tavrend_solver_free(tavrend_solver_t *solver)
+{
+    if (solver) endrace(solver->race);
+    delete solver;
+}
 
 size_t TAVREND_CALL tavrend_solver_size(void) { return sizeof(tavrend_solver_s); }
 
@@ -168,7 +182,9 @@ int TAVREND_CALL tavrend_solve(tavrend_solver_t *solver, const char *tiles, int3
 
     Solver &s = solver->solver;
     s.overlapcovers = overlaprule(options);
-    const Status status = s.run(tiles, first, second, seed, limits, search);
+    const Status status = solver->race && search == Search::automatic
+                              ? racesolve(s, *solver->race, tiles, first, second, seed, limits)
+                              : s.run(tiles, first, second, seed, limits, search);
     tavrend_result_t r{};
     report(s, status, first, second, seed, r);
     deliver(r, result);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "analyze.h"
+#include "race.h"
 #include "solver.h"
 #include "tavrend.h"
 
@@ -31,6 +32,7 @@ struct tavrend_solver_s {
     tavrendr::Solver solver;
     tavrendr::Analysis analysis;  // the last analysis, grade or rescue
     tavrendr::Dealing dealing;    // scratch of tavrend_deal_winnable
+    tavrendr::Race *race = nullptr; // a racing handle's other side (tavrend_solver_create_race)
 };
 
 namespace tavrendr {

@@ -54,23 +54,30 @@ int32_t classicshare(int32_t removed, int32_t pairings)
 // one of them finishes.
 bool Solver::searchauto()
 {
-    startstrong();
-    startclassic(nfixed);
-    auto work = [&] { return counters.evaluations + counters.playouts; };
+    Slice end;
+    if (racing) {
+        // The stronger search runs on the other thread: this one alone.
+        startclassic(nfixed);
+        end = classicslice(UINT64_MAX);
+    } else {
+        startstrong();
+        startclassic(nfixed);
+        auto work = [&] { return counters.evaluations + counters.playouts; };
 
-    // Step 1.
-    Slice end = strongslice(work() + 1);
-    int32_t removed = 0, pairings = 0;
-    for (int32_t p = 0; p < nquartets - nfixed; ++p) {
-        pairings += 3;
-        removed += 3 - std::popcount(strong.domains[0][strong.order[p]]);
-    }
-    const int32_t share = classicshare(removed, pairings);
+        // Step 1.
+        end = strongslice(work() + 1);
+        int32_t removed = 0, pairings = 0;
+        for (int32_t p = 0; p < nquartets - nfixed; ++p) {
+            pairings += 3;
+            removed += 3 - std::popcount(strong.domains[0][strong.order[p]]);
+        }
+        const int32_t share = classicshare(removed, pairings);
 
-    // Step 2.
-    for (uint64_t round = firstturn; end == Slice::more; round *= 2) {
-        end = classicslice(work() + round * uint64_t(share) / 16);
-        if (end == Slice::more) end = strongslice(work() + round * uint64_t(16 - share) / 16 / strongcost);
+        // Step 2.
+        for (uint64_t round = firstturn; end == Slice::more; round *= 2) {
+            end = classicslice(work() + round * uint64_t(share) / 16);
+            if (end == Slice::more) end = strongslice(work() + round * uint64_t(16 - share) / 16 / strongcost);
+        }
     }
     for (int32_t p = nfixed; p < nquartets; ++p) order[p]->state = open;
     return end == Slice::over;

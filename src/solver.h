@@ -177,6 +177,7 @@ struct Solver {
     Stop stop = Stop::none;                  // set once a limit or the cancel is hit
     Failure failure;                         // the check a rejected call stopped at
     bool listonly = false;                   // refuse a text that is no tile list (handle API)
+    bool racing = false;                     // auto's stronger search runs on another thread (race.h)
 
     // --- Operations ---------------------------------------------------------
     bool read(const char *text);             // clear lo, read the list, check the layout rule
@@ -212,6 +213,10 @@ struct Solver {
     // library's own callers hand their tiles over so, never as text.
     Status run(const Cell *cells, const uint8_t *groups, int32_t n, int32_t a, int32_t b, uint64_t seed,
                const Limits &lim, Search search = Search::classic);
+
+    // Takes the outcome of o's solve of the same list (the other side of a
+    // race): bounds, stop, sequence; the work of both counts.
+    void adopt(const Solver &o);
 
     // Drops the removal sequence: the accessors then serve none.
     void forget() { nsequence = 0; unproven = false; }

@@ -13,6 +13,7 @@ struct Limits {
     uint64_t work = 0;               // evaluations + playouts; 0: none
     double milliseconds = 0;         // wall time; 0 or less: none
     const volatile void *cancel = nullptr; // a 32-bit flag, set by another thread
+    const volatile void *rival = nullptr;  // the same, raised by the other side of a race
 };
 
 enum class Stop : uint8_t { none, work, time, cancel };

@@ -236,6 +236,68 @@ TEST(Api, HandlesOnTwoThreadsAnswerAsOneAfterTheOther)
     }
 }
 
+// A racing handle: the two searches of auto on two threads give auto's
+// status and tiles left, with a legal sequence from whichever side won, on
+// deals where either wins (the Tower's go to the stronger search, most
+// Turtles' to the classic one); limits and the cancel stop both sides.
+TEST(Api, ARacingHandleAnswersAsAuto)
+{
+    struct RaceHandle {
+        tavrend_solver_t *h = tavrend_solver_create_race();
+        ~RaceHandle() { tavrend_solver_free(h); }
+    } race;
+    ASSERT_NE(race.h, nullptr);
+    tavrend_solver_free(tavrend_solver_create_race());  // never used
+    Handle plain;
+    const std::vector<std::pair<const char *, uint64_t>> deals = {
+        {"kmahjongg_default", 3}, {"kmahjongg_default", 25}, {"kmahjongg_default", 96},
+        {"kmahjongg_tower", 1},   {"kmahjongg_tower", 2},    {"kmahjongg_maze", 4},
+        {"kmahjongg_maze", 7}};
+    for (const auto &[name, deal] : deals) {
+        const support::Tiles tiles = support::deal(support::layout(name), deal);
+        const std::string list = support::text(tiles);
+        tavrend_options_t o = seeded(deal);
+        o.flags = TAVREND_SEARCH_AUTO;
+        const Outcome one = solve(plain.h, list, 0, 0, o);
+        for (int again = 0; again < 2; ++again) {
+            const Outcome two = solve(race.h, list, 0, 0, o);
+            EXPECT_EQ(two.result.status, one.result.status) << name << " " << deal;
+            EXPECT_EQ(two.result.left, one.result.left) << name << " " << deal;
+            EXPECT_EQ(two.result.npairs, one.result.npairs) << name << " " << deal;
+            if (two.result.status == TAVREND_SOLVED) {
+                const support::Replay replay = support::replay(tiles, two.text.c_str());
+                EXPECT_TRUE(replay.legal) << name << " " << deal << ": " << replay.error;
+                EXPECT_EQ(replay.removed, int32_t(tiles.size()) - two.result.left);
+            }
+        }
+        // The classic search on it stays on one thread, draw for draw.
+        o.flags = 0;
+        EXPECT_EQ(solve(race.h, list, 0, 0, o).result.evaluations, solve(plain.h, list, 0, 0, o).result.evaluations);
+    }
+
+    // A Maze deal that takes either side hundreds of milliseconds.
+    const std::string slow = support::text(support::deal(support::layout("kmahjongg_maze"), 9));
+    tavrend_options_t timed = seeded(9);
+    timed.flags = TAVREND_SEARCH_AUTO;
+    timed.time_limit_ms = 30;
+    const Outcome t = solve(race.h, slow, 0, 0, timed);
+    EXPECT_EQ(t.result.status, TAVREND_STOPPED);
+    EXPECT_EQ(t.result.stop, TAVREND_STOP_TIME);
+
+    int32_t cancel = 0;
+    tavrend_options_t cancelled = seeded(9);
+    cancelled.flags = TAVREND_SEARCH_AUTO;
+    cancelled.cancel = &cancel;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        __atomic_store_n(&cancel, 1, __ATOMIC_RELAXED);
+    });
+    const Outcome c = solve(race.h, slow, 0, 0, cancelled);
+    canceller.join();
+    EXPECT_EQ(c.result.status, TAVREND_STOPPED);
+    EXPECT_EQ(c.result.stop, TAVREND_STOP_CANCEL);
+}
+
 TEST(Api, AWorkLimitStopsAtTheSamePlaceEveryTime)
 {
     Handle h;

@@ -1,0 +1,110 @@
+// The race of a racing handle: the classic search on the caller's thread,
+// the stronger one on the handle's own, both from the same playouts.  Both
+// are exact, so whichever decides first gives the status and tiles left
+// that the other would have; it raises the other's flag, which stops that
+// one at its next poll (within 64 evaluations), and the caller's thread
+// waits for both before it returns, so that nothing runs between calls.
+#include "race.h"
+
+#include <new>
+
+namespace tavrendr {
+
+namespace {
+
+void serve(Race &race)
+{
+    std::unique_lock<std::mutex> lock(race.m);
+    for (;;) {
+        race.cv.wait(lock, [&] { return race.job || race.quit; });
+        if (race.quit) return;
+        race.job = false;
+        const char *text = race.text;
+        const int32_t a = race.a, b = race.b;
+        const uint64_t seed = race.seed;
+        const Limits limits = race.limits;
+        race.rival.overlapcovers = race.overlap;
+        lock.unlock();
+        const Status status = race.rival.run(text, a, b, seed, limits, Search::strong);
+        if (status != Status::stopped) race.stopclassic.store(1, std::memory_order_relaxed);
+        lock.lock();
+        race.status = status;
+        race.done = true;
+        race.cv.notify_all();
+    }
+}
+
+}  // namespace
+
+Race *startrace()
+{
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return nullptr;  // no threads to race on
+#else
+    Race *race = new (std::nothrow) Race;
+    if (!race) return nullptr;
+    race->rival.listonly = true;
+    try {
+        race->worker = std::thread(serve, std::ref(*race));
+    } catch (...) {
+        delete race;
+        return nullptr;
+    }
+    return race;
+#endif
+}
+
+void endrace(Race *race)
+{
+    if (!race) return;
+    {
+        std::lock_guard<std::mutex> lock(race->m);
+        race->quit = true;
+    }
+    race->cv.notify_all();
+    race->worker.join();
+    delete race;
+}
+
+Status racesolve(Solver &s, Race &race, const char *text, int32_t a, int32_t b, uint64_t seed,
+                 const Limits &lim)
+{
+    race.stopclassic.store(0, std::memory_order_relaxed);
+    race.stopstrong.store(0, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> lock(race.m);
+        race.text = text;
+        race.a = a;
+        race.b = b;
+        race.seed = seed;
+        race.limits = lim;
+        race.limits.rival = &race.stopstrong;
+        race.overlap = s.overlapcovers;
+        race.job = true;
+        race.done = false;
+    }
+    race.cv.notify_all();
+
+    Limits mine = lim;
+    mine.rival = &race.stopclassic;
+    s.racing = true;
+    Status status = s.run(text, a, b, seed, mine, Search::automatic);
+    s.racing = false;
+    if (status != Status::stopped) race.stopstrong.store(1, std::memory_order_relaxed);
+
+    std::unique_lock<std::mutex> lock(race.m);
+    race.cv.wait(lock, [&] { return race.done; });
+    // Stopped here while the other side decided (it raised the flag, or a
+    // limit stopped this side first): its answer is the one to give.
+    if (status == Status::stopped && race.status != Status::stopped) {
+        s.adopt(race.rival);
+        status = race.status;
+    } else {
+        s.counters.evaluations += race.rival.counters.evaluations;
+        s.counters.playouts += race.rival.counters.playouts;
+        s.counters.nodes += race.rival.counters.nodes;
+    }
+    return status;
+}
+
+}  // namespace tavrendr
