@@ -333,9 +333,6 @@ def _search_flag(search: str) -> int:
     raise ValueError(f'search must be "auto", "strong" or "classic", not {search!r}')
 
 
-RULES = ("standard", "overlap")
-
-
 def _rule_flag(rule: str) -> int:
     """The covering rule's flag: "standard", the library's own (a tile is
     covered by an overlapping tile on the level directly above), or
@@ -494,7 +491,7 @@ class Solver(_Owned):
         fields = {n: getattr(g, n) for n in Grade._fields if n not in (
             "status", "stop", "verdict", "difficulty", "diagnostic", "check")}
         return _checked(Grade(status=_status(g.status), stop=_stop(g.stop), verdict=_verdict(g.verdict),
-                              difficulty=require("tavrend_difficulty_name")(g.difficulty).decode(), **fields,
+                              difficulty=_name("tavrend_difficulty_name", g.difficulty), **fields,
                               **_diagnostic(g)))
 
     def rescue(self, tiles: Tiles, moves: Sequence[Tuple[Sequence[int], Sequence[int]]], *,
@@ -705,8 +702,9 @@ class Deal(List[Tile]):
     seed that dealt them.  A solvable deal also has .method ("redrawn":
     tavrend.deal(layout, seed) deals it too; "built": from a clearing
     order), .draws (deals drawn and solved) and .proof, an order that clears
-    it: pairs of position numbers, played first to last; .rule is the
-    covering rule it was proven under, which a Game of it plays by."""
+    it: pairs of position numbers, played first to last.  .rule is the
+    covering rule it was dealt for (and proven under), which a Game of it
+    plays by."""
 
     def __init__(self, tiles: Iterable[Tile], seed: int, method: str = "", draws: int = 0,
                  proof: Optional[List[Tuple[int, int]]] = None, rule: str = "standard"):
@@ -774,7 +772,8 @@ def deal(layout: LayoutLike, seed: Optional[int] = None, solvable: bool = False,
     draws, else built from a clearing order; work_limit bounds each solve,
     time_limit (seconds) the whole call; rule is the covering rule it is
     proven under.  Raises TavrendError when none was found.  A deal that is
-    not proven is the same under either rule."""
+    not proven is the same under either rule; Deal.rule keeps it for the
+    Game of the deal."""
     positions = _layout(layout, map)
     seed = secrets.randbits(64) if seed is None else _uint(seed, "seed")
     _rule_flag(rule)
@@ -782,7 +781,7 @@ def deal(layout: LayoutLike, seed: Optional[int] = None, solvable: bool = False,
         return _solver().deal_winnable(positions, seed, max_draws=max_draws, work_limit=work_limit,
                                        time_limit=time_limit, search=search, cancel=cancel, rule=rule)
     groups = _deal_groups(_positions_c(positions), len(positions), seed)
-    return Deal((Tile(p.row, p.col, p.lev, g) for p, g in zip(positions, groups)), seed)
+    return Deal((Tile(p.row, p.col, p.lev, g) for p, g in zip(positions, groups)), seed, rule=rule)
 
 
 def deal_seed(seed: int, index: int) -> int:

@@ -140,6 +140,7 @@ def overpass():
 def test_a_deal_proven_under_the_overlap_rule_is_won_by_its_hints_under_it(overpass):
     deal, _ = overpass
     assert deal.rule == "overlap" and tavrend.solve(deal, seed=1, rule="overlap").status == "solved"
+    assert tavrend.deal("gnome_overpass", seed=1, rule="overlap").rule == "overlap"
     with tavrend.Game(deal) as g:  # the deal's rule
         assert g.analyze(seed=1).moves == tavrend.analyze(deal, seed=1, rule="overlap").moves
         sources = set()
