@@ -167,6 +167,23 @@ namespace Tavrend
         /// <summary>Moves taken back that Redo can play again.</summary>
         public int Redoable { get { return Run(() => Native.tavrend_game_redoable(handle)); } }
 
+        /// <summary>The tiles on the table, in deal order: what a restored game shows.</summary>
+        public Tile[] Table()
+        {
+            var tiles = new List<Tile>();
+            Run(() =>
+            {
+                int n = Native.tavrend_game_tiles(handle);
+                for (int i = 0; i < n; ++i)
+                {
+                    Native.TileC t;
+                    if (Native.tavrend_game_tile(handle, i, out t) == 1) tiles.Add(Converted.Tile(t));
+                }
+                return 0;
+            });
+            return tiles.ToArray();
+        }
+
         /// <summary>The free tiles on the table, in deal order.</summary>
         public Tile[] FreeTiles()
         {

@@ -226,6 +226,9 @@ namespace Tavrend
         internal static extern int tavrend_game_redoable(GameHandle game);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_tile(GameHandle game, int index, out TileC tile);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern int tavrend_game_free_tiles(GameHandle game, [Out] TileC[] tiles, int capacity);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]

@@ -453,6 +453,9 @@ internal static class Tests
                 other.Restore(two);
                 Equal(two, other.Save(), "a saved game read back");
                 Equal(140, other.Left, "the restored table");
+                Tile[] table = other.Table();
+                Expect(table.SequenceEqual(game.Table()) && table.Length == 140 && !table.Contains(first.A) &&
+                       table.All(t => deal.Tiles.Contains(t)), "the restored tiles on the table");
                 Expect(other.Moves().SequenceEqual(game.Moves()), "the restored moves");
                 Refuses(Refusal.Saved, () => other.Restore("tavrend game 1\nnonsense\n"), "a broken save");
                 Equal(two, other.Save(), "a broken save leaves the game");

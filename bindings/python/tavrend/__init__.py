@@ -1082,6 +1082,20 @@ class Game(_Owned):
         """Moves taken back that redo can play again."""
         return self._count("tavrend_game_redoable")
 
+    def table(self) -> List[Tile]:
+        """The tiles on the table, in deal order: what a restored game shows."""
+        out: List[Tile] = []
+
+        def call(g: int) -> int:
+            t = TileC()
+            for i in range(self._lib.tavrend_game_tiles(g)):
+                if self._lib.tavrend_game_tile(g, i, ctypes.byref(t)) == 1:
+                    out.append(_tile(t))
+            return 0
+
+        self._call(call)
+        return out
+
     def free_tiles(self) -> List[Tile]:
         """The free tiles on the table, in deal order."""
         return self._listed(self._lib.tavrend_game_free_tiles, TileC, _tile)

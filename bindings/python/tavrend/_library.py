@@ -203,6 +203,7 @@ def _declare(lib: ctypes.CDLL) -> None:
         "tavrend_game_left": (c.c_int32, [c.c_void_p]),
         "tavrend_game_played": (c.c_int32, [c.c_void_p]),
         "tavrend_game_redoable": (c.c_int32, [c.c_void_p]),
+        "tavrend_game_tile": (c.c_int, [c.c_void_p, c.c_int32, c.POINTER(TileC)]),
         "tavrend_game_free_tiles": (c.c_int, [c.c_void_p, c.POINTER(TileC), c.c_int32]),
         "tavrend_game_moves": (c.c_int, [c.c_void_p, c.POINTER(Move), c.c_int32]),
         "tavrend_game_play": (c.c_int, [c.c_void_p, c.POINTER(PositionC)]),

@@ -85,6 +85,7 @@ def test_undo_redo_and_a_saved_game_read_back(deal):
             assert e.value.reason == "no deal"
             h.restore(after_two)
             assert h.save() == after_two and (h.left, h.played) == (140, 2)
+            assert h.table() == g.table() == [t for t in deal if t not in first + second]
             assert h.moves() == g.moves() and h.hint(seed=1).move == g.hint(seed=1).move
             with pytest.raises(tavrend.GameRefused) as e:
                 h.restore("tavrend game 1\nnonsense\n")
