@@ -302,10 +302,13 @@ async function hint() {
 }
 
 async function step() {
-  const mine = generation;
+  const mine = ++generation;
+  const before = document.body.dataset.state;
+  setState('moving');
   const h = await played.hint({ timeLimitMs: 200 });
-  if (mine !== generation || !h.move) return;
-  take(h.move[0].index, h.move[1].index);
+  if (mine !== generation) return;
+  if (h.move) take(h.move[0].index, h.move[1].index);
+  else setState(before, 'No proven move is known yet: the solver could not decide in time.');
 }
 
 function stopAutoplay() {
@@ -344,6 +347,7 @@ async function undo() {
   } else if (game.past.length > 0) {
     // Back across a shuffle: the game as it was saved before it.
     ++generation;
+    setState('moving');
     show(await played.restore(game.past.pop()));
     say('Took back the shuffle.');
   }

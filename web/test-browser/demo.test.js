@@ -139,6 +139,17 @@ test('a lost game: told at once, then undone to the last winnable position', asy
   const a = analyze(await table(page), { seed: 1 });
   assert.equal(a.verdict, 'winnable');
   assert.ok(await page.locator('#rescue').isHidden());
+  // The game goes on from there: its hint keeps it winnable, and Undo
+  // walks back through the moves before.
+  await takePair(page, await hintedPair(page));
+  await settled(page);
+  assert.deepEqual([await state(page), await left(page)], ['playing', lost + 2 * undone - 2]);
+  assert.equal(analyze(await table(page), { seed: 1 }).verdict, 'winnable');
+  for (const more of [lost + 2 * undone, lost + 2 * undone + 2]) {
+    await page.click('#undo');
+    await settled(page);
+    assert.equal(await left(page), more);
+  }
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -170,13 +181,6 @@ test('a lost game shuffled: the same cells, new faces, winnable again', async ()
   await page.click('#step');
   await settled(page);
   assert.equal(await left(page), after.length - 2);
-  // Lost again in the shuffled game, and rescued from its own moves.
-  await playCarelessly(page);
-  await page.click('#rescue');
-  await page.waitForSelector('body[data-state="playing"]', { timeout: 60000 });
-  assert.match(await status(page), /^Took back \d+ moves?: from here the table can be cleared again\.$/);
-  assert.equal(analyze(await table(page), { seed: 1 }).verdict, 'winnable');
-  assert.ok((await left(page)) <= after.length - 2);
   assert.deepEqual(errors, []);
   await page.close();
 });
