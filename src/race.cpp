@@ -1,5 +1,5 @@
 // The race of a racing handle: the classic search on the caller's thread,
-// the stronger one on the handle's own, both from the same playouts.  Both
+// the stronger one on the handle's own, each after the same playouts.  Both
 // are exact, so whichever decides first gives the status and tiles left
 // that the other would have; it raises the other's flag, which stops that
 // one at its next poll (within 64 evaluations), and the caller's thread
@@ -80,16 +80,16 @@ Status racesolve(Solver &s, Race &race, const char *text, int32_t a, int32_t b, 
         race.limits = lim;
         race.limits.rival = &race.stopstrong;
         race.overlap = s.overlapcovers;
-        race.job = true;
         race.done = false;
     }
-    race.cv.notify_all();
+    race.launched = false;
 
     Limits mine = lim;
     mine.rival = &race.stopclassic;
-    s.racing = true;
+    s.racing = &race;
     Status status = s.run(text, a, b, seed, mine, Search::automatic);
-    s.racing = false;
+    s.racing = nullptr;
+    if (!race.launched) return status;
     if (status != Status::stopped) race.stopstrong.store(1, std::memory_order_relaxed);
 
     std::unique_lock<std::mutex> lock(race.m);
@@ -105,6 +105,16 @@ Status racesolve(Solver &s, Race &race, const char *text, int32_t a, int32_t b, 
         s.counters.nodes += race.rival.counters.nodes;
     }
     return status;
+}
+
+void launch(Race &race)
+{
+    {
+        std::lock_guard<std::mutex> lock(race.m);
+        race.job = true;
+    }
+    race.launched = true;
+    race.cv.notify_all();
 }
 
 }  // namespace tavrendr

@@ -27,6 +27,7 @@ struct Race {
     Limits limits;
     bool overlap = false;
     bool job = false, done = false, quit = false;
+    bool launched = false;            // the caller's side handed this solve over
     Status status = Status::rejected; // the worker's, once done
 
     // Each side raises the other's flag once it has decided the deal; each
@@ -45,8 +46,13 @@ void endrace(Race *race);
 
 // One solve of text on s with the race: the classic search here, the
 // stronger one on the worker, under the same limits; the first to decide
-// answers, and its outcome ends in s.  Returns its status.
+// answers, and its outcome ends in s.  Returns its status.  The worker
+// starts only once the playouts have failed (launch, from searchauto):
+// most deals end in them, sooner than a thread wakes.
 Status racesolve(Solver &s, Race &race, const char *text, int32_t a, int32_t b, uint64_t seed,
                  const Limits &lim);
+
+// Hands the solve that racesolve set up to the worker.
+void launch(Race &race);
 
 }  // namespace tavrendr

@@ -18,6 +18,7 @@
 // evaluations, not time, so a solve does the same work on every run.
 #include <bit>
 
+#include "race.h"
 #include "solver.h"
 
 namespace tavrendr {
@@ -57,6 +58,7 @@ bool Solver::searchauto()
     Slice end;
     if (racing) {
         // The stronger search runs on the other thread: this one alone.
+        launch(*racing);
         startclassic(nfixed);
         end = classicslice(UINT64_MAX);
     } else {

@@ -23,6 +23,8 @@
 
 namespace tavrendr {
 
+struct Race;
+
 // Where tile k stands; the records themselves carry no coordinates.
 struct Cell {
     int8_t row, col, lev;
@@ -177,7 +179,7 @@ struct Solver {
     Stop stop = Stop::none;                  // set once a limit or the cancel is hit
     Failure failure;                         // the check a rejected call stopped at
     bool listonly = false;                   // refuse a text that is no tile list (handle API)
-    bool racing = false;                     // auto's stronger search runs on another thread (race.h)
+    Race *racing = nullptr;                  // auto's stronger search runs on this race's thread (race.h)
 
     // --- Operations ---------------------------------------------------------
     bool read(const char *text);             // clear lo, read the list, check the layout rule
