@@ -59,6 +59,7 @@ let hinted = null;
 let warned = null; // the losing move waiting for the player's word
 let focused = -1;
 let generation = 0; // grows with every change of the table: older answers are dropped
+let deals = 0; // grows with every new game asked for: older deals are dropped
 let autoplay = null;
 let quarter = false;
 
@@ -213,10 +214,11 @@ function think() {
 
 // Plays a move in the game; its answer is the table to draw.
 async function take(i, j) {
-  ++generation;
+  const mine = ++generation;
   setState('moving');
   selected = -1;
   const answer = await played.play(cellOf(onTable(i)), cellOf(onTable(j)));
+  if (mine !== generation) return; // a new game came first
   if (!answer.ok) {
     say(answer.error, 'bad');
     show(state);
@@ -331,11 +333,11 @@ function toggleAutoplay() {
 }
 
 async function undoMoves(count) {
-  ++generation;
+  const mine = ++generation;
   setState('moving');
   let answer = state;
   for (let k = 0; k < count; ++k) answer = await played.undo();
-  show(answer);
+  if (mine === generation) show(answer);
 }
 
 async function undo() {
@@ -346,9 +348,11 @@ async function undo() {
     await undoMoves(1);
   } else if (game.past.length > 0) {
     // Back across a shuffle: the game as it was saved before it.
-    ++generation;
+    const mine = ++generation;
     setState('moving');
-    show(await played.restore(game.past.pop()));
+    const answer = await played.restore(game.past.pop());
+    if (mine !== generation) return;
+    show(answer);
     say('Took back the shuffle.');
   }
 }
@@ -395,6 +399,7 @@ async function loadLayout(name) {
 async function newGame(number) {
   stopAutoplay();
   ++generation;
+  const mine = ++deals;
   const name = $('layout').value;
   const difficulty = $('difficulty').value;
   setState('dealing', `Dealing a${difficulty === 'any' ? '' : ` ${difficulty}`} game of ${layouts[name]} that can be cleared…`);
@@ -406,12 +411,14 @@ async function newGame(number) {
     d = difficulty === 'any'
       ? await worker.deal(layout, { seed, solvable: true })
       : await worker.deal(layout, { seed, difficulty, maxTries: 300 }); // some layouts lack some classes
+    if (mine !== deals) return; // another game was asked for meanwhile
     started = await played.start(d.tiles, { proof: d.proof ?? [] });
     if (!started.ok) throw new Error(started.error);
+    if (mine !== deals) return;
     // past: the games saved before each shuffle, for Undo.
     game = { number: d.seed, layout, rows: Math.max(...layout.map((p) => p.row)) + 2, past: [] };
   } catch (error) {
-    setState('error', `Could not deal: ${error.message}`);
+    if (mine === deals) setState('error', `Could not deal: ${error.message}`);
     return;
   }
   focused = -1;
