@@ -2,7 +2,7 @@
 // their order, the result fenced by its size field, a rejection exactly
 // where tavrend_solve rejects (however early the limits stop the call),
 // every move of the position offered once, and the verdicts the brute force
-// gives.  One handle serves every input, so that state left by one input
+// gives, under either covering rule.  One handle serves every input, so that state left by one input
 // would show in the next.
 #include "contract.h"
 
@@ -11,11 +11,11 @@ namespace {
 using fuzz::tools::Tiles;
 
 // The brute force's word on the tiles left after (a, b).
-bool safe(const Tiles &tiles, int a, int b)
+bool safe(const Tiles &tiles, int a, int b, bool overlap)
 {
     std::vector<bool> gone(tiles.size(), false);
     gone[size_t(a)] = gone[size_t(b)] = true;
-    return fuzz::tools::bruteforce(fuzz::without(tiles, gone)) == 0;
+    return fuzz::tools::bruteforce(fuzz::without(tiles, gone), overlap) == 0;
 }
 
 bool linebefore(const tavrend_tile_t &a, const tavrend_tile_t &b)
@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     tavrend_solver_t *h = fuzz::kept();
     FuzzedDataProvider in(data, size);
-    const fuzz::Call c = fuzz::pickcall<tavrend_analysis_t>(in, in.ConsumeIntegral<uint8_t>());
+    fuzz::Call c = fuzz::pickcall<tavrend_analysis_t>(in, in.ConsumeIntegral<uint8_t>());
+    fuzz::pickrule(in, c.opt);
+    const bool overlap = c.opt.overlap;
     if (c.slow()) return 0;
     const fuzz::Deal &deal = c.deal;
     const auto result = fuzz::callfenced<tavrend_analysis_t>(
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The moves: every pair of free tiles of one group, once, by group.
     const Tiles &tiles = deal.tiles;
-    const auto expected = fuzz::tools::moves(tiles);
+    const auto expected = fuzz::tools::moves(tiles, overlap);
     FUZZ_CHECK(size_t(r.nmoves) == expected.size(), what + ", expected " + std::to_string(expected.size()));
     std::vector<std::pair<int, int>> offered;
     int32_t lastgroup = -1;
@@ -79,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        m.verdict == TAVREND_VERDICT_UNKNOWN,
                    what);
         if (deal.small && m.verdict != TAVREND_VERDICT_UNKNOWN)
-            FUZZ_CHECK(safe(tiles, a, b) == (m.verdict == TAVREND_VERDICT_SAFE),
+            FUZZ_CHECK(safe(tiles, a, b, overlap) == (m.verdict == TAVREND_VERDICT_SAFE),
                        what + ": move " + std::to_string(i) + " is " + tavrend_verdict_name(m.verdict));
     }
     std::sort(offered.begin(), offered.end());
@@ -97,13 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The position's verdict, and the solution that clears it, if any.
     if (deal.small && r.verdict != TAVREND_VERDICT_UNKNOWN) {
-        const bool winnable = fuzz::tools::bruteforce(tiles) == 0;
+        const bool winnable = fuzz::tools::bruteforce(tiles, overlap) == 0;
         FUZZ_CHECK(winnable == (r.verdict == TAVREND_VERDICT_WINNABLE), what);
     }
     const fuzz::Sequence served = fuzz::solution(h);
     if (!served.text.empty()) {
         FUZZ_CHECK(r.verdict == TAVREND_VERDICT_WINNABLE, what + ": a solution");
-        const fuzz::tools::Replay replay = fuzz::tools::replay(tiles, served.text.c_str());
+        const fuzz::tools::Replay replay = fuzz::tools::replay(tiles, served.text.c_str(), overlap);
         FUZZ_CHECK(replay.legal, what + ": " + replay.error);
         FUZZ_CHECK(size_t(replay.removed) == tiles.size(), what + ": the solution leaves tiles");
     }

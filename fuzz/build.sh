@@ -9,4 +9,4 @@ CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDeb
   -DTAVREND_BUILD_TESTS=OFF -DTAVREND_BUILD_CLI=OFF -DTAVREND_BUILD_BENCH=OFF \
   -DTAVREND_INSTALL=OFF >/dev/null
 cmake --build "$dir" -j "${FUZZ_JOBS:-3}" --target fuzz_entry fuzz_solve fuzz_differential fuzz_layouts \
-  fuzz_deal fuzz_winnable fuzz_analyze fuzz_grade fuzz_rescue fuzz_names
+  fuzz_deal fuzz_winnable fuzz_analyze fuzz_grade fuzz_rescue fuzz_game fuzz_names

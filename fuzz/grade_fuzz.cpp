@@ -1,7 +1,8 @@
 // tavrend_grade on structured inputs: counts of games and walks from -1 to
 // INT32_MAX (large ones only under a limit), the errors in their order, the
 // result fenced by its size field, a stop only under a limit and on time,
-// figures that agree with each other, and the verdict of the brute force.
+// figures that agree with each other, and the verdict of the brute force
+// under the covering rule drawn.
 #include "contract.h"
 
 namespace {
@@ -25,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider in(data, size);
     const uint8_t mode = in.ConsumeIntegral<uint8_t>();
     const int32_t games = pickcount(in, 300), walks = pickcount(in, 4);
-    const fuzz::Call c = fuzz::pickcall<tavrend_grade_t>(in, mode);
+    fuzz::Call c = fuzz::pickcall<tavrend_grade_t>(in, mode);
+    fuzz::pickrule(in, c.opt);
     const fuzz::Deal &deal = c.deal;
     const int32_t wantgames = games == 0 ? 1000 : games, wantwalks = walks == 0 ? 1 : walks;
     // Without a limit, only counts that end.
@@ -68,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        (r.verdict == TAVREND_VERDICT_LOST || r.walks == wantwalks),
                    what);
     if (deal.small && r.verdict != TAVREND_VERDICT_UNKNOWN)
-        FUZZ_CHECK((fuzz::tools::bruteforce(deal.tiles) == 0) == (r.verdict == TAVREND_VERDICT_WINNABLE), what);
+        FUZZ_CHECK((fuzz::tools::bruteforce(deal.tiles, c.opt.overlap) == 0) == (r.verdict == TAVREND_VERDICT_WINNABLE),
+                   what);
     return 0;
 }

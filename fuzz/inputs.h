@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -69,6 +70,7 @@ struct Options {
     bool cancel = false;      // the flag is set
     std::optional<uint64_t> seed;  // the seed, unless from the clock
     bool valid = true;        // the size field is accepted
+    bool overlap = false;     // the covering rule TAVREND_RULE_OVERLAP is set
 
     bool limited() const { return work || milliseconds > 0 || cancel; }
     const tavrend_options_t *get() const { return null ? nullptr : &o; }
@@ -126,6 +128,18 @@ inline Options pickoptions(FuzzedDataProvider &in)
                      static_cast<unsigned long long>(p.o.work_limit), p.o.time_limit_ms,
                      c < 2 ? "none" : c == 3 ? "raised" : "down");
     return p;
+}
+
+// The covering rule, drawn from one byte taken after the rest of the call's
+// input: an input that has run out (every one saved before the rule was
+// drawn) keeps the library's own rule.  Sets it in the options the library
+// reads when they carry their flags.
+inline void pickrule(FuzzedDataProvider &in, Options &p)
+{
+    if (!(in.ConsumeIntegral<uint8_t>() & 1)) return;
+    p.o.flags |= TAVREND_RULE_OVERLAP;
+    p.overlap = !p.null && p.valid && p.o.size > offsetof(tavrend_options_t, flags);
+    if (std::getenv("TAVREND_FUZZ_DUMP")) std::fprintf(stderr, "rule overlap%s\n", p.overlap ? "" : " (not read)");
 }
 
 // A tile list for the entries that read one.  `tiles` is what the text

@@ -4,7 +4,7 @@
 // arrays that do not agree, the errors in their order, the result fenced by
 // its size field, the first illegal move where the checker's free-tile test
 // puts it, and the last winnable position and the reshuffle as the brute
-// force judges them.
+// force judges them, under the covering rule drawn.
 #include "contract.h"
 
 namespace {
@@ -20,12 +20,12 @@ int at(const Tiles &tiles, const tavrend_position_t &c)
 }
 
 // A history of up to n moves of random legal play, two cells a move.
-std::vector<tavrend_position_t> play(FuzzedDataProvider &in, const Tiles &tiles, int n)
+std::vector<tavrend_position_t> play(FuzzedDataProvider &in, const Tiles &tiles, int n, bool overlap)
 {
     std::vector<tavrend_position_t> out;
     std::vector<bool> gone(tiles.size(), false);
     for (int i = 0; i < n; ++i) {
-        const auto moves = fuzz::tools::moves(fuzz::without(tiles, gone));
+        const auto moves = fuzz::tools::moves(fuzz::without(tiles, gone), overlap);
         if (moves.empty()) break;
         // moves index the tiles left; map back.
         std::vector<size_t> left;
@@ -69,7 +69,7 @@ struct Illegal {
     unsigned checks = 0;
 };
 
-Illegal firstillegal(const Tiles &tiles, const tavrend_position_t *h, int32_t nmoves)
+Illegal firstillegal(const Tiles &tiles, const tavrend_position_t *h, int32_t nmoves, bool overlap)
 {
     std::vector<bool> present(tiles.size(), true);
     for (int32_t i = 0; i < nmoves; ++i) {
@@ -77,7 +77,7 @@ Illegal firstillegal(const Tiles &tiles, const tavrend_position_t *h, int32_t nm
         unsigned checks = 0;
         for (const int x : k)
             if (x < 0 || !present[size_t(x)]) checks |= 1u << TAVREND_CHECK_MOVE_CELL;
-            else if (!fuzz::tools::isfree(tiles, present, size_t(x))) checks |= 1u << TAVREND_CHECK_MOVE_FREE;
+            else if (!fuzz::tools::isfree(tiles, present, size_t(x), overlap)) checks |= 1u << TAVREND_CHECK_MOVE_FREE;
         if (k[0] >= 0 && k[1] >= 0 && (k[0] == k[1] || tiles[size_t(k[0])].group != tiles[size_t(k[1])].group))
             checks |= 1u << TAVREND_CHECK_MOVE_PAIR;
         if (checks) return {i, checks};
@@ -92,14 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     tavrend_solver_t *h = fuzz::kept();
     FuzzedDataProvider in(data, size);
-    const fuzz::Call c = fuzz::pickcall<tavrend_rescue_t>(in, in.ConsumeIntegral<uint8_t>());
+    fuzz::Call c = fuzz::pickcall<tavrend_rescue_t>(in, in.ConsumeIntegral<uint8_t>());
     if (c.slow()) return 0;
     const fuzz::Deal &deal = c.deal;
     const bool valid = !c.read.rejected;
 
     // Random play needs the moves of each position: small valid deals only.
     const int length = in.ConsumeIntegralInRange(0, 12);
-    std::vector<tavrend_position_t> history = play(in, deal.tiles, deal.small && valid ? length : 0);
+    // The rule first: random play takes its moves by it.
+    fuzz::pickrule(in, c.opt);
+    const bool overlap = c.opt.overlap;
+    std::vector<tavrend_position_t> history = play(in, deal.tiles, deal.small && valid ? length : 0, overlap);
     for (int k = in.ConsumeIntegralInRange(0, 3) - 1; k > 0; --k) breakone(in, deal.tiles, history);
     // The count: the history's, negative, with no array, or with one more
     // move on two fixed cells.
@@ -126,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string what = std::string(tavrend_status_name(r.status)) + " illegal " + std::to_string(r.illegal) +
                              " verdict " + tavrend_verdict_name(r.verdict) + " winnable " +
                              std::to_string(r.winnable) + " of " + std::to_string(nmoves) + " moves";
-    const Illegal bad = valid ? firstillegal(deal.tiles, history.data(), nmoves) : Illegal{};
+    const Illegal bad = valid ? firstillegal(deal.tiles, history.data(), nmoves, overlap) : Illegal{};
     const int32_t illegal = bad.move;
     fuzz::checkstatus(r, c, !valid || illegal >= 0, what);
     FUZZ_CHECK(r.uniform == 0 || r.shuffled == 1, what);
@@ -156,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<bool> gone(deal.tiles.size(), false);
     std::vector<bool> winnable;
     for (int32_t k = 0;; ++k) {
-        if (deal.small) winnable.push_back(fuzz::tools::bruteforce(fuzz::without(deal.tiles, gone)) == 0);
+        if (deal.small) winnable.push_back(fuzz::tools::bruteforce(fuzz::without(deal.tiles, gone), overlap) == 0);
         if (k == nmoves) break;
         for (int j = 0; j < 2; ++j) gone[size_t(at(deal.tiles, history[size_t(2 * k + j)]))] = true;
     }
@@ -190,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::sort(was.begin(), was.end());
     std::sort(is.begin(), is.end());
     FUZZ_CHECK(was == is, what + ": the reshuffle changed the groups");
-    if (r.shuffled) FUZZ_CHECK(fuzz::tools::bruteforce(shuffled) == 0, what + ": the reshuffle does not clear");
+    if (r.shuffled)
+        FUZZ_CHECK(fuzz::tools::bruteforce(shuffled, overlap) == 0, what + ": the reshuffle does not clear");
     const int32_t index = fuzz::pickindex(in, r.shuffled ? r.nleft : 0);
     if (!r.shuffled || index < 0 || index >= r.nleft) {
         tile = before;

@@ -1,5 +1,5 @@
 // The handle API's solve on arbitrary bytes, under a small work limit so that
-// every input ends quickly.  The status must be one of the four and agree
+// every input ends quickly, under either covering rule.  The status must be one of the four and agree
 // with the other fields; a written sequence must replay legally under the
 // tests' own checker; a fresh handle with the same seed must give the same
 // result and the same text.  The first solve runs on a handle kept across
@@ -174,13 +174,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     o.seed = in.ConsumeIntegral<uint16_t>();
     o.work_limit = in.ConsumeIntegralInRange<uint64_t>(1, 2000);
     const Odd oddly = pickodd(in);
+    // The rule before the list, which takes the rest of the input.
+    const bool overlap = in.ConsumeIntegral<uint8_t>() & 1;
+    if (overlap) o.flags |= TAVREND_RULE_OVERLAP;
     const std::string list =
         in.ConsumeIntegral<uint8_t>() & 0x80 ? fuzz::structured(in) : in.ConsumeRemainingBytesAsString();
     const fuzz::List parsed = fuzz::readlist(list.c_str());
     if (std::getenv("TAVREND_FUZZ_DUMP"))
-        std::fprintf(stderr, "bounds %d %d seed %llu work_limit %llu\n%s\n", a, b,
+        std::fprintf(stderr, "bounds %d %d seed %llu work_limit %llu rule %s\n%s\n", a, b,
                      static_cast<unsigned long long>(o.seed), static_cast<unsigned long long>(o.work_limit),
-                     list.c_str());
+                     overlap ? "overlap" : "standard", list.c_str());
     const int64_t larger = a > b ? a : b;
 
     const Outcome one = solve(kept, list, a, b, o);
@@ -221,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (r.left >= 0) {
         FUZZ_CHECK(r.npairs * 2 == r.ntiles - r.left, what);
         FUZZ_CHECK(fuzz::wellformed(one.text.c_str(), size_t(2 * r.npairs)), what);
-        const fuzz::tools::Replay replay = fuzz::tools::replay(parsed.tiles, one.text.c_str());
+        const fuzz::tools::Replay replay = fuzz::tools::replay(parsed.tiles, one.text.c_str(), overlap);
         FUZZ_CHECK(replay.legal, what + ": " + replay.error);
         FUZZ_CHECK(replay.removed == 2 * r.npairs, what);
         for (int32_t i = 0; i < r.npairs; ++i) {
@@ -241,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Stopped with nothing within the bound: the best play found, unproven.
         FUZZ_CHECK(r.status == TAVREND_STOPPED && r.npairs == 0, what);
         FUZZ_CHECK(r.unproven_left == r.ntiles - 2 * r.unproven_npairs, what);
-        const fuzz::tools::Replay replay = fuzz::tools::replay(parsed.tiles, one.text.c_str());
+        const fuzz::tools::Replay replay = fuzz::tools::replay(parsed.tiles, one.text.c_str(), overlap);
         FUZZ_CHECK(replay.legal, what + ": " + replay.error);
         FUZZ_CHECK(replay.removed == 2 * r.unproven_npairs, what);
     } else {

@@ -1,7 +1,8 @@
 // tavrend_deal_winnable on structured inputs: positions as for tavrend_deal,
 // options of every size with draws, swaps and limits from none to spent, the
 // errors in their order, the result and the groups fenced and untouched on
-// failure, a deal with the rule's groups and a proof that replays, the same
+// failure, a deal with the rule's groups and a proof that replays under
+// the covering rule drawn, the same
 // deal again for the same seed, and a handle that serves no solution but
 // the deal's proof.  The handle is kept across inputs and holds
 // another deal's solution before each call, so that a stale one would show.
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider in(data, size);
     const uint8_t mode = in.ConsumeIntegral<uint8_t>();
     const uint64_t seed = in.ConsumeIntegral<uint16_t>();
-    const Picked opt = pickoptions(in);
+    Picked opt = pickoptions(in);
     const size_t outsize = fuzz::picksize(in, sizeof(tavrend_deal_result_t), {});
     const std::vector<tavrend_position_t> positions = fuzz::pickpositions(in, 20);
     if (std::getenv("TAVREND_FUZZ_DUMP"))
@@ -81,6 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int32_t n = int32_t(positions.size());
     const bool nullpositions = mode % 8 == 1, nullgroups = mode % 8 == 2;
     if (mode / 8 % 8 == 0) n = in.ConsumeBool() ? -1 : INT32_MIN;
+    // The covering rule last: an input saved before it was drawn has run out
+    // here and keeps the library's own rule.
+    if (in.ConsumeIntegral<uint8_t>() & 1) {
+        opt.o.flags |= TAVREND_RULE_OVERLAP;
+        if (!opt.null && opt.valid && opt.o.size > offsetof(tavrend_deal_options_t, flags))
+            opt.seen.flags |= TAVREND_RULE_OVERLAP;
+    }
+    const bool overlap = (opt.seen.flags & TAVREND_RULE_OVERLAP) != 0;
     const tavrend_deal_options_t &o = opt.seen;
     constexpr double year = 365.0 * 24 * 3600 * 1000;
     const double milliseconds = o.time_limit_ms > 0 && o.time_limit_ms < year ? o.time_limit_ms : 0;
@@ -165,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(r.proof[i] >= 0 && size_t(r.proof[i]) < count, what);
         order.push_back(tiles[size_t(r.proof[i])]);
     }
-    const fuzz::tools::Replay replay = fuzz::tools::replay(tiles, fuzz::tools::tilelist(order).c_str());
+    const fuzz::tools::Replay replay = fuzz::tools::replay(tiles, fuzz::tools::tilelist(order).c_str(), overlap);
     FUZZ_CHECK(replay.legal && size_t(replay.removed) == count, what + ": the proof " + replay.error);
     // The handle serves the proof, each pair in line order.
     FUZZ_CHECK(served.tiles.size() == count, what + ": the handle serves " + std::to_string(served.tiles.size()) + " tiles");

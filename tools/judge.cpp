@@ -10,36 +10,37 @@
 
 namespace tavrendr::tools {
 
-bool anymove(const Tiles &tiles, const std::vector<bool> &present)
+bool anymove(const Tiles &tiles, const std::vector<bool> &present, bool overlap)
 {
     for (size_t i = 0; i < tiles.size(); ++i)
         for (size_t j = i + 1; j < tiles.size(); ++j)
-            if (present[i] && present[j] && tiles[i].group == tiles[j].group && isfree(tiles, present, i) &&
-                isfree(tiles, present, j))
+            if (present[i] && present[j] && tiles[i].group == tiles[j].group && isfree(tiles, present, i, overlap) &&
+                isfree(tiles, present, j, overlap))
                 return true;
     return false;
 }
 
-Replay replay(const Tiles &tiles, const char *lines)
+Replay replay(const Tiles &tiles, const char *lines, bool overlap)
 {
-    const Checked v = checksolution(tiles, lines ? lines : "");
+    const Checked v = checksolution(tiles, lines ? lines : "", overlap);
     Replay r;
     r.legal = v.legal;
     if (!v.legal) r.error = "line " + std::to_string(v.line) + ": " + v.why;
     r.removed = 2 * v.pairs;
     std::vector<bool> present(tiles.size());
     for (size_t i = 0; i < tiles.size(); ++i) present[i] = v.order[i] == 0;
-    r.stuck = !anymove(tiles, present);
+    r.stuck = !anymove(tiles, present, overlap);
     return r;
 }
 
-std::vector<std::pair<int, int>> moves(const Tiles &tiles)
+std::vector<std::pair<int, int>> moves(const Tiles &tiles, bool overlap)
 {
     const std::vector<bool> present(tiles.size(), true);
     std::vector<std::pair<int, int>> out;
     for (size_t i = 0; i < tiles.size(); ++i)
         for (size_t j = i + 1; j < tiles.size(); ++j)
-            if (tiles[i].group == tiles[j].group && isfree(tiles, present, i) && isfree(tiles, present, j))
+            if (tiles[i].group == tiles[j].group && isfree(tiles, present, i, overlap) &&
+                isfree(tiles, present, j, overlap))
                 out.emplace_back(int(i), int(j));
     return out;
 }

@@ -2,6 +2,7 @@
 // fuzzers: the replay of a removal sequence by the checker of check.h, the
 // moves of a position and a brute-force solver of the game, all on the
 // checker's own free-tile test, so that they share nothing with the solver.
+// Each takes the covering rule: with overlap, that of isfree(..., true).
 #pragma once
 
 #include <string>
@@ -19,14 +20,14 @@ struct Replay {
     int removed = 0;    // tiles taken
     bool stuck = true;  // no pair of matching free tiles remains at the end
 };
-Replay replay(const Tiles &tiles, const char *lines);
+Replay replay(const Tiles &tiles, const char *lines, bool overlap = false);
 
 // Whether some pair of present free tiles of one group remains.
-bool anymove(const Tiles &tiles, const std::vector<bool> &present);
+bool anymove(const Tiles &tiles, const std::vector<bool> &present, bool overlap = false);
 
 // The moves of a position: every pair (a, b), a < b, of free tiles of one
 // group, as indices into tiles.
-std::vector<std::pair<int, int>> moves(const Tiles &tiles);
+std::vector<std::pair<int, int>> moves(const Tiles &tiles, bool overlap = false);
 
 // Fewest tiles any order of play can leave (any two free tiles of one group
 // may go).  For up to 32 tiles; throws std::invalid_argument beyond.  With

@@ -18,7 +18,7 @@ dir=build-fuzz-ci
 FUZZ_JOBS=${FUZZ_JOBS:-$(nproc)} fuzz/build.sh "$dir"
 fuzz/seeds.sh "$dir"
 bin=$dir/fuzz
-targets="entry solve layouts deal winnable analyze grade rescue names"
+targets="entry solve layouts deal winnable analyze grade rescue game names"
 
 # 1. Regressions: every saved input once, and the hand-made corpus.
 for t in $targets; do
@@ -67,12 +67,13 @@ run layouts 10
 # the paths many.  On the library before their fixes, each found its saved
 # defects again from an empty corpus well within its time: analyze in 3-6 s,
 # winnable in 8-17 s, names in 0.3 s, grade in 0.2 s and its hang at the
-# 20 s timeout.
+# 20 s timeout.  Those that take the covering rule draw it from a byte.
 run names 10
 run deal 10
-run winnable 35
-run analyze 35
+run winnable 30
+run analyze 30
 run grade 30
 run rescue 30
+run game 20
 "$bin/fuzz_differential" --seconds 10 --from "$(date +%s)" --save "$dir/mismatches"
 echo "fuzz: passed"
