@@ -12,7 +12,7 @@ namespace tavrendr {
 
 namespace {
 
-void serve(Race &race)
+[[maybe_unused]] void serve(Race &race)  // unused where wasm has no threads
 {
     std::unique_lock<std::mutex> lock(race.m);
     for (;;) {
