@@ -306,7 +306,7 @@ typedef struct tavrend_result_t {
 /* Sets *options to the defaults: size, no flags, seed 0, no limits. */
 TAVREND_API void TAVREND_CALL tavrend_options_init(tavrend_options_t *options);
 
-/* Creates a handle with its own tables (about 450 KB, allocated once here;
+/* Creates a handle with its own tables (about 580 KB, allocated once here;
  * solving allocates nothing).  Returns NULL when memory runs out. */
 TAVREND_API tavrend_solver_t *TAVREND_CALL tavrend_solver_create(void);
 
@@ -709,7 +709,7 @@ TAVREND_API int TAVREND_CALL tavrend_rescue_tile(const tavrend_solver_t *solver,
  *
  * Thread rules as for a handle: one thread at a time per game, games share
  * nothing.  Each game owns a solver handle (tavrend_game_solver), about
- * 500 KB in all, allocated once at create; no other call allocates.
+ * 620 KB in all, allocated once at create; no other call allocates.
  * ---------------------------------------------------------------------- */
 
 typedef struct tavrend_game_s tavrend_game_t;

@@ -28,6 +28,13 @@
 // and the branches of a node partition its assignments, so the search is
 // exact: it meets the same answers as the classic search, by other paths.
 //
+// A failure's conflict set, read back as the decisions at its levels, is
+// also kept as a nogood (learn): no assignment within maxleft makes all of
+// them, anywhere in the tree, for the rest of the solve.  Each node first
+// applies them to its domains (propagate).  The probes of a node start from
+// its own evaluation (evaluatebase, probedomains): a probe goes the same way
+// up to the first step where its narrower domain would take other members.
+//
 // Everything lives in fixed arrays on the stack and in the solver; the
 // members keep input order (nothing is rotated).
 #include <bit>
@@ -68,40 +75,125 @@ inline constexpr Adjacency adjacency{};
 
 }  // namespace
 
+// Where an evaluation under the domains starts: from scratch, from scratch
+// keeping snapshots in strong.base, or from one of those snapshots.
+enum class From : uint8_t { start, record, snapshot };
+
 // Tiles left under the domains: a tile goes once it is free and a member it
 // may pair with is free (or gone); a group counts 4, 2 once two of its
-// members went, 0 once all did.
-int32_t Solver::evaluatedomains(const uint8_t *domain)
+// members went, 0 once all did.  Whatever the start, the run and its end
+// (strong.lastgone) are those of a run from scratch.
+template <From from>
+int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
 {
-    ++counters.evaluations;
+    ++s.counters.evaluations;
+    ProbeBase &pb = s.strong.base;
+    const size_t nq = size_t(s.nquartets);
 
     uint8_t b[maxtiles];
-    startblocks(b);
     uint8_t freemask[maxquartets], gonemask[maxquartets];
-    std::memset(freemask, 0, size_t(nquartets));
-    std::memset(gonemask, 0, size_t(nquartets));
-    int16_t todo[maxtiles];
-    int32_t tail = 0, left = _ntiles;
+    int16_t own[maxtiles];
+    int16_t *todo = from == From::record ? pb.todo : own;
+    // Steps: the tiles free at the start, then the queue's entries.
+    const int32_t nstart = s.nstartfree;
+    int32_t step = 0, head = 0, tail = 0, left = s._ntiles;
+    auto save = [&] {
+        if constexpr (from == From::record)
+            if (step % snapevery == 0) {
+                const int32_t i = step / snapevery;
+                if (i >= pb.firstqueue) std::memcpy(pb.b[i - pb.firstqueue], b, size_t(s._ntiles));
+                std::memcpy(pb.freemask[i], freemask, nq);
+                std::memcpy(pb.gonemask[i], gonemask, nq);
+                pb.tail[i] = int16_t(tail);
+                pb.left[i] = int16_t(left);
+            }
+    };
 
     auto go = [&](int32_t g, int32_t slot) {
         gonemask[g] |= uint8_t(1u << slot);
-        todo[tail++] = strong.members[g][slot];
+        todo[tail++] = s.strong.members[g][slot];
         const int n = bits[gonemask[g]];
         if (n == 2 || n == 4) left -= 2;
     };
     auto freed = [&](int32_t n) {
-        const int32_t g = groupof[n], slot = slotof[n];
+        const int32_t g = s.groupof[n], slot = s.slotof[n];
         const uint8_t f = freemask[g] |= uint8_t(1u << slot);
         const uint8_t with = adjacency.mask[domain[g]][slot] & f;
+        if constexpr (from == From::record) {
+            // Which narrower domains of g would take other members here.
+            const uint8_t d = domain[g], mine = uint8_t(1u << slot);
+            const uint8_t took = with ? uint8_t(mine | (with & ~gonemask[g])) : 0;
+            for (uint8_t sub = uint8_t((d - 1) & d); sub; sub = uint8_t((sub - 1) & d)) {
+                const uint8_t w = adjacency.mask[sub][slot] & f;
+                if ((w ? uint8_t(mine | (w & ~gonemask[g])) : 0) != took && pb.part[g][sub] > step)
+                    pb.part[g][sub] = int16_t(step);
+            }
+        }
         if (!with) return;
         go(g, slot);
         for (uint8_t rest = with & ~gonemask[g]; rest; rest &= uint8_t(rest - 1)) go(g, std::countr_zero(rest));
     };
-    for (int32_t i = 0; i < nstartfree; ++i) freed(startfree[i]);
 
-    for (int32_t head = 0; head < tail;) unblock(b, todo[head++], freed);
-    std::memcpy(strong.lastgone, gonemask, size_t(nquartets));
+    if constexpr (from == From::snapshot) {
+        if (snap >= pb.firstqueue) std::memcpy(b, pb.b[snap - pb.firstqueue], size_t(s._ntiles));
+        else s.startblocks(b);
+        std::memcpy(freemask, pb.freemask[snap], nq);
+        std::memcpy(gonemask, pb.gonemask[snap], nq);
+        step = snap * snapevery;
+        tail = pb.tail[snap];
+        left = pb.left[snap];
+        head = step < nstart ? 0 : step - nstart;
+        std::memcpy(todo + head, pb.todo + head, sizeof(int16_t) * size_t(tail - head));
+    } else {
+        s.startblocks(b);
+        std::memset(freemask, 0, nq);
+        std::memset(gonemask, 0, nq);
+        if constexpr (from == From::record) {
+            pb.firstqueue = (nstart + snapevery - 1) / snapevery;
+            std::memcpy(pb.domain, domain, nq);
+            for (size_t g = 0; g < nq; ++g)
+                for (int32_t d = 0; d < 8; ++d) pb.part[g][d] = int16_t(2 * maxtiles);
+        }
+    }
+    for (; step < nstart; ++step) {
+        save();
+        freed(s.startfree[step]);
+    }
+    while (head < tail) {
+        save();
+        s.unblock(b, todo[head++], freed);
+        ++step;
+    }
+    std::memcpy(s.strong.lastgone, gonemask, nq);
+    if constexpr (from == From::record) {
+        std::memcpy(pb.lastgone, gonemask, nq);
+        pb.lastleft = left;
+        pb.fresh = true;
+    }
     return left;
+}
+
+int32_t Solver::evaluatedomains(const uint8_t *domain) { return relaxed<From::start>(*this, domain, 0); }
+
+int32_t Solver::evaluatebase(const uint8_t *domain) { return relaxed<From::record>(*this, domain, 0); }
+
+// A probe's domains lie within the base's.  The first step at which a
+// group they narrow would have taken other members in the base's run is
+// where the two runs part; before it they are the same run.
+int32_t Solver::probedomains(const uint8_t *domain)
+{
+    const ProbeBase &pb = strong.base;
+    int32_t part = 2 * maxtiles;
+    for (int32_t g = 0; g < nquartets; ++g) {
+        assert(!(domain[g] & ~pb.domain[g]));
+        if (domain[g] != pb.domain[g] && pb.part[g][domain[g]] < part) part = pb.part[g][domain[g]];
+    }
+    if (part == 2 * maxtiles) {  // no narrowed group ever lost a member there
+        ++counters.evaluations;
+        std::memcpy(strong.lastgone, pb.lastgone, size_t(nquartets));
+        return pb.lastleft;
+    }
+    return relaxed<From::snapshot>(*this, domain, part / snapevery);
 }
 
 void Solver::startstrong()
@@ -118,6 +210,8 @@ void Solver::startstrong()
         for (int32_t i = 0; i < q.nmembers; ++i) slotof[q.index[i]] = uint8_t(i);
         strong.failures[g] = 0;
     }
+    strong.nnogoods = strong.nextnogood = 0;
+    strong.nlearnt = 0;
     for (int32_t p = nfixed; p < nquartets; ++p) strong.order[p - nfixed] = uint8_t(order[p] - qt);
     strong.depth = 0;
     strong.returning = false;
@@ -185,7 +279,8 @@ Levels Solver::blamestuck(int32_t depth, int32_t except)
             seen[k] = mark;
             stack[top++] = int16_t(k);
         };
-        while (top) {
+        bool beaten = false;
+        while (top && !beaten) {
             const Tile *t = &tiles[stack[--top]];
             const int32_t k = int32_t(t - tiles);
             if (const Tile *on = blocker(t->above)) {
@@ -199,15 +294,101 @@ Levels Solver::blamestuck(int32_t depth, int32_t except)
                 continue;
             }
             const int32_t g = groupof[k];
-            if (g != except) why |= reason[g];
+            if (g != except) {
+                why |= reason[g];
+                // No better than the best so far: the rest cannot win.
+                beaten = why.latest() >= bestlatest;
+            }
             for (uint8_t with = adjacency.mask[domain[g]][slotof[k]]; with; with &= uint8_t(with - 1))
                 push(&tiles[strong.members[g][std::countr_zero(with)]]);
         }
+        if (beaten) continue;
         const int32_t latest = why.latest();
         if (latest < bestlatest) best = why, bestlatest = latest;
         if (latest < 0) break;
     }
     return best;
+}
+
+// Keeps the decisions at the levels of a conflict set above depth (and a
+// group's pairing bit, for a group at or above 0) as a nogood; a record's
+// conflict set also holds deeper levels, whose frames are gone.  The oldest
+// is replaced
+// once the table is full: a lost nogood costs only the work of finding it
+// again.  The probed pairing and the latest decisions go first: they are
+// the first to stop holding as the search goes back, so the first two
+// decide most checks alone.
+void Solver::learn(const Levels &conflict, int32_t depth, int32_t group, int32_t bit)
+{
+    Nogood ng;
+    ng.n = 0;
+    if (group >= 0) {
+        ng.group[0] = uint8_t(group);
+        ng.bit[ng.n++] = uint8_t(bit);
+    }
+    for (int32_t w = 1; w >= 0; --w)
+        for (uint64_t m = conflict.w[w]; m; m &= ~(uint64_t(1) << (63 - std::countl_zero(m)))) {
+            const int32_t level = 64 * w + 63 - std::countl_zero(m);
+            if (level >= depth) continue;
+            if (ng.n == nogoodsize) return;
+            const StrongFrame &f = strong.frames[level];
+            ng.group[ng.n] = uint8_t(f.pick);
+            ng.bit[ng.n++] = only(f.tries[f.child]);
+        }
+    if (ng.n < 2) return;  // a lone decision's removal stays in the tables below it
+    const int32_t i = strong.nextnogood;
+    strong.nogoods[i] = ng;
+    strong.watch[i] = {ng.group[0], ng.bit[0], ng.group[1], ng.bit[1]};
+    strong.nextnogood = i + 1 == maxnogoods ? 0 : i + 1;
+    if (strong.nnogoods < maxnogoods) ++strong.nnogoods;
+    ++strong.nlearnt;
+}
+
+// The nogoods on a node's domains, until none changes them: one whose
+// decisions all hold fails the node, on the reasons of its groups; one with
+// a single decision not yet made (its pairing still allowed among others)
+// removes that pairing, for the same reasons.  Only a domain left with one
+// pairing can make another nogood hold.  False on a failure, with conflict.
+bool Solver::propagate(int32_t depth, Levels &conflict)
+{
+    uint8_t *domain = strong.domains[depth];
+    Levels *reason = strong.reasons[depth];
+    for (bool again = true; again;) {
+        again = false;
+        for (int32_t i = 0; i < strong.nnogoods; ++i) {
+            // A first look at the first two decisions: one ruled out, or
+            // both still open, and the nogood can change nothing.
+            const Watch w = strong.watch[i];
+            const uint8_t d0 = domain[w.g0], d1 = domain[w.g1];
+            if (!(d0 & w.b0) || !(d1 & w.b1) || (d0 != w.b0 && d1 != w.b1)) continue;
+            const Nogood &ng = strong.nogoods[i];
+            int32_t pending = -1;
+            bool applies = true;
+            for (int32_t k = 0; k < ng.n; ++k) {
+                const uint8_t d = domain[ng.group[k]];
+                if (d == ng.bit[k]) continue;
+                if (!(d & ng.bit[k]) || pending >= 0) {
+                    applies = false;
+                    break;
+                }
+                pending = k;
+            }
+            if (!applies) continue;
+            Levels why;
+            for (int32_t k = 0; k < ng.n; ++k)
+                if (k != pending) why |= reason[ng.group[k]];
+            if (pending < 0) {
+                conflict = why;
+                return false;
+            }
+            const int32_t g = ng.group[pending];
+            domain[g] = uint8_t(domain[g] & ~ng.bit[pending]);
+            reason[g] |= why;
+            ++strong.failures[g];
+            if (bits[domain[g]] == 1) again = true;
+        }
+    }
+    return true;
 }
 
 // One node of the stronger search, up to its branching.
@@ -234,9 +415,12 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
     uint32_t *failures = strong.failures;
     const uint8_t *groups = strong.order;
 
-    // Step 1. Probing, round and round until every undecided group has been
-    // probed once since the last removal.  A domain left empty fails the
-    // node on that group's reasons alone.
+    // Step 1. The nogoods, then probing, round and round until every
+    // undecided group has been probed once since the last removal.  A domain
+    // left empty fails the node on that group's reasons alone; one left with
+    // a single pairing brings the nogoods in again.
+    if (!propagate(depth, conflict)) return Node::failed;
+    strong.base.fresh = false;
     const int32_t nopen = nquartets - nfixed;
     for (int32_t p = 0, quiet = 0; quiet < nopen; p = p + 1 == nopen ? 0 : p + 1) {
         const int32_t g = groups[p];
@@ -245,8 +429,19 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
         for (int32_t c = pairing1; c <= pairing3; ++c) {
             const uint8_t d = domain[g];
             if (!(d & only(c))) continue;
+            // The node's own evaluation first, where the domains changed
+            // since the last: it may fail the node at once, and the probes
+            // start from it.
+            if (!strong.base.fresh) {
+                const int32_t e = evaluatebase(domain);
+                if (exhausted()) return Node::over;
+                if (e > maxleft) {
+                    conflict = maxleft < 2 ? blamestuck(depth, -1) : blame(depth, -1);
+                    return Node::failed;
+                }
+            }
             domain[g] = only(c);
-            const int32_t e = score[g][c] = int16_t(evaluatedomains(domain));
+            const int32_t e = score[g][c] = int16_t(probedomains(domain));
             if (exhausted()) return Node::over;
             if (e <= maxleft) {
                 domain[g] = d;
@@ -254,14 +449,18 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
             }
             // Explained with the probed pairing in place: the stuck tiles'
             // partners under it are part of the reason.
-            reason[g] |= maxleft < 2 ? blamestuck(depth, g) : blame(depth, g);
+            const Levels why = maxleft < 2 ? blamestuck(depth, g) : blame(depth, g);
+            reason[g] |= why;
+            learn(why, depth, g, only(c));
             domain[g] = uint8_t(d & ~only(c));
             ++failures[g];
             quiet = 0;
+            strong.base.fresh = false;
             if (!domain[g]) {
                 conflict = reason[g];
                 return Node::failed;
             }
+            if (bits[domain[g]] == 1 && !propagate(depth, conflict)) return Node::failed;
         }
     }
 
@@ -336,14 +535,18 @@ Slice Solver::strongslice(uint64_t until)
                 f.all |= c;
                 if (++f.child == f.ntries) {
                     strong.conflict = f.all;
+                    learn(f.all, depth, -1, 0);
                     fails = true;
                 }
             }
         } else {
             if (counters.evaluations + counters.playouts >= until) return Slice::more;
+            const int32_t before = maxleft;
             const Node n = strongnode(depth, f, strong.conflict);
             if (n == Node::over) return Slice::over;
             fails = n == Node::failed;
+            // A record fails the node on every level: no nogood to keep.
+            if (fails && maxleft == before) learn(strong.conflict, depth, -1, 0);
             f.child = 0;
         }
         if (fails) {

@@ -106,6 +106,46 @@ struct StrongFrame {
     int8_t pick, tries[3], ntries, child;
 };
 
+// A nogood of the stronger search: decisions, each a group and one pairing
+// of it (its domain bit), that no assignment within maxleft makes all at
+// once.  Every failure's conflict set is one; it stays true as maxleft
+// falls, so it holds for the rest of the solve, in every part of the tree.
+constexpr int32_t nogoodsize = 15;     // decisions at most; a longer conflict is not kept
+constexpr int32_t maxnogoods = 2048;   // the table's entries, the oldest replaced first
+struct Nogood {
+    uint8_t n;
+    uint8_t group[nogoodsize];
+    uint8_t bit[nogoodsize];
+};
+
+// A node's own evaluation under the stronger search, kept so that its
+// probes need not start from scratch: a probe (some domains narrowed) goes
+// the same way as this run until a group it narrows would take other
+// members, so it starts from the last snapshot before that step.
+constexpr int32_t snapevery = 8;                    // steps between snapshots
+constexpr int32_t maxsnaps = 2 * maxtiles / snapevery + 1; // steps: free tiles at the start, then the queue
+constexpr int32_t maxqueuesnaps = maxtiles / snapevery + 1; // those within the queue
+struct ProbeBase {
+    uint8_t domain[maxquartets];                    // the domains it ran on
+    int16_t part[maxquartets][8];                   // per group and narrower domain: the first step
+                                                    // it would change, 2 * maxtiles for none
+    int16_t todo[maxtiles];                         // its queue of tiles gone
+    uint8_t b[maxqueuesnaps][maxtiles];             // snapshot i: before step snapevery * i; its block
+                                                    // bytes in b[i - firstqueue] (none change before)
+    int32_t firstqueue = 0;
+    uint8_t freemask[maxsnaps][maxquartets];
+    uint8_t gonemask[maxsnaps][maxquartets];
+    int16_t tail[maxsnaps], left[maxsnaps];
+    uint8_t lastgone[maxquartets];                  // its end: members gone, and tiles left
+    int32_t lastleft = 0;
+    bool fresh = false;                             // it ran on the node's domains as they are
+};
+
+// The first two decisions of a nogood again, packed for a quick first look.
+struct Watch {
+    uint8_t g0, b0, g1, b1;
+};
+
 // The stronger search's tables: per depth the domains of the groups (bit
 // p - 1 for pairing p) and the decisions each narrowing rests on.  Its own
 // copy of the group order and of the members in input order keeps it apart
@@ -122,6 +162,12 @@ struct StrongTables {
     int16_t score[maxquartets][4];     // the last probe of each pairing: tiles left
     uint32_t failures[maxquartets];    // failed probes per group, the branching's guide
     uint8_t lastgone[maxquartets];     // members gone in the last evaluation, per group
+    Nogood nogoods[maxnogoods];        // what failures taught, kept across the tree
+    Watch watch[maxnogoods];           // their first two decisions
+    ProbeBase base;                    // the running node's own evaluation
+    int32_t nnogoods = 0;              // entries in use
+    int32_t nextnogood = 0;            // the entry the next one takes
+    uint64_t nlearnt = 0;              // nogoods kept in this solve, the replaced ones too
 };
 
 struct Solver {
@@ -199,6 +245,13 @@ struct Solver {
     Slice classicslice(uint64_t until);
     void startstrong();
     Slice strongslice(uint64_t until);
+    // The stronger search's evaluation (searchstrong.cpp): tiles left, each
+    // group relaxed over its domain; the same kept in strong.base; and the
+    // same again from strong.base where the run is the same, for domains
+    // within those it ran on.  Each ends with strong.lastgone set.
+    int32_t evaluatedomains(const uint8_t *domain);
+    int32_t evaluatebase(const uint8_t *domain);
+    int32_t probedomains(const uint8_t *domain);
     void restoremembers();                   // undo the member rotations of the search
     void replay();                           // play beststate, filling sequence
     // The replay by passes, of any pairs (pair p is pairs[2p], pairs[2p+1])
@@ -249,11 +302,12 @@ private:
     void begin(const Limits &lim);           // limits, counters and outcome of a new solve
     Status settle(bool listed, int32_t a, int32_t b, uint64_t seed, Search search);
     std::chrono::steady_clock::time_point started;
-    int32_t evaluatedomains(const uint8_t *domain); // tiles left, each group relaxed over its domain
     Node classicnode(int32_t start, int32_t &top);   // Steps 1-5 of a classic node
     Node strongnode(int32_t depth, StrongFrame &f, Levels &conflict); // Steps 1-4 of a strong node
     Levels blame(int32_t depth, int32_t except) const; // why the last evaluation failed
     Levels blamestuck(int32_t depth, int32_t except); // the same, for one tile too many
+    void learn(const Levels &conflict, int32_t depth, int32_t group, int32_t bit); // keeps a nogood
+    bool propagate(int32_t depth, Levels &conflict); // the nogoods on a node's domains
     void link();
     void linkcovers();
     void compact();

@@ -1,0 +1,97 @@
+// The stronger search's own tables, where a fault would not show in its
+// answers at once: probes started from the node's evaluation, and the
+// table of nogoods once it is full and wraps.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "fixture.h"
+#include "handle.h"
+#include "tavrend.h"
+
+namespace {
+
+using support::prepared;
+using tavrendr::Solver;
+
+// Narrows some groups of domain to a random non-empty part of their domain.
+void narrow(const Solver &s, uint8_t *domain, std::mt19937 &rng, int32_t chance)
+{
+    for (int32_t g = 0; g < s.nquartets; ++g) {
+        if (domain[g] == 0 || int32_t(rng() % 100) >= chance) continue;
+        uint8_t part;
+        do part = uint8_t(domain[g] & (1 + rng() % 7));
+        while (!part);
+        domain[g] = part;
+    }
+}
+
+// Every probe from the base gives what a run from scratch gives: the tiles
+// left and the members gone, on dealt deals of large layouts, narrowed
+// lightly and heavily.
+TEST(StrongTables, ProbesFromTheBaseAreRunsFromScratch)
+{
+    std::mt19937 rng(7);
+    for (const char *name : {"kmahjongg_maze", "kmahjongg_hole", "kmahjongg_default"}) {
+        const auto positions = support::layout(name);
+        for (uint64_t d = 1; d <= 3; ++d) {
+            auto s = prepared(support::deal(positions, d), d);
+            s->startstrong();
+            const size_t nq = size_t(s->nquartets);
+            for (int32_t trial = 0; trial < 40; ++trial) {
+                uint8_t base[tavrendr::maxquartets], probe[tavrendr::maxquartets];
+                std::memcpy(base, s->strong.domains[0], nq);
+                narrow(*s, base, rng, trial % 4 * 10);
+                const int32_t left = s->evaluatebase(base);
+                uint8_t gone[tavrendr::maxquartets];
+                std::memcpy(gone, s->strong.lastgone, nq);
+                EXPECT_EQ(s->evaluatedomains(base), left);
+                EXPECT_EQ(std::memcmp(gone, s->strong.lastgone, nq), 0);
+                for (int32_t p = 0; p < 20; ++p) {
+                    std::memcpy(probe, base, nq);
+                    narrow(*s, probe, rng, p % 2 ? 2 : 30);
+                    const int32_t fromscratch = s->evaluatedomains(probe);
+                    std::memcpy(gone, s->strong.lastgone, nq);
+                    const std::string where = std::string(name) + " deal " + std::to_string(d) + " trial " +
+                                              std::to_string(trial) + " probe " + std::to_string(p);
+                    EXPECT_EQ(s->probedomains(probe), fromscratch) << where;
+                    EXPECT_EQ(std::memcmp(gone, s->strong.lastgone, nq), 0) << where;
+                }
+            }
+        }
+    }
+}
+
+// A solve that learns more nogoods than the table holds replaces the oldest
+// and still agrees with the classic search.
+TEST(StrongTables, AWrappedNogoodTableKeepsTheAnswer)
+{
+    tavrend_solver_t *h = tavrend_solver_create();
+    ASSERT_NE(h, nullptr);
+    const auto positions = support::layout("kmahjongg_pyramid");
+    int wrapped = 0;
+    for (uint64_t d = 1; d <= 40 && wrapped < 2; ++d) {
+        const std::string list = support::text(support::deal(positions, d));
+        tavrend_options_t o;
+        tavrend_options_init(&o);
+        o.seed = d;
+        o.flags = TAVREND_SEARCH_STRONG;
+        o.work_limit = 200000;
+        tavrend_result_t strong{}, classic{};
+        strong.size = classic.size = sizeof strong;
+        ASSERT_EQ(tavrend_solve(h, list.c_str(), 0, 0, &o, &strong), 0);
+        if (strong.status == TAVREND_STOPPED || h->solver.strong.nlearnt <= uint64_t(tavrendr::maxnogoods)) continue;
+        ++wrapped;
+        o.flags = 0;
+        o.work_limit = 0;
+        ASSERT_EQ(tavrend_solve(h, list.c_str(), 0, 0, &o, &classic), 0);
+        EXPECT_EQ(strong.status, classic.status) << "deal " << d;
+        EXPECT_EQ(strong.left, classic.left) << "deal " << d;
+    }
+    tavrend_solver_free(h);
+    EXPECT_EQ(wrapped, 2) << "no deal filled the table";
+}
+
+}  // namespace
