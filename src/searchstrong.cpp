@@ -130,6 +130,8 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
             }
         }
         if (!with) return;
+        if constexpr (from == From::record)
+            if (!gonemask[g]) pb.firstpair[g] = uint8_t(pairingof(slot, std::countr_zero(uint8_t(with & ~gonemask[g]))));
         go(g, slot);
         for (uint8_t rest = with & ~gonemask[g]; rest; rest &= uint8_t(rest - 1)) go(g, std::countr_zero(rest));
     };
@@ -151,8 +153,10 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
         if constexpr (from == From::record) {
             pb.firstqueue = (nstart + snapevery - 1) / snapevery;
             std::memcpy(pb.domain, domain, nq);
-            for (size_t g = 0; g < nq; ++g)
+            for (size_t g = 0; g < nq; ++g) {
                 for (int32_t d = 0; d < 8; ++d) pb.part[g][d] = int16_t(2 * maxtiles);
+                pb.firstpair[g] = 0;
+            }
         }
     }
     for (; step < nstart; ++step) {
@@ -498,14 +502,21 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
     }
 
     // Step 4. Branching order: the pairing whose probe left the fewest tiles
-    // first.  The pairings that probing removed are not tried: their reasons
-    // start the node's conflict set.
+    // first; between equals (on a clearable deal every probe clears), the
+    // one under which the node's own evaluation took the group's first two
+    // members, a hint of the order that clears.  The pairings that probing
+    // removed are not tried: their reasons start the node's conflict set.
     f.pick = int8_t(pick);
     f.ntries = 0;
     for (int32_t c = pairing1; c <= pairing3; ++c)
         if (domain[pick] & only(c)) f.tries[f.ntries++] = int8_t(c);
+    const uint8_t guide = strong.base.firstpair[pick];
+    auto before = [&](int32_t a, int32_t b) {
+        if (score[pick][a] != score[pick][b]) return score[pick][a] < score[pick][b];
+        return a == guide && b != guide;
+    };
     for (int32_t i = 1; i < f.ntries; ++i)
-        for (int32_t j = i; j > 0 && score[pick][f.tries[j]] < score[pick][f.tries[j - 1]]; --j)
+        for (int32_t j = i; j > 0 && before(f.tries[j], f.tries[j - 1]); --j)
             std::swap(f.tries[j], f.tries[j - 1]);
     f.all = reason[pick];
     return Node::branch;

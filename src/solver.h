@@ -136,6 +136,7 @@ struct ProbeBase {
     uint8_t freemask[maxsnaps][maxquartets];
     uint8_t gonemask[maxsnaps][maxquartets];
     int16_t tail[maxsnaps], left[maxsnaps];
+    uint8_t firstpair[maxquartets];                 // the pairing of each group's first two gone, or 0
     uint8_t lastgone[maxquartets];                  // its end: members gone, and tiles left
     int32_t lastleft = 0;
     bool fresh = false;                             // it ran on the node's domains as they are
