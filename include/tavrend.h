@@ -745,10 +745,13 @@ typedef enum tavrend_refusal_t {
 typedef enum tavrend_hint_source_t {
     TAVREND_HINT_NONE = 0,   /* no move: won, lost, or no proven move known yet */
     TAVREND_HINT_PLAN = 1,   /* the plan's next pair: a replay, no search */
-    TAVREND_HINT_REPAIR = 2, /* the plan repaired after a deviation, checked by a replay */
+    TAVREND_HINT_REPAIR = 2, /* the plan repaired after a deviation, or found by replays
+                                alone, and checked by a replay: no search */
     TAVREND_HINT_SOLVE = 3,  /* a solve of the position, whose solution became the plan */
     TAVREND_HINT_RULE = 4    /* a safe-move rule, the solve having stopped: two free
-                                tiles of a group whose other tiles left are free too */
+                                tiles of a group whose other two tiles left (if any)
+                                are free or block no tile, and if one is not free,
+                                the other blocks none */
 } tavrend_hint_source_t;
 
 /* A hint.  Set size to sizeof(tavrend_hint_t). */
@@ -838,7 +841,9 @@ TAVREND_API int TAVREND_CALL tavrend_game_redo(tavrend_game_t *game);
 TAVREND_API int TAVREND_CALL tavrend_game_status(tavrend_game_t *game, const tavrend_options_t *options);
 
 /* A hint for the position (see tavrend_hint_t), searching only when the
- * plan cannot be kept, within the options' limits.  Returns 0 and fills
+ * plan cannot be kept nor a new one found by replays, within the options'
+ * limits.  The time limit bounds the whole call: its solve stops a
+ * fiftieth of it early (at most 1 ms), to leave room for a rule's move.  Returns 0 and fills
  * *out, or TAVREND_ERROR_ARGUMENT, TAVREND_ERROR_VERSION or
  * TAVREND_ERROR_REFUSED (NO_DEAL); *out is then not written. */
 TAVREND_API int TAVREND_CALL tavrend_game_hint(tavrend_game_t *game, const tavrend_options_t *options,

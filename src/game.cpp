@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "game.h"
+#include "random.h"
 
 namespace tavrendr {
 
@@ -67,7 +68,7 @@ int32_t gamemoves(const Game &g, Move *out)
     return n;
 }
 
-bool replayplan(const Game &g, const int16_t *partner, int16_t (*order)[2])
+bool replayplan(const Game &g, const int16_t *partner, int16_t (*order)[2], bool *stuck)
 {
     Table t = g.table;
     bool taken[maxtiles];
@@ -97,6 +98,8 @@ bool replayplan(const Game &g, const int16_t *partner, int16_t (*order)[2])
                 if (!taken[f]) offer(f);
             });
     }
+    if (stuck)
+        for (int32_t k = 0; k < g.deal.ntiles; ++k) stuck[k] = !taken[k];
     return removed == g.left;
 }
 
@@ -133,26 +136,125 @@ bool repairplan(Game &g, int16_t x, int16_t y)
     return false;
 }
 
-bool safemove(const Game &g, int16_t &x, int16_t &y)
+bool searchplan(Game &g, int32_t replays)
+{
+    // Step 1. The groups on the table, each paired as the plan had it when
+    // its pairs are still both on the table, else anew.
+    int16_t plan[maxtiles];
+    int16_t member[maxquartets][4];
+    int32_t nmember[maxquartets] = {};
+    for (int32_t k = 0; k < g.deal.ntiles; ++k) {
+        const int32_t q = g.deal.group[k];
+        if (!g.gone[k] && nmember[q] < 4) member[q][nmember[q]++] = int16_t(k);
+    }
+    int32_t four[maxquartets], nfour = 0;
+    for (int32_t q = 0; q < maxquartets; ++q) {
+        const int16_t *m = member[q];
+        if (nmember[q] == 2) plan[m[0]] = m[1], plan[m[1]] = m[0];
+        if (nmember[q] != 4) continue;
+        four[nfour++] = q;
+        int32_t c = pairing1;
+        for (int32_t i = 1; i < 4; ++i)
+            if (g.plan[m[0]] == m[i]) c = i;
+        for (int32_t i = 0; i < 4; ++i) plan[m[i]] = m[partner(i, c)];
+    }
+    auto pairingnow = [&](int32_t q) {
+        const int16_t *m = member[q];
+        return plan[m[0]] == m[1] ? pairing1 : plan[m[0]] == m[2] ? pairing2 : pairing3;
+    };
+    auto pairup = [&](int32_t q, int32_t c) {
+        for (int32_t i = 0; i < 4; ++i) plan[member[q][i]] = member[q][partner(i, c)];
+    };
+
+    // Step 2. Climb: a change to one stuck group at a time, tried from a
+    // random group on, kept when the replay takes more tiles; when none
+    // does, one that takes as many (not of the group changed last), so that
+    // a plateau does not end the climb.
+    bool stuck[maxtiles], trial[maxtiles];
+    auto leftby = [&](bool *marks) {
+        if (replayplan(g, plan, nullptr, marks)) return 0;
+        int32_t n = 0;
+        for (int32_t k = 0; k < g.deal.ntiles; ++k) n += !g.gone[k] && marks[k];
+        return n;
+    };
+    int32_t left = leftby(stuck);
+    Random rng;
+    rng.seed(uint64_t(g.nplayed));
+    int32_t last = -1;
+    for (int32_t used = 1; left > 0 && used < replays;) {
+        int32_t best = -1, bestc = 0, sideways = -1, sidewaysc = 0;
+        const int32_t from = nfour ? int32_t(rng.next() % uint32_t(nfour)) : 0;
+        for (int32_t j = 0; j < nfour && best < 0 && used < replays; ++j) {
+            const int32_t q = four[(from + j) % nfour];
+            const int16_t *m = member[q];
+            if (!stuck[m[0]] && !stuck[m[1]] && !stuck[m[2]] && !stuck[m[3]]) continue;
+            const int32_t was = pairingnow(q);
+            for (int32_t c = pairing1; c <= pairing3 && best < 0 && used < replays; ++c) {
+                if (c == was) continue;
+                pairup(q, c);
+                const int32_t n = leftby(trial);
+                ++used;
+                if (n < left) best = q, bestc = c, left = n, std::copy_n(trial, g.deal.ntiles, stuck);
+                else if (n == left && sideways < 0 && q != last) sideways = q, sidewaysc = c;
+                pairup(q, was);
+            }
+        }
+        if (best >= 0) {
+            pairup(best, bestc);
+            last = best;
+        } else if (sideways >= 0) {
+            // Not straight back: the group just changed stays as it is.
+            pairup(sideways, sidewaysc);
+            last = sideways;
+            left = leftby(stuck);
+            ++used;
+        } else {
+            break;
+        }
+    }
+    if (left > 0) return false;
+    for (int32_t k = 0; k < g.deal.ntiles; ++k)
+        if (!g.gone[k]) g.plan[k] = plan[k];
+    return true;
+}
+
+bool safepair(const Game &g, int16_t x, int16_t y)
 {
     // Sound: take any clearing order.  If it pairs x with y, taking them
-    // now changes nothing.  Else it pairs x with x' and y with y'; play
-    // (x, y) now and (x', y') where the earlier of its two pairs was.  x'
-    // and y' are free now and stay free, and at every step at least the
-    // tiles the old order had removed are gone, so every pair is still free
-    // at its turn.
-    int16_t first[maxquartets][2];
-    int32_t nonboard[maxquartets] = {}, nfree[maxquartets] = {};
-    for (int32_t k = 0; k < g.deal.ntiles; ++k) {
-        if (g.gone[k]) continue;
-        const int32_t q = g.deal.group[k];
-        ++nonboard[q];
-        if (g.table.free(k) && nfree[q]++ < 2) first[q][nfree[q] - 1] = int16_t(k);
-    }
-    for (int32_t q = 0; q < maxquartets; ++q)
-        if (nonboard[q] >= 2 && nfree[q] == nonboard[q]) {
-            x = first[q][0], y = first[q][1];
-            if (linebefore(g.deal.cell[y], g.deal.cell[x])) std::swap(x, y);
+    // now changes nothing.  Else it pairs x and y with the group's other
+    // two tiles a and b; call e the one it takes first and l the other.
+    // Play (x, y) now, and (e, l) either when the order took e, which needs
+    // l free then, as it is when l is free now (freeness only grows), or
+    // when it took l, which needs e's later going to hold up no tile, as
+    // when e blocks no tile left.  Taking x and y early holds up nothing.
+    // Not knowing which of a and b comes first, each must serve as e.
+    int16_t other[2];
+    int32_t n = 0;
+    for (int32_t k = 0; k < g.deal.ntiles; ++k)
+        if (!g.gone[k] && k != x && k != y && g.deal.group[k] == g.deal.group[x]) {
+            if (n == 2) return false;
+            other[n++] = int16_t(k);
+        }
+    if (n == 0) return true;
+    if (n != 2) return false;
+    auto blocksnone = [&](int16_t e) {
+        for (int32_t i = 0; i < g.links.ntouch[e]; ++i) {
+            const int32_t k = g.links.touch[e][i].tile;
+            if (!g.gone[k] && k != x && k != y) return false;
+        }
+        return true;
+    };
+    const int16_t a = other[0], b = other[1];
+    return (g.table.free(b) || blocksnone(a)) && (g.table.free(a) || blocksnone(b));
+}
+
+bool safemove(const Game &g, int16_t &x, int16_t &y)
+{
+    Move moves[maxmoves];
+    const int32_t n = gamemoves(g, moves);
+    for (int32_t i = 0; i < n; ++i)
+        if (safepair(g, moves[i].a, moves[i].b)) {
+            x = moves[i].a, y = moves[i].b;
             return true;
         }
     return false;

@@ -66,17 +66,32 @@ int32_t gamemoves(const Game &g, Move *out);
 
 // Whether the pairs of partner[] clear the table: a replay from the table
 // now, pairs taken as soon as both tiles are free.  The pairs in the order
-// taken go into order (room for left / 2) when it is not null.
-bool replayplan(const Game &g, const int16_t *partner, int16_t (*order)[2] = nullptr);
+// taken go into order (room for left / 2) when it is not null; the tiles the
+// replay leaves are marked in stuck (room for the deal) when it is not null.
+bool replayplan(const Game &g, const int16_t *partner, int16_t (*order)[2] = nullptr, bool *stuck = nullptr);
+
+// A plan for a table that the plan no longer clears, found by replays
+// alone: every group paired as the plan had it where it still can, then
+// groups of four that the replay leaves stuck paired anew, one at a time,
+// each change kept when the replay then takes more tiles (or, now and then,
+// as many), at most `replays` replays.  True with the plan set when one
+// clears the table; the plan is left as it was otherwise.
+bool searchplan(Game &g, int32_t replays);
 
 // After the move (x, y) that the plan did not pair: pairs x's and y's plan
 // partners together, then if need be one other group anew, each checked by
 // a replay.  True when the plan holds again.
 bool repairplan(Game &g, int16_t x, int16_t y);
 
-// A move proven safe by a rule that needs no search: two free tiles of a
-// group whose other tiles on the table are all free.  False when no group
-// qualifies.
+// Whether a rule that needs no search proves the move of the free tiles x
+// and y of one group safe (a winnable table stays winnable): the group's
+// other tiles on the table, if any, are two, and each of them is free or
+// blocks no tile left but x and y, and if one is not free the other blocks
+// none.  Two free tiles of a group whose other tiles are free qualify.
+bool safepair(const Game &g, int16_t x, int16_t y);
+
+// The first legal move, in the order of gamemoves, that safepair proves
+// safe, in line order.  False when there is none.
 bool safemove(const Game &g, int16_t &x, int16_t &y);
 
 // Takes tiles x and y off the table (no legality check).

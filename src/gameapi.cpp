@@ -139,19 +139,11 @@ int TAVREND_CALL tavrend_game_moves(const tavrend_game_t *game, tavrend_move_t *
     const Game &g = game->game;
     Move moves[maxmoves];
     const int32_t n = gamemoves(g, moves);
-    int16_t sx = -1, sy = -1;
-    safemove(g, sx, sy);
     for (int32_t i = 0; i < n && i < capacity; ++i) {
         const Move &m = moves[i];
-        // Safe without a search: a pair of the plan, or of a group whose
-        // tiles left are all free (the rule of safemove holds for each of
-        // that group's pairs).
+        // Safe without a search: a pair of the plan, or one a rule proves.
         const bool planned = g.planok && g.plan[m.a] == m.b;
-        const bool rule = sx >= 0 && g.deal.group[m.a] == g.deal.group[sx] && [&] {
-            for (int32_t k = 0; k < g.deal.ntiles; ++k)
-                if (!g.gone[k] && g.deal.group[k] == g.deal.group[m.a] && !g.table.free(k)) return false;
-            return true;
-        }();
+        const bool rule = !planned && safepair(g, m.a, m.b);
         out[i].tiles[0] = tileof(g, m.a);
         out[i].tiles[1] = tileof(g, m.b);
         out[i].group = g.deal.group[m.a];

@@ -3,6 +3,7 @@
 // plan, and solves only when there is none; a solve that clears the table
 // becomes the plan.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "game.h"
@@ -11,7 +12,16 @@ namespace tavrendr {
 
 namespace {
 
-// What the game knows of the table now without a search.
+// Replays a plan search may spend before a solve: at most 0.5 ms on the
+// Maze, 192 tiles.
+constexpr int32_t planreplays = 400;
+
+// Time kept back from a call's solves for what follows a stopped one: at
+// most a fiftieth of the limit.
+constexpr double fallbackms = 1;
+
+// What the game knows of the table now without a search: the plan, no move
+// left, or a plan found by replays alone.
 Known quick(Game &g)
 {
     Known &k = g.known[g.nplayed];
@@ -19,6 +29,10 @@ Known quick(Game &g)
     if (k == Known::unknown) {
         Move moves[maxmoves];
         if (gamemoves(g, moves) == 0) k = Known::lost;
+    }
+    if (k == Known::unknown && searchplan(g, planreplays)) {
+        g.planok = g.repaired = true;
+        k = Known::winnable;
     }
     return k;
 }
@@ -71,6 +85,11 @@ int begin(tavrend_game_t *game, const tavrend_options_t *options, Budget &b)
     if (!g.started) return refuse(g, TAVREND_REFUSAL_NO_DEAL, "the game has no deal yet");
     game->handle.solver.overlapcovers = (g.flags & TAVREND_RULE_OVERLAP) != 0;
     b.start(limits, seed, search);
+    // The time limit is the whole call's, the answer after a stopped solve
+    // (a rule's move) included: the solves stop a little before it.
+    if (b.deadline.set)
+        b.deadline.at -= std::chrono::duration_cast<Deadline::clock::duration>(
+            std::chrono::duration<double, std::milli>(std::min(fallbackms, b.limits.milliseconds / 50)));
     return 0;
 }
 
@@ -118,10 +137,11 @@ int TAVREND_CALL tavrend_game_hint(tavrend_game_t *game, const tavrend_options_t
     tavrend_hint_t h{};
     h.stop = TAVREND_STOP_NONE;
     int16_t move[2] = {-1, -1}, playout[2] = {-1, -1};
-    // Step 1. The plan, repaired already at the move that broke it.
+    // Step 1. The plan, repaired already at the move that broke it or found
+    // by replays now.
+    const Known k = quick(g);
     if (g.left > 0 && g.planok) h.source = g.repaired ? TAVREND_HINT_REPAIR : TAVREND_HINT_PLAN;
     // Step 2. A solve, when nothing is known yet.
-    const Known k = quick(g);
     if (k == Known::unknown) {
         const Status st = solvetable(*game, b, playout);
         if (st == Status::solved) h.source = TAVREND_HINT_SOLVE;

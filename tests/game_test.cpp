@@ -277,6 +277,34 @@ support::Tiles without(const support::Tiles &tiles, const tavrend_move_t &m)
     return out;
 }
 
+// x and y free, a free on h, b under c; groups 0 (x, y, a, b) and 1 (h, c).
+// Taking x and y leaves a and b to pair, and b waits for c, c for h, h for
+// a: lost.  Taking x or y with a leaves y or x free, and b, which blocks
+// nothing, can wait for it: safe, though b is not free.
+TEST(Game, TheSafeMoveRuleLetsATileThatBlocksNothingWait)
+{
+    const support::Tiles tiles = {{0, 0, 0, 0}, {0, 4, 0, 0}, {0, 8, 1, 0}, {0, 8, 0, 1}, {4, 0, 0, 0}, {4, 0, 1, 1}};
+    Game g = newgame();
+    ASSERT_EQ(start(g.get(), tiles), 0);
+    const struct {
+        int32_t a, b, verdict;
+    } want[] = {{0, 1, TAVREND_VERDICT_UNKNOWN}, {0, 2, TAVREND_VERDICT_SAFE}, {1, 2, TAVREND_VERDICT_SAFE}};
+    const auto m = moves(g.get());
+    ASSERT_EQ(m.size(), 3u);
+    for (size_t i = 0; i < m.size(); ++i) {
+        EXPECT_EQ(m[i].tiles[0].index, want[i].a);
+        EXPECT_EQ(m[i].tiles[1].index, want[i].b);
+        EXPECT_EQ(m[i].verdict, want[i].verdict) << i;
+        EXPECT_EQ(support::bruteforce(without(tiles, m[i])) == 0, want[i].verdict == TAVREND_VERDICT_SAFE) << i;
+    }
+    // With no plan, a plan is found by replays alone: no search.
+    const tavrend_hint_t h = hint(g.get(), options(1, 1));
+    EXPECT_TRUE(h.proven);
+    EXPECT_EQ(h.source, TAVREND_HINT_REPAIR);
+    EXPECT_EQ(h.evaluations + h.playouts, 0u);
+    EXPECT_EQ(h.status, TAVREND_GAME_WINNABLE);
+}
+
 // Random games with no search at all, so no plan: every move called safe is
 // one of the safe-move rule's, and keeps a clearable position clearable.
 TEST(Game, TheSafeMoveRuleAgainstTheBruteForce)
@@ -301,13 +329,14 @@ TEST(Game, TheSafeMoveRuleAgainstTheBruteForce)
     EXPECT_GT(checked, 300);
 }
 
-// Random games on small layouts, under limits so small that solves stop:
+// Random games on small layouts, under limits so small that solves stop
+// (where a plan found by replays does not answer first):
 // every proven hint keeps a clearable position clearable, every status is
 // right, and every move the game calls safe before any search is.
 TEST(Game, HintsAndStatusesAgainstTheBruteForce)
 {
     int proven = 0, rules = 0, safes = 0, lost = 0, stopped = 0;
-    for (uint64_t seed = 1; seed <= 300; ++seed) {
+    for (uint64_t seed = 1; seed <= 600; ++seed) {
         const support::Tiles tiles = support::smalllayout(seed, 20);
         const std::string where = "layout seed " + std::to_string(seed);
         Game g = newgame();
