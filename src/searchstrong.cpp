@@ -342,7 +342,8 @@ void Solver::learn(const Levels &conflict, int32_t depth, int32_t group, int32_t
     if (ng.n < 2) return;  // a lone decision's removal stays in the tables below it
     const int32_t i = strong.nextnogood;
     strong.nogoods[i] = ng;
-    strong.watch[i] = {ng.group[0], ng.bit[0], ng.group[1], ng.bit[1]};
+    strong.watch[i] = {uint16_t(4 * ng.group[0] + 1 + std::countr_zero(ng.bit[0])),
+                       uint16_t(4 * ng.group[1] + 1 + std::countr_zero(ng.bit[1]))};
     strong.nextnogood = i + 1 == maxnogoods ? 0 : i + 1;
     if (strong.nnogoods < maxnogoods) ++strong.nnogoods;
     ++strong.nlearnt;
@@ -357,14 +358,22 @@ bool Solver::propagate(int32_t depth, Levels &conflict)
 {
     uint8_t *domain = strong.domains[depth];
     Levels *reason = strong.reasons[depth];
+    // Each decision as 0 (ruled out), 1 (still open) or 2 (made), at
+    // 4 * group + pairing: a first look at a nogood's first two decisions
+    // needs only their product.  Below 2, one is ruled out or both are
+    // open, and the nogood can change nothing.
+    uint8_t state[4 * maxquartets];
+    auto look = [&](int32_t g) {
+        const uint8_t d = domain[g];
+        for (int32_t c = pairing1; c <= pairing3; ++c)
+            state[4 * g + c] = uint8_t(d & only(c) ? d == only(c) ? 2 : 1 : 0);
+    };
+    for (int32_t g = 0; g < nquartets; ++g) look(g);
     for (bool again = true; again;) {
         again = false;
         for (int32_t i = 0; i < strong.nnogoods; ++i) {
-            // A first look at the first two decisions: one ruled out, or
-            // both still open, and the nogood can change nothing.
             const Watch w = strong.watch[i];
-            const uint8_t d0 = domain[w.g0], d1 = domain[w.g1];
-            if (!(d0 & w.b0) || !(d1 & w.b1) || (d0 != w.b0 && d1 != w.b1)) continue;
+            if (state[w.first] * state[w.second] < 2) continue;
             const Nogood &ng = strong.nogoods[i];
             int32_t pending = -1;
             bool applies = true;
@@ -387,6 +396,7 @@ bool Solver::propagate(int32_t depth, Levels &conflict)
             }
             const int32_t g = ng.group[pending];
             domain[g] = uint8_t(domain[g] & ~ng.bit[pending]);
+            look(g);
             reason[g] |= why;
             ++strong.failures[g];
             if (bits[domain[g]] == 1) again = true;

@@ -142,9 +142,10 @@ struct ProbeBase {
     bool fresh = false;                             // it ran on the node's domains as they are
 };
 
-// The first two decisions of a nogood again, packed for a quick first look.
+// The first two decisions of a nogood again, as 4 * group + pairing, for a
+// quick first look.
 struct Watch {
-    uint8_t g0, b0, g1, b1;
+    uint16_t first, second;
 };
 
 // The stronger search's tables: per depth the domains of the groups (bit
