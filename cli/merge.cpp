@@ -131,7 +131,7 @@ void add_merge(CLI::App &app)
     CLI::App *sub = app.add_subcommand(
         "merge", "Put the shards of a study (tavrend stats --shard) together into the summary one run prints");
     sub->footer("Each FILE holds one shard or several one after the other; - reads standard input.\n"
-                "The shards must be of one study (layout, seed, number of deals and of shards, limits, search,\n"
+                "The shards must be of one study (layout, seed, number of deals and of shards, limits, search, rule,\n"
                 "--min-left, --grade and the bench signature of that search), each\n"
                 "there once and whole; a shard cut short is finished by tavrend stats --resume FILE.");
     sub->add_option("FILE", o->files, "Shard files, or - for standard input")->required();

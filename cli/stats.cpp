@@ -38,6 +38,7 @@ struct Options {
     uint64_t deals = 0, seed = 0, worklimit = 0;
     double timelimit = 0;
     Search search = Search::automatic;
+    Rule rule = Rule::standard;
     unsigned jobs = 0;
     bool json = false;
     bool grade = false;     // grade every deal too (stats_grade.h)
@@ -168,6 +169,7 @@ int fresh(const Options &o)
     st.worklimit = o.worklimit;
     st.timelimit = o.timelimit;
     st.search = o.search;
+    st.rule = o.rule;
     st.minleft = o.minleft;
     st.grade = o.grade;
     if (o.given("--shard")) parseshard(o.shard, st);
@@ -220,6 +222,7 @@ void agree(const Options &o, const Study &st, const std::string &file)
         clash("work limit " + std::to_string(st.worklimit));
     if (o.given("--time-limit") && o.timelimit != st.timelimit) clash("time limit " + shortest(st.timelimit) + " s");
     if (o.given("--search") && o.search != st.search) clash(std::string("search ") + searchname(st.search));
+    if (o.given("--rule") && o.rule != st.rule) clash(std::string("rule ") + rulename(st.rule));
     if (o.minleft && !st.minleft) clash("no --min-left");
     if (o.grade && !st.grade) clash("no --grade");
     if (o.given("--shard")) {
@@ -432,6 +435,7 @@ void add_stats(CLI::App &app)
         ->type_name("SECONDS")
         ->check(nonnegative);
     addsearchoption(sub, o->search);
+    addruleoption(sub, o->rule);
     sub->add_flag("--json", o->json, "One JSON line a deal, after a header line and before a summary line");
     sub->add_option("--shard", o->shard, "Run shard I of K: the deals d with d mod K = I (JSON lines)")
         ->type_name("I/K");

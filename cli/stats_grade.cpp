@@ -70,6 +70,7 @@ Grades gradestudy(const Study &study, const tools::Layout &layout, unsigned jobs
         AssistOptions o;
         o.worklimit = study.worklimit;
         o.timelimit = study.timelimit;
+        o.rule = study.rule;
         for (uint64_t k; !failed && (k = next.fetch_add(1)) < count;) {
             o.seed = dealseed(study.seed, study.shard + k * study.shards);
             const tavrend_options_t options = libraryoptions(o);

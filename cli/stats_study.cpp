@@ -111,7 +111,8 @@ Record solvedeal(tavrend_solver_t *solver, const Study &study, const tools::Layo
     r.deal = d;
     r.seed = dealseed(study.seed, d);
     const std::string list = tools::tilelist(tools::deal(layout, r.seed));
-    const tavrend_result_t result = solvelist(solver, list, 0, 0, r.seed, study.worklimit, study.timelimit, study.search);
+    const tavrend_result_t result = solvelist(solver, list, 0, 0, r.seed, study.worklimit, study.timelimit, study.search,
+                                               study.rule);
     if (result.status == TAVREND_REJECTED)
         throw std::runtime_error("deal " + std::to_string(d) + " was rejected: " +
                                  (result.diagnostic.condition ? result.diagnostic.condition : "?"));
@@ -126,7 +127,7 @@ Record solvedeal(tavrend_solver_t *solver, const Study &study, const tools::Layo
         // Bounds 0 and every tile: the search goes on to the best assignment
         // there is, unless a limit stops it first with the best it found.
         const tavrend_result_t least = solvelist(solver, list, 0, int(layout.size()), r.seed, study.worklimit,
-                                                 study.timelimit, study.search);
+                                                 study.timelimit, study.search, study.rule);
         if (least.left < 0) throw std::runtime_error("deal " + std::to_string(d) + ": no play found with bounds 0 " +
                                                      std::to_string(layout.size()));
         r.minleft = least.left;
@@ -354,8 +355,9 @@ std::string text(const Summary &s)
     const std::string name = st.map.empty() ? st.layout : st.layout + ", map " + st.map;
     out += "layout         " + name + " (" + std::to_string(st.tiles) + " tiles, positions " + st.layouthash + ")\n";
     if (!st.title.empty() && st.title != st.name) out += "title          " + st.title + "\n";
-    std::snprintf(b, sizeof b, "deals          %" PRIu64 " from seed %" PRIu64 ", %s, search %s\n", st.deals, st.seed,
-                  limits(st).c_str(), searchname(st.search));
+    std::snprintf(b, sizeof b, "deals          %" PRIu64 " from seed %" PRIu64 ", %s, search %s%s\n", st.deals,
+                  st.seed, limits(st).c_str(), searchname(st.search),
+                  st.rule == Rule::overlap ? ", rule overlap" : "");
     out += b;
     out += "built          tavrend " + (st.version.empty() ? std::string("unknown") : st.version) + ", commit " +
            (st.commit.empty() ? std::string("unknown") : st.commit) + ", bench signatures " + signaturetext(st) + "\n";
@@ -417,6 +419,9 @@ void identity(Json &j, const Study &s)
     j["commit"] = s.commit;
     j["signatures"] = signaturejson(s);
     j["search"] = searchname(s.search);
+    // Only the rule that is not the default, so that other studies' files
+    // read as before.
+    if (s.rule == Rule::overlap) j["rule"] = rulename(s.rule);
     j["layout"] = s.layout;
     j["name"] = s.name;
     j["title"] = s.title;
@@ -524,6 +529,10 @@ Study studyfrom(const Json &j)
     }
     const std::string search = optional<std::string>(j, "search", searchname(Search::strong));
     if (!searchnamed(search, s.search)) throw std::runtime_error("unknown \"search\" \"" + search + "\"");
+    const std::string rule = optional<std::string>(j, "rule", rulename(Rule::standard));
+    if (rule != rulename(Rule::standard) && rule != rulename(Rule::overlap))
+        throw std::runtime_error("unknown \"rule\" \"" + rule + "\"");
+    s.rule = rule == rulename(Rule::overlap) ? Rule::overlap : Rule::standard;
     s.name = optional<std::string>(j, "name", "");
     s.title = optional<std::string>(j, "title", "");
     s.minleft = optional<bool>(j, "min_left", false);
@@ -566,6 +575,7 @@ std::string misfit(const Study &want, const Study &got)
         return "time limit " + shortest(got.timelimit) + " s, not " + shortest(want.timelimit) + " s";
     if (want.search != got.search)
         return std::string("search ") + searchname(got.search) + ", not " + searchname(want.search);
+    if (want.rule != got.rule) return std::string("rule ") + rulename(got.rule) + ", not " + rulename(want.rule);
     if (want.minleft != got.minleft)
         return std::string(got.minleft ? "" : "no ") + "--min-left, not " + (want.minleft ? "" : "no ") + "--min-left";
     if (want.grade != got.grade)

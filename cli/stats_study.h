@@ -43,6 +43,7 @@ struct Study {
     uint64_t worklimit = 0;  // 0: none
     double timelimit = 0;    // seconds; 0: none
     Search search = Search::automatic;
+    Rule rule = Rule::standard;  // the covering rule of every solve
     bool minleft = false;    // the fewest tiles left proven for every deal not clearable
     bool grade = false;      // every deal graded too: a grade line after the summary
     // The build that wrote it: the library's version, the commit, and the
@@ -202,7 +203,7 @@ Record recordfrom(const Json &j);
 // The first field that must agree for two shards to merge and does not, as
 // `got` has it against `want` ("seed 7, not 1"); "" when all agree.  What
 // changes results must agree: the positions, the seed, the number of deals
-// and of shards, the limits, the search, --min-left, --grade and the bench
+// and of shards, the limits, the search, the rule, --min-left, --grade and the bench
 // signature of that search.  The commit and the version may differ where
 // it does not: the search then behaves the same.
 std::string misfit(const Study &want, const Study &got);

@@ -16,6 +16,7 @@ printf '0 0 0\n0 2 0\n0 4 0\n0 6 0\n0 8 0\n0 10 0\n0 12 0\n0 14 0\n' >row.txt
 "$tavrend" stats turtle --deals 40 --seed 3 --work-limit 1000 --shard 1/4 >limit.jsonl
 "$tavrend" stats turtle --deals 40 --seed 3 --work-limit 2000 --search classic --shard 1/4 >search.jsonl
 "$tavrend" stats turtle --deals 40 --seed 3 --work-limit 2000 --min-left --shard 1/4 >minleft.jsonl
+"$tavrend" stats turtle --deals 40 --seed 3 --work-limit 2000 --rule overlap --shard 1/4 >rule.jsonl
 # Made by a build whose search behaves otherwise; and by one that recorded
 # nothing of how it was made (its search kept, so that the build is what
 # differs).
@@ -47,6 +48,7 @@ cases=(
     "limit.jsonl does not fit s0.jsonl: work limit 1000, not 2000|s0.jsonl limit.jsonl s2.jsonl s3.jsonl"
     "search.jsonl does not fit s0.jsonl: search classic, not auto|s0.jsonl search.jsonl s2.jsonl s3.jsonl"
     "minleft.jsonl does not fit s0.jsonl: --min-left, not no --min-left|s0.jsonl minleft.jsonl s2.jsonl s3.jsonl"
+    "rule.jsonl does not fit s0.jsonl: rule overlap, not standard|s0.jsonl rule.jsonl s2.jsonl s3.jsonl"
     "build.jsonl does not fit s0.jsonl: the auto search's bench signature 1 (commit|s0.jsonl build.jsonl s2.jsonl s3.jsonl"
     "old1.jsonl does not fit s0.jsonl: the auto search's bench signature unknown (commit unknown), not|s0.jsonl old1.jsonl s2.jsonl s3.jsonl"
     "1 of 4 shards missing: 3/4|s0.jsonl s1.jsonl s2.jsonl"

@@ -35,6 +35,7 @@ expect_error "done.jsonl is a study with work limit 2000" "$tavrend" stats turtl
 expect_error "done.jsonl is a study with time limit 0 s" "$tavrend" stats turtle --resume done.jsonl --time-limit 5
 expect_error "done.jsonl is a study with shard 1/3" "$tavrend" stats turtle --resume done.jsonl --shard 1/4
 expect_error "done.jsonl is a study with search auto" "$tavrend" stats turtle --resume done.jsonl --search classic
+expect_error "done.jsonl is a study with rule standard" "$tavrend" stats turtle --resume done.jsonl --rule overlap
 expect_error "done.jsonl is a study with no --min-left" "$tavrend" stats turtle --resume done.jsonl --min-left
 sed -E 's/"auto":[0-9]+/"auto":1/' done.jsonl >other.jsonl
 expect_error "other.jsonl was made by a build whose search behaves otherwise (the auto search's bench signature 1 (commit" \
