@@ -6,13 +6,68 @@
 // waits for both before it returns, so that nothing runs between calls.
 #include "race.h"
 
+#include <cstddef>  // the C++ library's configuration, read below
+
+// Where threads cannot be had (wasm without them; MinGW's win32 thread model
+// of g++ 12, whose library has no std::thread nor std::mutex) a racing handle
+// cannot be made and a solve never gets here.
+#if (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)) || \
+    (defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS))
+#define TAVREND_RACE_THREADS 0
+#else
+#define TAVREND_RACE_THREADS 1
+#endif
+
+#if TAVREND_RACE_THREADS
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <new>
+#include <thread>
+#endif
 
 namespace tavrendr {
 
+#if !TAVREND_RACE_THREADS
+
+Race *startrace() { return nullptr; }
+void endrace(Race *) {}
+Status racesolve(Solver &s, Race &, const char *text, int32_t a, int32_t b, uint64_t seed, const Limits &lim)
+{
+    return s.run(text, a, b, seed, lim, Search::automatic);
+}
+void launch(Race &) {}
+
+#else
+
+// The stronger search's side: its own solver tables and the thread that runs
+// it, both made at create so that a solve allocates nothing.  The caller's
+// thread runs the classic search on the handle's solver meanwhile.
+struct Race {
+    Solver rival;
+
+    // The job, under m: set by the caller's thread, taken by the worker.
+    std::mutex m;
+    std::condition_variable cv;
+    const char *text = nullptr;       // the caller's list, read by both sides
+    int32_t a = 0, b = 0;
+    uint64_t seed = 0;
+    Limits limits;
+    bool overlap = false;
+    bool job = false, done = false, quit = false;
+    bool launched = false;            // the caller's side handed this solve over
+    Status status = Status::rejected; // the worker's, once done
+
+    // Each side raises the other's flag once it has decided the deal; each
+    // polls its own as it polls the caller's cancel.
+    std::atomic<int32_t> stopclassic{0}, stopstrong{0};
+
+    std::thread worker;  // last: it starts once the rest is built
+};
+
 namespace {
 
-[[maybe_unused]] void serve(Race &race)  // unused where wasm has no threads
+void serve(Race &race)
 {
     std::unique_lock<std::mutex> lock(race.m);
     for (;;) {
@@ -38,9 +93,6 @@ namespace {
 
 Race *startrace()
 {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    return nullptr;  // no threads to race on
-#else
     Race *race = new (std::nothrow) Race;
     if (!race) return nullptr;
     race->rival.listonly = true;
@@ -51,7 +103,6 @@ Race *startrace()
         return nullptr;
     }
     return race;
-#endif
 }
 
 void endrace(Race *race)
@@ -116,5 +167,7 @@ void launch(Race &race)
     race.launched = true;
     race.cv.notify_all();
 }
+
+#endif  // TAVREND_RACE_THREADS
 
 }  // namespace tavrendr
