@@ -36,10 +36,14 @@ constexpr uint64_t firstturn = 512;    // classic evaluations in the first round
 // the stronger search's root probing removed: where it rules out many
 // pairings at once its proofs are short; where it rules out almost none it
 // enumerates like the classic search, at three times the cost a node.
-int32_t classicshare(int32_t removed, int32_t pairings)
+// Between the two, a deal whose best playout left 40% of the tiles or more
+// is nearly always the stronger search's (the tall layouts' impossible
+// deals); the others take even turns.
+int32_t classicshare(int32_t removed, int32_t pairings, int32_t best, int32_t ntiles)
 {
     if (25 * removed >= pairings) return 1;   // 4% or more
     if (50 * removed < pairings) return 15;   // under 2%
+    if (10 * best >= 4 * ntiles) return 2;
     return 8;
 }
 
@@ -49,8 +53,8 @@ int32_t classicshare(int32_t removed, int32_t pairings)
 //       order, beststate and maxleft as the playouts left them.
 // Post: as searchpairings, and order[nfixed..] open again.
 //
-// Step 1. The stronger search's root, alone: its probing says which search
-// the deal favours.  Step 2. Rounds, each a turn of either search in the
+// Step 1. The stronger search's root, alone: its probing (and the best
+// playout) says which search the deal favours.  Step 2. Rounds, each a turn of either search in the
 // shares that Step 1 chose, every round twice the work of the last, until
 // one of them finishes.
 bool Solver::searchauto()
@@ -73,7 +77,7 @@ bool Solver::searchauto()
             pairings += 3;
             removed += 3 - std::popcount(strong.domains[0][strong.order[p]]);
         }
-        const int32_t share = classicshare(removed, pairings);
+        const int32_t share = classicshare(removed, pairings, unprovenleft, _ntiles);
 
         // Step 2.
         for (uint64_t round = firstturn; end == Slice::more; round *= 2) {
