@@ -58,7 +58,7 @@ std::string gradeclass(tavrend_solver_t *solver, const std::string &list, uint64
     const tavrend_options_t options = libraryoptions(o);
     tavrend_grade_t g{};
     g.size = sizeof g;
-    const int rc = tavrend_grade(solver, list.c_str(), 0, 0, &options, &g);
+    const int rc = tavrend_grade(solver, list.c_str(), 0, -1, &options, &g);  // the class needs no walk
     if (rc != 0) throw std::runtime_error(std::string("the library refused the call: ") + tavrend_status_name(rc));
     return tavrend_difficulty_name(g.difficulty);
 }

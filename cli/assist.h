@@ -45,8 +45,8 @@ std::string inputname(const std::string &path);
 nlohmann::json celljson(const tavrend_tile_t &t);
 std::string cellwords(const tavrend_tile_t &t);
 
-// The difficulty class of a deal (tavrend_grade with its defaults: 1,000
-// random games, one walk), as its name: "easy" ... "expert", or "none".
+// The difficulty class of a deal (tavrend_grade with its default 1,000
+// random games and no walk), as its name: "easy" ... "expert", or "none".
 std::string gradeclass(tavrend_solver_t *solver, const std::string &list, uint64_t seed, Search search, Rule rule);
 
 // The counters of a call on standard error: evaluations, playouts, time and

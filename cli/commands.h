@@ -20,5 +20,6 @@ void add_analyze(CLI::App &app);  // analyze.cpp
 void add_grade(CLI::App &app);    // grade.cpp
 void add_rescue(CLI::App &app);   // rescue.cpp
 void add_play(CLI::App &app);     // play.cpp
+void add_calibrate(CLI::App &app);  // calibrate.cpp
 
 }  // namespace tavrendr::cli

@@ -64,6 +64,7 @@ int main(int argc, char **argv)
     add_grade(app);
     add_rescue(app);
     add_play(app);
+    add_calibrate(app);
     add_deal(app);
     add_stats(app);
     add_merge(app);

@@ -1,5 +1,5 @@
-// tavrend_grade on structured inputs: counts of games and walks from -1 to
-// INT32_MAX (large ones only under a limit), the errors in their order, the
+// tavrend_grade on structured inputs: counts of games and walks from
+// INT32_MIN and -1 (walks: none) to INT32_MAX (large ones only under a limit), the errors in their order, the
 // result fenced by its size field, a stop only under a limit and on time,
 // figures that agree with each other, and the verdict of the brute force
 // under the covering rule drawn.
@@ -29,12 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::Call c = fuzz::pickcall<tavrend_grade_t>(in, mode);
     fuzz::pickrule(in, c.opt);
     const fuzz::Deal &deal = c.deal;
-    const int32_t wantgames = games == 0 ? 1000 : games, wantwalks = walks == 0 ? 1 : walks;
+    // walks -1: none, the class alone.
+    const int32_t wantgames = games == 0 ? 1000 : games, wantwalks = walks == 0 ? 1 : walks == -1 ? 0 : walks;
     // Without a limit, only counts that end.
     if (c.slow() || (!c.opt.limited() && (games == INT32_MAX || walks == INT32_MAX))) return 0;
 
     fuzz::Errors errors = fuzz::errorsof<tavrend_grade_t>(c);
-    errors.add(games < 0 || walks < 0, TAVREND_ERROR_ARGUMENT);
+    errors.add(games < 0 || walks < -1, TAVREND_ERROR_ARGUMENT);
     const auto result = fuzz::callfenced<tavrend_grade_t>(
         h, c, errors, fuzz::nothing, "a grade", [&](tavrend_solver_t *s, tavrend_grade_t *out) {
             return tavrend_grade(s, deal.get(), games, walks, c.opt.get(), out);

@@ -258,6 +258,15 @@ typedef const volatile void *tavrend_cancel_t;
                                    (tavrend_deal_options_t.flags) and games
                                    (tavrend_game_start's flags). */
 
+/* A progress report: done of total steps of the call so far.  Called on
+ * the calling thread, between steps, never inside a solve's inner loop;
+ * done never goes down, and the last report of a call that was not refused
+ * has done == total.  Return 0 to go on, non-zero to stop the call as the
+ * cancel flag does (stop TAVREND_STOP_CANCEL).  Used by tavrend_grade
+ * (steps: its random games, then the positions of its walks); the other
+ * calls do not report. */
+typedef int (TAVREND_CALL *tavrend_progress_t)(void *user, int64_t done, int64_t total);
+
 /* Options of one solve.  Set size to sizeof(tavrend_options_t) (or to the
  * size of an older version's struct, at least sizeof(size_t)); the fields
  * past size take their zero defaults.  So an all-zero struct with size set,
@@ -272,6 +281,8 @@ typedef struct tavrend_options_t {
     double time_limit_ms;    /* of the call: wall time; 0 or less, NaN, or a year or
                                 more: none */
     tavrend_cancel_t cancel; /* of the call; NULL: none (see tavrend_cancel_t) */
+    tavrend_progress_t progress; /* of the call; NULL: none (see tavrend_progress_t) */
+    void *progress_user;     /* passed to progress as it is */
 } tavrend_options_t;
 
 /* Result of one solve.  Set size to sizeof(tavrend_result_t) before the call
@@ -390,6 +401,15 @@ typedef struct tavrend_position_t {
  * level share a 2 x 2 block; groups is then not written. */
 TAVREND_API int TAVREND_CALL tavrend_deal(const tavrend_position_t *positions, int32_t n,
                                           uint64_t seed, int32_t *groups);
+
+/* The hash of a layout, the set of its n positions up to a shift: FNV-1a 64
+ * over the lines "row col lev\n" (decimal) of the positions in order of
+ * row, column and level, each shifted so that the least row, column and
+ * level are 0.  Any order of the positions, and any copy moved by whole
+ * rows, columns or levels, hashes alike.  `tavrend layouts` prints it in
+ * hex.  Returns 0 for a NULL positions with n > 0, or n outside
+ * 0..TAVREND_MAX_TILES. */
+TAVREND_API uint64_t TAVREND_CALL tavrend_layout_hash(const tavrend_position_t *positions, int32_t n);
 
 /* The seed of deal number index (0, 1, ...) of a series of deals with seed
  * seed: the (index + 1)-th output of the SplitMix64 generator of
@@ -620,14 +640,36 @@ typedef struct tavrend_grade_t {
     uint64_t evaluations, playouts; /* all solves together */
     double seconds;
     tavrend_diagnostic_t diagnostic;
+    /* The class's cuts (still settling).  The deal's layout is found by
+     * tavrend_layout_hash of its positions in the library's table of the
+     * standard layouts (data/layouts); a deal of any other layout, or a
+     * position part-way through a game, takes the Turtle's cuts. */
+    double random_mean_left;  /* tiles the random player's games left, on average */
+    uint64_t layout_hash;     /* tavrend_layout_hash of the deal's positions */
+    const char *cuts;         /* static text: the standard layout whose cuts gave the
+                                 class ("kmahjongg_tower"), or NULL when there is no class */
+    int32_t own_cuts;         /* 1: the deal's own layout's cuts; 0: the Turtle's stood in */
 } tavrend_grade_t;
 
 /* Grades the deal in tiles: its verdict, the random player's win rate over
  * games games (0: 1000), the crossroads along walks games of the safe player
- * (0: 1), and the difficulty class.  Draws come from the options' seed.
+ * (0: 1; -1: none, for the class alone), and the difficulty class.  Draws
+ * come from the options' seed.
+ *
+ * The class cuts the random player's win rate at the quartiles of the
+ * layout's own winnable deals, as tavrend_deal_winnable deals them with its
+ * defaults (uniform among the clearable deals where each draw can be
+ * decided, else built): about a quarter of them falls in each class.  On
+ * layouts where the random player seldom wins, many deals share a rate of
+ * 0 or 1 in 1000; between deals of one rate the one whose random games
+ * leave fewer tiles on average (random_mean_left) is the easier.  The
+ * table is built by `tavrend calibrate` (bench/RESULTS.md gives its
+ * precision).  The options' progress callback hears of the games and of
+ * each position of the walks. 
  * An empty deal is cleared at once: WINNABLE, every walk played, no limit
  * needed.  Returns 0 and fills *out, or TAVREND_ERROR_ARGUMENT (NULL solver or
- * out, a negative count) or TAVREND_ERROR_VERSION; *out is then not written. */
+ * out, a negative games, walks below -1) or TAVREND_ERROR_VERSION; *out is then
+ * not written. */
 TAVREND_API int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int32_t games,
                                            int32_t walks, const tavrend_options_t *options,
                                            tavrend_grade_t *out);
@@ -934,7 +976,10 @@ TAVREND_API int TAVREND_CALL tavrend_diagnostic_text(const tavrend_diagnostic_t 
  *     swap_work_limit and decide_work_limit, and how the built deals lean;
  *   - tavrend_grade's crossroads: walks, positions, crossroads, moves,
  *     losing, crossroads_per_walk and losing_share, and the cuts between
- *     the difficulty classes;
+ *     the difficulty classes (the table of every standard layout, its
+ *     tie-break by random_mean_left, the Turtle's cuts for other layouts);
+ *   - the progress callback (tavrend_options_t.progress), and the steps
+ *     tavrend_grade counts;
  *   - the game object (tavrend_game_*), new in 1.1.
  * Version 1.1 added, to 1.0's solve: dealing, winnable deals, analysis,
  * grade, rescue, the words of a diagnostic, the name functions and the

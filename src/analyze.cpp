@@ -25,6 +25,10 @@ using clock = std::chrono::steady_clock;
 // dozen playouts.
 constexpr uint64_t cheapwork = 48;
 
+// Kept assignments whose swaps are tried: each costs evaluations for every
+// move still open, and the first few prove nearly all that swaps can.
+constexpr int32_t swapproofs = 4;
+
 // The tiles of p not in gone, in order, into cells and groups; map[i] is
 // the index in p of tile i.  Returns the number of tiles.
 int32_t gather(const Board &p, const bool *gone, Cell *cells, uint8_t *groups, int16_t *map)
@@ -77,6 +81,65 @@ int32_t prove(Analysis &a, int32_t ntiles)
     return marked;
 }
 
+// Sets the pairing of every group of s as the assignment in a.partner pairs
+// its members (map gives their indices in p).  Every tile on s must have its
+// partner on s.
+void fixpairings(Solver &s, const int16_t *map, Analysis &a)
+{
+    for (int32_t g = 0; g < s.nquartets; ++g) {
+        Quartet &q = s.qt[g];
+        q.state = q.nmembers == 4 ? open : q.nmembers == 2 ? twomember : unused;
+        if (q.nmembers != 4) continue;
+        const int16_t mate = a.partner[map[q.index[0]]];
+        for (int32_t j = 1; j < 4; ++j)
+            if (map[q.index[j]] == mate) q.state = j;
+    }
+}
+
+// One evaluation, a unit of the call's work; the time and the cancel hold
+// here as in a solve.
+int32_t evaluation(Solver &s, Budget &b)
+{
+    ++b.evaluations;
+    ++b.work;
+    b.exhausted();
+    return s.evaluate();
+}
+
+// Whether the assignment in a.partner clears the position on s: with every
+// pairing fixed, one evaluation decides it (taking a free pair of a fixed
+// assignment never spoils another).  With repair, when it does not, one
+// other group of four paired anew may mend it: a.partner then holds the
+// mended assignment.
+bool clears(Solver &s, const int16_t *map, Budget &b, Analysis &a, bool repair)
+{
+    for (int32_t k = 0; k < s._ntiles; ++k) {
+        const int16_t mate = a.partner[map[k]];
+        if (mate < 0 || mate == map[k]) return false;
+    }
+    fixpairings(s, map, a);
+    for (int32_t g = 0; g < s.nquartets; ++g)
+        if (s.qt[g].nmembers == 4 && s.qt[g].state == open) return false;
+    if (evaluation(s, b) == 0) return true;
+    // Only a group whose opening alone clears the table can help.
+    for (int32_t h = 0; repair && h < s.nquartets && b.stop == Stop::none; ++h) {
+        Quartet &r = s.qt[h];
+        if (r.nmembers != 4) continue;
+        const int32_t was = r.state;
+        r.state = open;
+        if (evaluation(s, b) == 0)
+            for (int32_t c = pairing1; c <= pairing3 && b.stop == Stop::none; ++c) {
+                if (c == was) continue;
+                r.state = c;
+                if (evaluation(s, b) > 0) continue;
+                for (int32_t j = 0; j < 4; ++j) a.partner[map[r.index[j]]] = map[r.index[partner(j, c)]];
+                return true;
+            }
+        r.state = was;
+    }
+    return false;
+}
+
 // Proves more moves safe from the clearing assignment in a.partner, one
 // evaluation each: a move (x, y) of a group that the assignment pairs as
 // (x, x') and (y, y') is safe when the assignment with (x, y) and (x', y')
@@ -101,16 +164,8 @@ void tryswaps(Solver &s, const Board &p, const int16_t *map, Budget &b, Analysis
     };
     // Each evaluation is a unit of the call's work, and the time and the
     // cancel hold here as in a solve.
-    auto evaluate = [&] {
-        ++b.evaluations;
-        ++b.work;
-        b.exhausted();
-        return s.evaluate();
-    };
-    for (int32_t g = 0; g < s.nquartets; ++g) {
-        Quartet &q = s.qt[g];
-        q.state = q.nmembers == 4 ? codeof(q) : q.nmembers == 2 ? twomember : unused;
-    }
+    auto evaluate = [&] { return evaluation(s, b); };
+    fixpairings(s, map, a);
     for (int32_t i = 0; i < a.nmoves && b.stop == Stop::none; ++i) {
         const Move &m = a.moves[i];
         if (m.verdict != Verdict::unknown) continue;
@@ -250,10 +305,21 @@ Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &b, Analysis
     a.nsequence = 0;
     a.nproofs = 0;
     // Step 1. The position itself, unless an assignment is known to clear
-    // it (then only its links are wanted: one evaluation).
-    const Status root = solveposition(s, p, gone, b, hints.npartners ? 1 : 0, map);
-
+    // it or may (then only its links are wanted: one evaluation), and a
+    // candidate that does not is no proof: then the position is solved.
+    const bool hinted = hints.npartners > 0 || hints.ncandidates > 0;
+    Status root = solveposition(s, p, gone, b, hinted ? 1 : 0, map);
     if (root == Status::rejected) return Verdict::unknown;
+    int32_t nverified = 0;
+    bool failed[maxproofs] = {};
+    for (int32_t h = 0; h < hints.ncandidates; ++h) {
+        std::copy_n(hints.candidates[h], p.ntiles, a.partner);
+        if (clears(s, map, b, a, false)) std::copy_n(a.partner, p.ntiles, a.verified[nverified++]);
+        else failed[h] = true;
+    }
+    if (root == Status::stopped && b.stop == Stop::none && hints.npartners == 0 && nverified == 0 && hinted)
+        root = solveposition(s, p, gone, b, 0, map);
+
     listmoves(s, map, p, a);
     for (int32_t i = 0; i < a.nmoves; ++i)
         for (int32_t j = 0; j < hints.nlosing; ++j)
@@ -273,17 +339,45 @@ Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &b, Analysis
         prove(a, p.ntiles);
         tryswaps(s, p, map, b, a);
     }
-    for (int32_t h = 0; h < hints.npartners; ++h) {
+    // Every kept assignment proves its own pairs first; the swaps, which
+    // cost evaluations for every move still open, are tried on a few.
+    const int32_t nkept = hints.npartners + nverified;
+    auto kept = [&](int32_t h) { return h < hints.npartners ? hints.partners[h] : a.verified[h - hints.npartners]; };
+    for (int32_t h = 0; h < nkept; ++h) {
         verdict = Verdict::winnable;
-        std::copy_n(hints.partners[h], p.ntiles, a.partner);
+        std::copy_n(kept(h), p.ntiles, a.partner);
         prove(a, p.ntiles);
+    }
+    for (int32_t h = 0; h < std::min(nkept, swapproofs); ++h) {
+        std::copy_n(kept(h), p.ntiles, a.partner);
         tryswaps(s, p, map, b, a);
     }
+    // A candidate that failed, mended by one more group paired anew, where
+    // it would prove a move that the cheap round left open: a few dozen
+    // evaluations against a solve.  s must hold the position's links.
+    auto mend = [&] {
+        for (int32_t h = 0; h < hints.ncandidates && verdict == Verdict::winnable && b.stop == Stop::none; ++h) {
+            if (!failed[h]) continue;
+            const int16_t *c = hints.candidates[h];
+            if (std::none_of(a.moves, a.moves + a.nmoves,
+                             [c](const Move &m) { return m.verdict == Verdict::unknown && c[m.a] == m.b; }))
+                continue;
+            std::copy_n(c, p.ntiles, a.partner);
+            if (!clears(s, map, b, a, true)) continue;
+            prove(a, p.ntiles);
+            tryswaps(s, p, map, b, a);
+        }
+    };
 
     // Step 2. The children left open: a cheap round first, then the rest.
     bool childgone[maxtiles];
     for (int32_t k = 0; k < p.ntiles; ++k) childgone[k] = gone && gone[k];
     for (const uint64_t cap : {cheapwork, uint64_t(0)}) {
+        if (cap == 0 && std::any_of(failed, failed + hints.ncandidates, [](bool f) { return f; }) &&
+            std::any_of(a.moves, a.moves + a.nmoves, [](const Move &m) { return m.verdict == Verdict::unknown; })) {
+            solveposition(s, p, gone, b, 1, map);  // the position's links again, one evaluation
+            mend();
+        }
         for (int32_t i = 0; i < a.nmoves && b.stop == Stop::none; ++i) {
             Move &m = a.moves[i];
             if (m.verdict != Verdict::unknown) continue;

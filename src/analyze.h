@@ -91,6 +91,9 @@ struct Analysis {
     // not on the stack, which a wasm host keeps small.
     Move lost[maxmoves];                    // moves known to lose
     int16_t known[maxproofs][maxtiles];     // assignments known to clear
+    int16_t maybe[maxproofs][maxtiles];     // ... that may clear it
+    int16_t verified[maxproofs][maxtiles];  // analyse(): the candidates that clear
+    int16_t start[maxtiles];                // an assignment that clears the deal (grade())
 };
 
 // Reads a tile list into a position (as the solver reads it: every check).
@@ -115,6 +118,10 @@ struct Hints {
     int32_t npartners = 0;
     const Move *losing = nullptr;
     int32_t nlosing = 0;
+    // Assignments that may clear it: each is checked (one evaluation) and
+    // used only if it does.
+    const int16_t (*candidates)[maxtiles] = nullptr;
+    int32_t ncandidates = 0;
 };
 
 // Analyses the tiles of p not in gone: their moves into a.moves with their

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "layouts.h"
+#include "tavrend.h"
 
 // The install's layouts folder relative to its programs' folder, from the
 // build's install directories ("../share/tavrend/layouts").
@@ -104,19 +105,11 @@ bool standardlayout(const std::string &dir, const std::string &name, Layout &out
 
 std::string positionshash(const Layout &layout)
 {
-    Position least{0, 0, 0};
-    if (!layout.empty()) least = layout[0];
-    for (const Position &p : layout)
-        least = {std::min(least.row, p.row), std::min(least.col, p.col), std::min(least.lev, p.lev)};
-    uint64_t h = 0xcbf29ce484222325ull;
-    char line[48];
-    for (const Position &p : layout) {
-        const int n = std::snprintf(line, sizeof line, "%d %d %d\n", p.row - least.row, p.col - least.col,
-                                    p.lev - least.lev);
-        for (int i = 0; i < n; ++i) h = (h ^ uint8_t(line[i])) * 0x100000001b3ull;
-    }
-    std::snprintf(line, sizeof line, "%016" PRIx64, h);
-    return line;
+    std::vector<tavrend_position_t> positions;
+    for (const Position &p : layout) positions.push_back({p.row, p.col, p.lev});
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, tavrend_layout_hash(positions.data(), int32_t(positions.size())));
+    return hex;
 }
 
 }  // namespace tavrendr::tools

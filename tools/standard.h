@@ -37,11 +37,9 @@ bool findstandard(const std::string &dir, const std::string &name, StandardLayou
 // false with the reader's message when its file does not read.
 bool standardlayout(const std::string &dir, const std::string &name, Layout &out, std::string &error);
 
-// The positions hash of a layout: FNV-1a 64 over its positions, shifted so
-// that the least row, column and level are 0, in their (row, col, lev)
-// order, as 16 hex digits.  A layout is the set of its positions up to a
-// shift: a copy moved by whole rows, columns or levels hashes alike (and,
-// its positions keeping their order, deals alike for every seed).
+// The positions hash of a layout (tavrend_layout_hash) as 16 hex digits.
+// A layout is the set of its positions up to a shift: a copy moved by whole
+// rows, columns or levels hashes alike (and deals alike for every seed).
 std::string positionshash(const Layout &layout);
 
 }  // namespace tavrendr::tools

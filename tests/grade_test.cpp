@@ -1,0 +1,239 @@
+// The grade's classes per layout, its progress reports, the layout hash
+// that finds a deal's layout, and the kept proofs of the safe player's walks
+// against the brute force.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analyze.h"
+#include "handle.h"
+#include "support.h"
+#include "tavrend.h"
+
+namespace {
+
+using support::Handle;
+
+std::vector<tavrend_position_t> positionsof(const std::vector<support::Position> &layout)
+{
+    std::vector<tavrend_position_t> out;
+    for (const support::Position &p : layout) out.push_back({p.row, p.col, p.lev});
+    return out;
+}
+
+// Deal d of the difficulty table's sample: tavrend_deal_winnable with seed d
+// and its defaults, in the layout's order.
+support::Tiles sampletiles(tavrend_solver_t *h, const std::vector<support::Position> &layout, uint64_t d)
+{
+    const std::vector<tavrend_position_t> positions = positionsof(layout);
+    std::vector<int32_t> groups(positions.size());
+    tavrend_deal_result_t r{};
+    r.size = sizeof r;
+    EXPECT_EQ(tavrend_deal_winnable(h, positions.data(), int32_t(positions.size()), d, nullptr, groups.data(), &r), 0);
+    EXPECT_EQ(r.status, TAVREND_SOLVED);
+    support::Tiles tiles;
+    for (size_t i = 0; i < layout.size(); ++i) tiles.push_back({layout[i].row, layout[i].col, layout[i].lev, groups[i]});
+    return tiles;
+}
+
+std::string sampledeal(tavrend_solver_t *h, const std::vector<support::Position> &layout, uint64_t d)
+{
+    return support::text(sampletiles(h, layout, d));
+}
+
+support::Tiles without(const support::Tiles &tiles, int a, int b)
+{
+    support::Tiles out;
+    for (int i = 0; i < int(tiles.size()); ++i)
+        if (i != a && i != b) out.push_back(tiles[size_t(i)]);
+    return out;
+}
+
+tavrend_grade_t grade(tavrend_solver_t *h, const std::string &list, uint64_t seed, int32_t walks = -1,
+                      const tavrend_options_t *given = nullptr)
+{
+    tavrend_options_t o;
+    tavrend_options_init(&o);
+    if (given) o = *given;
+    o.flags = TAVREND_SEARCH_AUTO;
+    o.seed = seed;
+    tavrend_grade_t g{};
+    g.size = sizeof g;
+    EXPECT_EQ(tavrend_grade(h, list.c_str(), 0, walks, &o, &g), 0);
+    return g;
+}
+
+// The cuts are the quartiles of the sample, so its deals fall about a
+// quarter in each class; on the Tower, where the random player almost never
+// wins, the tie-break by tiles left still separates them.
+TEST(Grade, ClassesCutAtTheLayoutsOwnQuartiles)
+{
+    Handle h;
+    struct Case {
+        const char *layout, *table;
+        int deals, least;  // deals of the sample graded; least deals of each class
+    };
+    for (const Case c : {Case{"kmahjongg_default", "gnome_turtle", 48, 5}, Case{"kmahjongg_tower", "kmahjongg_tower", 12, 1}}) {
+        const std::vector<support::Position> layout = support::layout(c.layout);
+        int count[5] = {};
+        for (int d = 1; d <= c.deals; ++d) {
+            const tavrend_grade_t g = grade(h.h, sampledeal(h.h, layout, uint64_t(d)), uint64_t(d));
+            ASSERT_EQ(g.verdict, TAVREND_VERDICT_WINNABLE) << c.layout << " deal " << d;
+            ASSERT_NE(g.cuts, nullptr);
+            EXPECT_STREQ(g.cuts, c.table);
+            EXPECT_EQ(g.own_cuts, 1);
+            ++count[g.difficulty];
+        }
+        for (int k = TAVREND_DIFFICULTY_EASY; k <= TAVREND_DIFFICULTY_EXPERT; ++k)
+            EXPECT_GE(count[k], c.least) << c.layout << " " << tavrend_difficulty_name(k);
+    }
+}
+
+// A layout not in the table takes the Turtle's cuts, and says so; a copy of
+// a standard layout moved by whole rows, columns and levels is that layout.
+TEST(Grade, LayoutFoundByItsPositionsHash)
+{
+    Handle h;
+    const std::vector<support::Position> turtle = support::layout("kmahjongg_default");
+    support::Tiles moved = sampletiles(h.h, turtle, 3);
+    const tavrend_grade_t own = grade(h.h, support::text(moved), 3);
+    EXPECT_EQ(own.own_cuts, 1);
+    for (support::Tile &t : moved) t.row += 2, t.col += 1, t.lev += 1;
+    const tavrend_grade_t copy = grade(h.h, support::text(moved), 3);
+    EXPECT_EQ(copy.layout_hash, own.layout_hash);
+    EXPECT_EQ(copy.own_cuts, 1);
+    EXPECT_EQ(copy.difficulty, own.difficulty);
+    EXPECT_DOUBLE_EQ(copy.random_mean_left, own.random_mean_left);
+
+    const std::string small = support::text(support::smalllayout(5, 16));
+    const tavrend_grade_t other = grade(h.h, small, 5);
+    if (other.verdict == TAVREND_VERDICT_WINNABLE) {
+        EXPECT_EQ(other.own_cuts, 0);
+        EXPECT_STREQ(other.cuts, "gnome_turtle");
+        EXPECT_NE(other.difficulty, TAVREND_DIFFICULTY_NONE);
+    }
+    const tavrend_grade_t lost = grade(h.h, support::text({{0, 0, 1, 0}, {0, 0, 0, 0}}), 1);
+    EXPECT_EQ(lost.verdict, TAVREND_VERDICT_LOST);
+    EXPECT_EQ(lost.cuts, nullptr);
+    EXPECT_EQ(lost.difficulty, TAVREND_DIFFICULTY_NONE);
+}
+
+TEST(Grade, LayoutHashIgnoresOrderAndShift)
+{
+    std::vector<tavrend_position_t> p = positionsof(support::layout("kmahjongg_tower"));
+    const uint64_t hash = tavrend_layout_hash(p.data(), int32_t(p.size()));
+    EXPECT_NE(hash, 0u);
+    std::reverse(p.begin(), p.end());
+    EXPECT_EQ(tavrend_layout_hash(p.data(), int32_t(p.size())), hash);
+    for (tavrend_position_t &q : p) q.col += 3;
+    EXPECT_EQ(tavrend_layout_hash(p.data(), int32_t(p.size())), hash);
+    p.pop_back();
+    EXPECT_NE(tavrend_layout_hash(p.data(), int32_t(p.size())), hash);
+    EXPECT_EQ(tavrend_layout_hash(nullptr, 2), 0u);
+    EXPECT_EQ(tavrend_layout_hash(p.data(), -1), 0u);
+    EXPECT_EQ(tavrend_layout_hash(p.data(), TAVREND_MAX_TILES + 1), 0u);
+}
+
+struct Heard {
+    std::vector<int64_t> done;
+    int64_t total = -1;
+    bool steady = true;     // the same total every time
+    int64_t stopat = -1;    // ask to stop once done reaches this
+};
+
+int TAVREND_CALL listen(void *user, int64_t done, int64_t total)
+{
+    Heard &h = *static_cast<Heard *>(user);
+    if (h.total >= 0 && total != h.total) h.steady = false;
+    h.total = total;
+    h.done.push_back(done);
+    return h.stopat >= 0 && done >= h.stopat;
+}
+
+// Steps: the games, then each position of each walk; never going down,
+// ending at the total; a callback can stop the call as the cancel does.
+TEST(Grade, ProgressReportsEveryStepInOrder)
+{
+    Handle h;
+    const std::string list = sampledeal(h.h, support::layout("kmahjongg_default"), 2);
+    tavrend_options_t o;
+    tavrend_options_init(&o);
+    Heard heard;
+    o.progress = listen;
+    o.progress_user = &heard;
+    const tavrend_grade_t g = grade(h.h, list, 2, 2, &o);
+    EXPECT_EQ(g.status, TAVREND_SOLVED);
+    EXPECT_TRUE(heard.steady);
+    EXPECT_EQ(heard.total, 1000 + 2 * 72);
+    ASSERT_GT(heard.done.size(), 100u);  // every 64 games and every position
+    EXPECT_TRUE(std::is_sorted(heard.done.begin(), heard.done.end()));
+    EXPECT_EQ(heard.done.back(), heard.total);
+
+    Heard stopping;
+    stopping.stopat = 1000 + 10;
+    o.progress_user = &stopping;
+    const tavrend_grade_t stopped = grade(h.h, list, 2, 2, &o);
+    EXPECT_EQ(stopped.status, TAVREND_STOPPED);
+    EXPECT_EQ(stopped.stop, TAVREND_STOP_CANCEL);
+    EXPECT_EQ(stopped.walks, 0);
+    EXPECT_EQ(stopped.games, 1000);
+    EXPECT_EQ(stopping.done.back(), stopping.total);
+
+    // A caller of an older options struct, without the callback, is not called.
+    Heard old;
+    o.progress_user = &old;
+    o.size = offsetof(tavrend_options_t, progress);
+    tavrend_grade_t g2{};
+    g2.size = sizeof g2;
+    ASSERT_EQ(tavrend_grade(h.h, list.c_str(), 100, -1, &o, &g2), 0);
+    EXPECT_TRUE(old.done.empty());
+}
+
+// The walks keep proofs from one position to the next and check the ones
+// that the move played may have spoilt: analyse with assignments that may
+// or may not clear (random pairings of each group) gives the verdicts of the
+// brute force.
+TEST(Grade, CandidateProofsCheckedBeforeUse)
+{
+    Handle h;
+    tavrendr::Solver &s = h.h->solver;
+    tavrendr::Analysis &a = h.h->analysis;
+    std::mt19937_64 rng{11};
+    int used = 0;
+    for (uint64_t seed = 1; seed <= 150; ++seed) {
+        const support::Tiles tiles = support::smalllayout(seed, 20);
+        const std::string list = support::text(tiles);
+        ASSERT_TRUE(tavrendr::readposition(s, list.c_str(), a.position));
+        const int32_t n = a.position.ntiles;
+        for (int32_t c = 0; c < 4; ++c) {
+            std::vector<std::vector<int16_t>> members(TAVREND_MAX_GROUPS);
+            for (int32_t k = 0; k < n; ++k) members[a.position.group[k]].push_back(int16_t(k));
+            for (auto &m : members) {
+                std::shuffle(m.begin(), m.end(), rng);
+                for (size_t i = 0; i + 1 < m.size(); i += 2) a.maybe[c][m[i]] = m[i + 1], a.maybe[c][m[i + 1]] = m[i];
+            }
+        }
+        tavrendr::Hints hints;
+        hints.candidates = a.maybe;
+        hints.ncandidates = 4;
+        tavrendr::Budget b;
+        b.start(tavrendr::Limits{}, seed, tavrendr::Search::classic);
+        const tavrendr::Verdict v = tavrendr::analyse(s, a.position, nullptr, b, a, hints);
+        const bool winnable = support::bruteforce(tiles) == 0;
+        EXPECT_EQ(v, winnable ? tavrendr::Verdict::winnable : tavrendr::Verdict::lost) << "layout seed " << seed;
+        for (int32_t i = 0; i < a.nmoves; ++i) {
+            const tavrendr::Move &m = a.moves[i];
+            const bool safe = support::bruteforce(without(tiles, m.a, m.b)) == 0;
+            EXPECT_EQ(m.verdict, safe ? tavrendr::Verdict::safe : tavrendr::Verdict::losing)
+                << "layout seed " << seed << " move " << i;
+        }
+        used += a.nproofs > 0;
+    }
+    EXPECT_GT(used, 20);
+}
+
+}  // namespace
