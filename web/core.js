@@ -381,13 +381,37 @@ function analysisOf(f, tables) {
  * How hard a deal is: the random player's win rate over `games` games with
  * its 95% Wilson interval, the crossroads (positions offering both safe and
  * losing moves) along `walks` games of a player who takes a random safe
- * move, and the difficulty class the library derives from them: 'easy',
- * 'medium', 'hard', 'expert', or 'none' for a deal that is lost or unknown.
+ * move (walks -1: none, for the class alone), and the difficulty class:
+ * 'easy', 'medium', 'hard', 'expert', or 'none' for a deal that is lost or
+ * unknown.  The class cuts the win rate at the quartiles of the layout's own
+ * winnable deals (cuts: the layout whose table gave them; ownCuts false when
+ * the layout is not a standard one and the Turtle's stood in).
+ * options.onProgress({done, total}) hears of the steps as they are done, on
+ * this thread; returning false stops the grade (stop 'cancel').
  */
 export function grade(tiles, options = {}) {
   const games = checkInteger(options.games ?? 0, 'games', 0, 2 ** 31 - 1);
-  const walks = checkInteger(options.walks ?? 0, 'walks', 0, 2 ** 31 - 1);
-  const { fields: f } = run(core._tavrend_web_grade, tiles, games, walks, ...limitsOf(options));
+  const walks = checkInteger(options.walks ?? 0, 'walks', -1, 2 ** 31 - 1);
+  const { onProgress } = options;
+  if (onProgress !== undefined && typeof onProgress !== 'function') throw new TypeError('onProgress must be a function');
+  // A callback that throws must not unwind the library's frames: its error
+  // stops the grade and is thrown once the call is back.
+  let thrown = null;
+  core.tavrendProgress = onProgress && ((done, total) => {
+    try {
+      return onProgress({ done, total }) === false;
+    } catch (error) {
+      thrown ??= { error };
+      return true;
+    }
+  });
+  let f;
+  try {
+    ({ fields: f } = run(core._tavrend_web_grade, tiles, games, walks, onProgress ? 1 : 0, ...limitsOf(options)));
+  } finally {
+    core.tavrendProgress = null;
+  }
+  if (thrown) throw thrown.error;
   return {
     status: f.status,
     stop: f.stop,
@@ -404,6 +428,10 @@ export function grade(tiles, options = {}) {
     losing: f.losing,
     crossroadsPerWalk: f.crossroads_per_walk,
     losingShare: f.losing_share,
+    randomMeanLeft: f.random_mean_left,
+    cuts: f.cuts || null,
+    ownCuts: f.own_cuts === 1,
+    layoutHash: f.layout_hash,
     ...counters(f),
     diagnostic: f.status === 'rejected' ? diagnosticOf(f) : null,
   };

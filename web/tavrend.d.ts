@@ -225,8 +225,13 @@ export interface Analysis {
 export interface GradeOptions extends AnalysisOptions {
   /** Games of the random player (default 0: the library's 1000). */
   games?: number;
-  /** Games of the safe player along which crossroads are counted (0: the library's default). */
+  /** Games of the safe player along which crossroads are counted (0: the
+   * library's default; -1: none, for the class alone). */
   walks?: number;
+  /** Hears of the steps (the random games, then each position of the walks)
+   * as they are done; done never goes down and ends at total.  Returning
+   * false stops the grade (status 'stopped', stop 'cancel'). */
+  onProgress?: (progress: { done: number; total: number }) => boolean | void;
 }
 
 export interface Grade {
@@ -248,6 +253,16 @@ export interface Grade {
   losing: number;
   crossroadsPerWalk: number;
   losingShare: number;
+  /** Tiles the random player's games left, on average: between deals of one
+   * win rate, the one with fewer is the easier. */
+  randomMeanLeft: number;
+  /** The standard layout whose cuts gave the class, or null without a class. */
+  cuts: string | null;
+  /** False when the deal's layout is not in the library's table and the
+   * Turtle's cuts stood in. */
+  ownCuts: boolean;
+  /** tavrend_layout_hash of the deal's positions, 16 hex digits. */
+  layoutHash: string;
   seed: string;
   evaluations: number;
   playouts: number;

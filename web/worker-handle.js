@@ -28,11 +28,13 @@ const gameMethods = new Set(['start', 'play', 'undo', 'redo', 'hint', 'status', 
   'restore']);
 operations.set('game', game);
 
-export async function handle({ id, op, args }, reply) {
+export async function handle({ id, op, args, progress }, reply) {
   try {
     await tavrend.ready;
     const run = operations.get(op);
     if (!run) throw new TypeError(`unknown operation ${String(op)}`);
+    // A grade's progress goes to the page as messages of the call's id.
+    if (op === 'grade' && progress) args[1] = { ...args[1], onProgress: (p) => reply({ id, progress: p }) };
     reply({ id, ok: true, value: run(...args) });
   } catch (error) {
     reply({ id, ok: false, error: { name: error?.name ?? 'Error', message: String(error?.message ?? error) } });

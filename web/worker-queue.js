@@ -93,9 +93,15 @@ export function defineWorker(spawn) {
       return this.#call('analyze', () => [list(tiles, tileKeys), settings(options)], rejectCancelled, options?.signal);
     }
 
-    /** tavrend.grade in the worker. */
+    /** tavrend.grade in the worker; options.onProgress({done, total}) is
+     * called on this thread as the worker's progress messages arrive. */
     grade(tiles, options = {}) {
-      return this.#call('grade', () => [list(tiles, tileKeys), settings(options)], rejectCancelled, options?.signal);
+      const onProgress = options?.onProgress;
+      if (onProgress !== undefined && typeof onProgress !== 'function') {
+        return Promise.reject(new TypeError('onProgress must be a function'));
+      }
+      return this.#call('grade', () => [list(tiles, tileKeys), settings(options)], rejectCancelled, options?.signal,
+        onProgress);
     }
 
     /** tavrend.rescue in the worker; moves: pairs of cells. */
@@ -147,7 +153,7 @@ export function defineWorker(spawn) {
       this.cancel();
     }
 
-    #call(op, makeArgs, cancel, signal) {
+    #call(op, makeArgs, cancel, signal, onProgress) {
       return new Promise((resolve, reject) => {
         let args;
         try {
@@ -160,7 +166,7 @@ export function defineWorker(spawn) {
           reject(new Error('tavrend: this worker was terminated; create a new TavrendWorker'));
           return;
         }
-        const entry = { id: this.#next++, op, args, resolve, reject, cancel };
+        const entry = { id: this.#next++, op, args, resolve, reject, cancel, onProgress };
         if (signal?.aborted) {
           cancel(entry);
           return;
@@ -203,7 +209,7 @@ export function defineWorker(spawn) {
       this.#worker.then((w) => {
         if (this.#running !== entry) return;
         try {
-          w.post({ id: entry.id, op: entry.op, args: entry.args });
+          w.post({ id: entry.id, op: entry.op, args: entry.args, progress: Boolean(entry.onProgress) });
         } catch (error) {
           // Something that cannot be copied into a worker: this call fails,
           // the worker stays as it was.
@@ -216,9 +222,18 @@ export function defineWorker(spawn) {
       }, (error) => this.#fail(this.#worker, error));
     }
 
-    #receive(worker, { id, ok, value, error }) {
+    #receive(worker, { id, ok, value, error, progress }) {
       const entry = this.#running;
       if (worker !== this.#worker || !entry || entry.id !== id) return;
+      if (progress) {
+        // The call goes on; an error of the page's callback is its own.
+        try {
+          entry.onProgress?.(progress);
+        } catch (e) {
+          setTimeout(() => { throw e; });
+        }
+        return;
+      }
       this.#running = null;
       if (ok) {
         entry.resolve(value);

@@ -57,6 +57,27 @@ test('grade: the random player wins 2 games in 3 here; a lost deal has no class'
   assert.throws(() => grade(position, { games: -1 }), /games must be/);
 });
 
+test('grade: the Turtle\'s own cuts, progress events, a stop from the callback', () => {
+  const { tiles } = deal(turtle, { seed: 3, solvable: true });
+  const heard = [];
+  const g = grade(tiles, { seed: 3, walks: 2, onProgress: (p) => { heard.push(p); } });
+  assert.deepEqual([g.status, g.cuts, g.ownCuts, g.layoutHash], ['solved', 'gnome_turtle', true, '3b4448d012fc96ab']);
+  assert.ok(heard.length > 100, `${heard.length} reports`);
+  const total = 1000 + 2 * 72;
+  assert.ok(heard.every((p, i) => p.total === total && (i === 0 || p.done >= heard[i - 1].done)));
+  assert.equal(heard.at(-1).done, total);
+  // The class alone, no walk: the same class.
+  const quick = grade(tiles, { seed: 3, walks: -1 });
+  assert.deepEqual([quick.difficulty, quick.walks], [g.difficulty, 0]);
+  // false stops the grade as a cancel does; an error thrown stops it and is thrown.
+  const stopped = grade(tiles, { seed: 3, onProgress: (p) => p.done < 500 });
+  assert.deepEqual([stopped.status, stopped.stop], ['stopped', 'cancel']);
+  assert.throws(() => grade(tiles, { onProgress: () => { throw new RangeError('enough'); } }), /enough/);
+  assert.equal(grade(tiles, { seed: 3, walks: -1 }).difficulty, g.difficulty);
+  assert.throws(() => grade(tiles, { onProgress: 5 }), /onProgress must be a function/);
+  assert.equal(grade(position, { seed: 1 }).ownCuts, false);
+});
+
 test('rescue: the last winnable position of a history, and a winnable reshuffle', () => {
   const history = [[cell(P), cell(Q)], [cell(Z), cell(W)]];
   const r = rescue(position, history, { seed: 1 });
@@ -109,6 +130,11 @@ test('the worker analyses, grades, rescues and reshuffles as the module does', a
   try {
     assert.deepEqual(untimed(await worker.analyze(position, { seed: 1 })), untimed(analyze(position, { seed: 1 })));
     assert.deepEqual(untimed(await worker.grade(position, { seed: 2, games: 100 })), untimed(grade(position, { seed: 2, games: 100 })));
+    // The worker's progress events arrive before the grade's answer.
+    const heard = [];
+    const g = await worker.grade(position, { seed: 2, games: 200, onProgress: (p) => heard.push(p) });
+    assert.deepEqual(heard.at(-1), { done: g.games + 3, total: g.games + 3 });
+    assert.ok(heard.length >= 4);
     const history = [[cell(Z), cell(W)]];
     assert.deepEqual(untimed(await worker.rescue(position, history, { seed: 1 })), untimed(rescue(position, history, { seed: 1 })));
     assert.deepEqual(await worker.reshuffle([X, Y, P, Q], { seed: 3 }), reshuffle([X, Y, P, Q], { seed: 3 }));

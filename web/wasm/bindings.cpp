@@ -5,6 +5,7 @@
 // names are written here once, beside the values, and nowhere else.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -276,15 +277,30 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_analyze(tavrend_solver_t *solver, const cha
     return 0;
 }
 
+// The grade's progress, to the module's Module.tavrendProgress(done, total)
+// when core.js set one for the call; a true answer stops the grade.
+EM_JS(int, tavrend_web_progress_js, (double done, double total), {
+    const heard = Module["tavrendProgress"];
+    return heard && heard(done, total) ? 1 : 0;
+});
+
+int TAVREND_CALL progressed(void *, int64_t done, int64_t total)
+{
+    return tavrend_web_progress_js(double(done), double(total));
+}
+
 // Grades the deal in tiles: the random player's win rate over `games` games
 // (0: the library's default), the crossroads along `walks` games of the safe
-// player, the verdict and the difficulty class.  Returns tavrend_grade's code.
+// player (-1: none), the verdict and the difficulty class; the progress to
+// Module.tavrendProgress when report is non-zero.  Returns tavrend_grade's
+// code.
 EMSCRIPTEN_KEEPALIVE int tavrend_web_grade(tavrend_solver_t *solver, const char *tiles, int32_t games,
-                                           int32_t walks, uint32_t flags, uint32_t seed_lo, uint32_t seed_hi,
-                                           double work_limit, double time_limit_ms)
+                                           int32_t walks, int32_t report, uint32_t flags, uint32_t seed_lo,
+                                           uint32_t seed_hi, double work_limit, double time_limit_ms)
 {
     answer.clear();
-    const tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
+    tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
+    if (report) o.progress = progressed;
     tavrend_grade_t g{};
     g.size = sizeof g;
     const int code = tavrend_grade(solver, tiles, games, walks, &o, &g);
@@ -305,6 +321,12 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_grade(tavrend_solver_t *solver, const char 
     answer.put("losing", g.losing);
     answer.put("crossroads_per_walk", g.crossroads_per_walk);
     answer.put("losing_share", g.losing_share);
+    answer.put("random_mean_left", g.random_mean_left);
+    answer.puttext("cuts", g.cuts ? g.cuts : "");
+    answer.put("own_cuts", g.own_cuts);
+    char hash[20];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(g.layout_hash));
+    answer.puttext("layout_hash", hash);
     putseed(g.seed);
     answer.put("evaluations", double(g.evaluations));
     answer.put("playouts", double(g.playouts));
