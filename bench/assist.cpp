@@ -7,6 +7,9 @@
 //                                       quartiles of the random win rate
 //   tavrend_assist --classes N L1 L2 .. the classes' shares over deals 1..N
 //                                       of each layout (standard name or file)
+//   tavrend_assist --hints N [L1 ..]    a hint a quarter of the way through N
+//                                       random players' games of each layout
+//                                       (the 12 largest by default)
 //
 // Deal d is tools::deal(layout, d); every call has seed d and the default
 // search, auto (the classic one with --classic, the stronger with --strong,
@@ -21,6 +24,7 @@
 
 #include "deal.h"
 #include "layouts.h"
+#include "signature.h"
 #include "standard.h"
 #include "summary.h"
 #include "tavrend.h"
@@ -178,6 +182,48 @@ void rescue(tavrend_solver_t *h, const Layout &turtle, int games)
     summary("  rescue of a game", seconds);
 }
 
+// A hint as a game asks for it: the solve (bounds 0 0) of the position that
+// a random player reaches with a quarter of deal d's tiles taken, or where
+// it got stuck.  Later in a random game the position is nearly always lost
+// and its first evaluation says so at once; here many are still open.
+void hints(tavrend_solver_t *h, int games, const std::vector<std::string> &names)
+{
+    for (const std::string &name : names) {
+        const Layout layout = load(name);
+        std::vector<double> seconds;
+        int lost = 0;
+        for (int d = 1; d <= games; ++d) {
+            Tiles now = tavrendr::tools::deal(layout, uint64_t(d));
+            const size_t quarter = now.size() - now.size() / 4;
+            std::mt19937_64 rng{uint64_t(d)};
+            const tavrend_options_t o = options(uint64_t(d));
+            while (now.size() > quarter) {
+                tavrend_analysis_t a{};
+                a.size = sizeof a;
+                tavrend_options_t quick = o;
+                quick.work_limit = 1;  // the moves only
+                tavrend_analyze(h, tilelist(now).c_str(), &quick, &a);
+                if (a.nmoves == 0) break;
+                tavrend_move_t m;
+                tavrend_analysis_move(h, int32_t(rng() % uint64_t(a.nmoves)), &m);
+                Tiles next;
+                for (int i = 0; i < int(now.size()); ++i)
+                    if (i != m.tiles[0].index && i != m.tiles[1].index) next.push_back(now[size_t(i)]);
+                now = next;
+            }
+            tavrend_result_t r{};
+            r.size = sizeof r;
+            tavrend_solve(h, tilelist(now).c_str(), 0, 0, &o, &r);
+            seconds.push_back(r.seconds);
+            lost += r.status == TAVREND_IMPOSSIBLE;
+        }
+        std::string shown = name.substr(name.find_last_of('/') + 1);
+        if (shown.size() > 4 && shown.compare(shown.size() - 4, 4, ".txt") == 0) shown.resize(shown.size() - 4);
+        const std::string what = "  hint, " + shown + " (" + std::to_string(lost) + " lost)";
+        summary(what.c_str(), seconds);
+    }
+}
+
 // The classes cut the random win rate; the calibration prints its
 // quartiles over the winnable deals.
 void calibrate(tavrend_solver_t *h, const Layout &turtle, int deals)
@@ -242,13 +288,17 @@ int main(int argc, char **argv)
         calibrate(h.h, turtle, std::atoi(argv[2]));
     } else if (mode == "--classes" && argc >= 4) {
         classes(h.h, std::atoi(argv[2]), std::vector<std::string>(argv + 3, argv + argc));
+    } else if (mode == "--hints" && argc >= 3) {
+        std::vector<std::string> names(argv + 3, argv + argc);
+        if (names.empty()) names.assign(std::begin(tavrendr::tools::largest), std::end(tavrendr::tools::largest));
+        hints(h.h, std::atoi(argv[2]), names);
     } else if (argc == 1 || (mode == "--games" && argc == 3)) {
         const int games = argc == 3 ? std::atoi(argv[2]) : 100;
         analysis(h.h, turtle, games);
         grading(h.h, turtle, games);
         rescue(h.h, turtle, games);
     } else {
-        std::fprintf(stderr, "usage: %s [--classic | --strong] [--games N | --calibrate N | --classes N LAYOUT...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--classic | --strong] [--games N | --calibrate N | --classes N LAYOUT... | --hints N [LAYOUT...]]\n", argv[0]);
         return 2;
     }
     return 0;
