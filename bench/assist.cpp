@@ -1,5 +1,6 @@
 // tavrend_assist: the time of move analysis, grading and rescue on dealt
-// Turtles, and the study that calibrates the difficulty classes.
+// Turtles, and a study of the random win rate's quartiles on dealt Turtles
+// (the classes' own table of every layout: `tavrend calibrate`).
 //
 //   tavrend_assist [--games N]          analysis along N games, grading and
 //                                       rescue of N deals (default 100)
