@@ -28,7 +28,7 @@ namespace {
 // One evaluation of the stronger search costs about this many of the
 // classic one's (its evaluation follows domains, and a failed probe is
 // explained); the turns are balanced in these units, so in time.
-constexpr uint64_t strongcost = 3;
+constexpr uint64_t strongcost = 2;
 
 constexpr uint64_t firstturn = 512;    // classic evaluations in the first round
 
