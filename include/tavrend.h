@@ -859,15 +859,17 @@ TAVREND_API int TAVREND_CALL tavrend_game_free_tiles(const tavrend_game_t *game,
 
 /* The legal moves now, two free tiles of one group each, in order of group
  * then of deal position, into out as tavrend_game_free_tiles does.  A move's
- * verdict is SAFE when the plan or a safe-move rule proves it without a
- * search, else UNKNOWN (tavrend_game_analyze decides them all). */
+ * verdict is SAFE when the plan or a safe-move rule proves without a search
+ * that it keeps a winnable position winnable, LOSING for every move of a
+ * position proven lost, else UNKNOWN (tavrend_game_analyze decides them all). */
 TAVREND_API int TAVREND_CALL tavrend_game_moves(const tavrend_game_t *game, tavrend_move_t *out,
                                                 int32_t capacity);
 
 /* Plays the move of the tiles at the two cells.  Returns 0, or
  * TAVREND_ERROR_REFUSED when it is not legal (refusal NO_TILE, GONE, SAME,
  * NOT_FREE, GROUPS or NO_DEAL), the game then unchanged, or
- * TAVREND_ERROR_ARGUMENT.  A new move drops the moves that redo held. */
+ * TAVREND_ERROR_ARGUMENT.  A new move drops the moves that redo held; the
+ * move that redo holds next, played by hand, is a redo and keeps the rest. */
 TAVREND_API int TAVREND_CALL tavrend_game_play(tavrend_game_t *game, const tavrend_position_t cells[2]);
 
 /* Takes back the last move, or plays again the last move taken back.
@@ -923,7 +925,8 @@ TAVREND_API int TAVREND_CALL tavrend_game_restore(tavrend_game_t *game, const ch
 
 /* The last refusal: its code (tavrend_refusal_t) and its words, such as
  * "the tile at row 3, column 4, level 1 is not free: a tile lies on it"
- * ("" after a call that was not refused; never NULL).  The diagnostic of a
+ * ("" after a call that was not refused; the calls that take a const game
+ * leave it as it was; never NULL).  The diagnostic of a
  * refused deal: returns 1 and fills *out, or 0 (no check failed), or -1
  * for NULL arguments. */
 TAVREND_API int TAVREND_CALL tavrend_game_refusal(const tavrend_game_t *game);

@@ -139,15 +139,20 @@ int TAVREND_CALL tavrend_game_moves(const tavrend_game_t *game, tavrend_move_t *
     const Game &g = game->game;
     Move moves[maxmoves];
     const int32_t n = gamemoves(g, moves);
+    const Known now = g.known[g.nplayed];
     for (int32_t i = 0; i < n && i < capacity; ++i) {
         const Move &m = moves[i];
-        // Safe without a search: a pair of the plan, or one a rule proves.
+        // Safe without a search: a pair of the plan, or one a rule proves to
+        // keep a winnable position winnable.  In a position proven lost every
+        // move loses, the rule's too.
         const bool planned = g.planok && g.plan[m.a] == m.b;
         const bool rule = !planned && safepair(g, m.a, m.b);
         out[i].tiles[0] = tileof(g, m.a);
         out[i].tiles[1] = tileof(g, m.b);
         out[i].group = g.deal.group[m.a];
-        out[i].verdict = planned || rule ? TAVREND_VERDICT_SAFE : TAVREND_VERDICT_UNKNOWN;
+        out[i].verdict = now == Known::lost      ? TAVREND_VERDICT_LOSING
+                         : planned || rule       ? TAVREND_VERDICT_SAFE
+                                                 : TAVREND_VERDICT_UNKNOWN;
     }
     return n;
 }

@@ -80,8 +80,7 @@ int begin(tavrend_game_t *game, const tavrend_options_t *options, Budget &b)
     Search search;
     if (!readoptions(options, limits, seed, search)) return TAVREND_ERROR_VERSION;
     Game &g = game->game;
-    g.refusal = TAVREND_REFUSAL_NONE;
-    g.error[0] = '\0';
+    clearrefusal(g);
     if (!g.started) return refuse(g, TAVREND_REFUSAL_NO_DEAL, "the game has no deal yet");
     game->handle.solver.overlapcovers = (g.flags & TAVREND_RULE_OVERLAP) != 0;
     b.start(limits, seed, search);
@@ -176,6 +175,7 @@ int TAVREND_CALL tavrend_game_analyze(tavrend_game_t *game, const tavrend_option
 {
     if (!game || !out) return TAVREND_ERROR_ARGUMENT;
     Game &g = game->game;
+    clearrefusal(g);
     if (!g.started) return refuse(g, TAVREND_REFUSAL_NO_DEAL, "the game has no deal yet");
     Budget b;
     tavrend_analysis_t r;
@@ -211,6 +211,7 @@ int TAVREND_CALL tavrend_game_rescue(tavrend_game_t *game, const tavrend_options
 {
     if (!game) return TAVREND_ERROR_ARGUMENT;
     Game &g = game->game;
+    clearrefusal(g);
     if (!g.started) return refuse(g, TAVREND_REFUSAL_NO_DEAL, "the game has no deal yet");
     char text[maxtiles * 12 + 1];
     writedeal(g, text, sizeof text);
@@ -225,7 +226,9 @@ int TAVREND_CALL tavrend_game_rescue(tavrend_game_t *game, const tavrend_options
     tavrend_options_init(&o);
     o.flags = TAVREND_SEED_CLOCK;
     if (options && !versioned(options, o)) return TAVREND_ERROR_VERSION;
-    o.flags |= g.flags & TAVREND_RULE_OVERLAP;
+    // The game's rule, not the caller's flag: a rescue of a game played by
+    // the library's rule must not solve by the covering rule.
+    o.flags = (o.flags & ~TAVREND_RULE_OVERLAP) | (g.flags & TAVREND_RULE_OVERLAP);
     return tavrend_rescue(&game->handle, text, moves, g.nplayed, &o, out);
 }
 

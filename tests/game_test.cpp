@@ -399,11 +399,19 @@ TEST(Game, AnalysisAndRescueAgainstTheBruteForce)
         for (auto m = moves(g.get()); !m.empty(); m = moves(g.get())) {
             const support::Tiles now = table(g.get());
             if (rng() % 2) hint(g.get(), o);  // a plan, sometimes
+            // A refusal before: the analysis, not refused, clears it.
+            const tavrend_tile_t same[2] = {m[0].tiles[0], m[0].tiles[0]};
+            ASSERT_EQ(play(g.get(), same), TAVREND_ERROR_REFUSED);
             tavrend_analysis_t a{};
             a.size = sizeof a;
             ASSERT_EQ(tavrend_game_analyze(g.get(), &o, &a), 0);
             ASSERT_EQ(a.status, TAVREND_SOLVED) << where;
+            EXPECT_EQ(tavrend_game_refusal(g.get()), TAVREND_REFUSAL_NONE) << where;
             const bool winnable = support::bruteforce(now) == 0;
+            // Once the position is known lost, no move of it is called safe.
+            if (!winnable) {
+                for (const tavrend_move_t &x : moves(g.get())) EXPECT_EQ(x.verdict, TAVREND_VERDICT_LOSING) << where;
+            }
             if (winnable) lastwinnable = tavrend_game_played(g.get());
             EXPECT_EQ(a.verdict, winnable ? TAVREND_VERDICT_WINNABLE : TAVREND_VERDICT_LOST) << where;
             ASSERT_EQ(a.nmoves, int32_t(m.size())) << where;
@@ -421,6 +429,11 @@ TEST(Game, AnalysisAndRescueAgainstTheBruteForce)
         ASSERT_EQ(tavrend_game_rescue(g.get(), &o, &r), 0);
         EXPECT_EQ(r.winnable, lastwinnable) << where;
         EXPECT_EQ(r.undo, lastwinnable < 0 ? -1 : tavrend_game_played(g.get()) - lastwinnable) << where;
+        // The game's rule, whatever the caller's flags say.
+        tavrend_options_t overlap = o;
+        overlap.flags |= TAVREND_RULE_OVERLAP;
+        ASSERT_EQ(tavrend_game_rescue(g.get(), &overlap, &r), 0);
+        EXPECT_EQ(r.winnable, lastwinnable) << where;
     }
 }
 
