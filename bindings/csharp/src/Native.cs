@@ -35,6 +35,8 @@ namespace Tavrend
             public ulong work_limit;
             public double time_limit_ms;
             public IntPtr cancel;
+            // tavrend_options_init writes the whole struct: every field must be here.
+            public IntPtr progress, progress_user;
         }
 
         [StructLayout(LayoutKind.Sequential)]

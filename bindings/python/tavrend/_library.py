@@ -52,6 +52,9 @@ class Options(ctypes.Structure):
         ("work_limit", ctypes.c_uint64),
         ("time_limit_ms", ctypes.c_double),
         ("cancel", ctypes.POINTER(ctypes.c_int32)),
+        # tavrend_options_init writes the whole struct: every field must be here.
+        ("progress", ctypes.c_void_p),
+        ("progress_user", ctypes.c_void_p),
     ]
 
 
