@@ -1,0 +1,121 @@
+"""The caller's arguments checked and put in the library's terms: integers
+in range, the tile list as text, the flags and the options of a call."""
+
+from __future__ import annotations
+
+import ctypes
+import operator
+import secrets
+from typing import Any, Optional, Sequence, Tuple
+
+from ._library import RULE_OVERLAP, SEARCH_AUTO, SEARCH_STRONG, Options, PositionC, library
+from ._types import Cancel, Position, Tiles
+
+
+def _seconds(value: Any) -> float:
+    if not value > 0:
+        raise ValueError(f"time_limit must be a number of seconds above 0, not {value!r}")
+    return float(value)
+
+
+def _uint(value: Any, what: str, bits: int = 64) -> int:
+    """value as an unsigned integer of the library's: a larger one would wrap."""
+    try:
+        v = operator.index(value)
+    except TypeError:
+        raise TypeError(f"{what} must be an integer, not {type(value).__name__}") from None
+    if v < 0:
+        raise ValueError(f"{what} must be 0 or more, not {v}")
+    if v >= 2**bits:
+        raise ValueError(f"{what} must be below 2**{bits}, not {v}")
+    return v
+
+
+def _bound(value: Any, what: str) -> int:
+    try:
+        v = operator.index(value)
+    except TypeError:
+        raise TypeError(f"{what} must be an integer, not {type(value).__name__}") from None
+    # As the classic entry does with its doubles: beyond 32 bits saturates.
+    return max(-2**31, min(2**31 - 1, v))
+
+
+def _tilelist(tiles: Tiles) -> bytes:
+    if isinstance(tiles, (bytes, bytearray)):
+        text = bytes(tiles)
+    elif isinstance(tiles, str):
+        text = tiles.encode()
+    else:
+        lines = []
+        for i, t in enumerate(tiles):
+            if isinstance(t, (str, bytes)) or len(t) != 4:
+                raise ValueError(f"tile {i + 1} must be four numbers (row, col, lev, group), not {t!r}")
+            # The library reads digits only: a sign would be a separator, and
+            # -1 would come through as 1.
+            lines.append("%d %d %d %d\n" % tuple(_uint(v, f"tile {i + 1}'s {n}")
+                                                  for v, n in zip(t, ("row", "col", "lev", "group"))))
+        text = "".join(lines).encode()
+    if b"\0" in text:
+        raise ValueError("the tile list holds a NUL byte")
+    return text
+
+
+def _search_flag(search: str) -> int:
+    if search == "auto":
+        return SEARCH_AUTO
+    if search == "strong":
+        return SEARCH_STRONG
+    if search == "classic":
+        return 0
+    raise ValueError(f'search must be "auto", "strong" or "classic", not {search!r}')
+
+
+def _rule_flag(rule: str) -> int:
+    """The covering rule's flag: "standard", the library's own (a tile is
+    covered by an overlapping tile on the level directly above), or
+    "overlap", GNOME Mahjongg's (by any overlapping tile on a higher
+    level)."""
+    if rule == "standard":
+        return 0
+    if rule == "overlap":
+        return RULE_OVERLAP
+    raise ValueError(f'rule must be "standard" or "overlap", not {rule!r}')
+
+
+def _cancel(cancel: Optional[Cancel]) -> Cancel:
+    """The flag a call stops at: the caller's, or one of its own for Ctrl-C."""
+    if cancel is None:
+        return Cancel()
+    if not isinstance(cancel, Cancel):
+        raise TypeError(f"cancel must be a tavrend.Cancel (whose set() stops the call), not {type(cancel).__name__}")
+    return cancel
+
+
+def _options(seed: Optional[int], time_limit: Optional[float], work_limit: Optional[int], search: str,
+             cancel: Cancel, rule: str = "standard") -> Options:
+    o = Options()
+    library().tavrend_options_init(ctypes.byref(o))
+    o.flags = _search_flag(search) | _rule_flag(rule)
+    # A seed of None is drawn here, 64 random bits: the library's clock seed
+    # counts whole seconds, so calls within one second would repeat it.
+    o.seed = secrets.randbits(64) if seed is None else _uint(seed, "seed")
+    if work_limit is not None:
+        o.work_limit = _uint(work_limit, "work_limit")
+    if time_limit is not None:
+        o.time_limit_ms = _seconds(time_limit) * 1000.0
+    o.cancel = ctypes.pointer(cancel._flag)
+    return o
+
+
+def _cell(cell: Sequence[int], what: str) -> Tuple[int, int, int]:
+    if isinstance(cell, (str, bytes)) or len(cell) not in (3, 4):
+        raise ValueError(f"{what} must be a tile or a cell (row, col, lev), not {cell!r}")
+    row, col, lev = (_bound(v, f"{what}'s {n}") for v, n in zip(cell, ("row", "col", "lev")))
+    return row, col, lev
+
+
+def _positions_c(positions: Sequence[Position]) -> "ctypes.Array[PositionC]":
+    array = (PositionC * max(1, len(positions)))()
+    for i, p in enumerate(positions):
+        array[i].row, array[i].col, array[i].lev = p
+    return array
