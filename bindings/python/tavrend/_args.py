@@ -6,9 +6,9 @@ from __future__ import annotations
 import ctypes
 import operator
 import secrets
-from typing import Any, Optional, Sequence, Tuple
+from typing import Any, Optional, Sequence, Tuple, Union
 
-from ._library import RULE_OVERLAP, SEARCH_AUTO, SEARCH_STRONG, Options, PositionC, library
+from ._library import RULE_OVERLAP, SEARCH_AUTO, SEARCH_STRONG, DealOptions, Options, PositionC, library
 from ._types import Cancel, Position, Tiles
 
 
@@ -18,12 +18,16 @@ def _seconds(value: Any) -> float:
     return float(value)
 
 
-def _uint(value: Any, what: str, bits: int = 64) -> int:
-    """value as an unsigned integer of the library's: a larger one would wrap."""
+def _integer(value: Any, what: str) -> int:
     try:
-        v = operator.index(value)
+        return operator.index(value)
     except TypeError:
         raise TypeError(f"{what} must be an integer, not {type(value).__name__}") from None
+
+
+def _uint(value: Any, what: str, bits: int = 64) -> int:
+    """value as an unsigned integer of the library's: a larger one would wrap."""
+    v = _integer(value, what)
     if v < 0:
         raise ValueError(f"{what} must be 0 or more, not {v}")
     if v >= 2**bits:
@@ -32,12 +36,15 @@ def _uint(value: Any, what: str, bits: int = 64) -> int:
 
 
 def _bound(value: Any, what: str) -> int:
-    try:
-        v = operator.index(value)
-    except TypeError:
-        raise TypeError(f"{what} must be an integer, not {type(value).__name__}") from None
     # As the classic entry does with its doubles: beyond 32 bits saturates.
-    return max(-2**31, min(2**31 - 1, v))
+    return max(-2**31, min(2**31 - 1, _integer(value, what)))
+
+
+def _four(t: Sequence[int], i: int) -> Sequence[int]:
+    """Tile i (from 0) of a caller's list, checked to be four numbers."""
+    if isinstance(t, (str, bytes)) or len(t) != 4:
+        raise ValueError(f"tile {i + 1} must be four numbers (row, col, lev, group), not {t!r}")
+    return t
 
 
 def _tilelist(tiles: Tiles) -> bytes:
@@ -48,12 +55,10 @@ def _tilelist(tiles: Tiles) -> bytes:
     else:
         lines = []
         for i, t in enumerate(tiles):
-            if isinstance(t, (str, bytes)) or len(t) != 4:
-                raise ValueError(f"tile {i + 1} must be four numbers (row, col, lev, group), not {t!r}")
             # The library reads digits only: a sign would be a separator, and
             # -1 would come through as 1.
             lines.append("%d %d %d %d\n" % tuple(_uint(v, f"tile {i + 1}'s {n}")
-                                                  for v, n in zip(t, ("row", "col", "lev", "group"))))
+                                                  for v, n in zip(_four(t, i), ("row", "col", "lev", "group"))))
         text = "".join(lines).encode()
     if b"\0" in text:
         raise ValueError("the tile list holds a NUL byte")
@@ -99,12 +104,21 @@ def _options(seed: Optional[int], time_limit: Optional[float], work_limit: Optio
     # A seed of None is drawn here, 64 random bits: the library's clock seed
     # counts whole seconds, so calls within one second would repeat it.
     o.seed = secrets.randbits(64) if seed is None else _uint(seed, "seed")
+    _limits(o, work_limit, time_limit, cancel)
+    return o
+
+
+def _limits(o: Union[Options, DealOptions], work_limit: Optional[int], time_limit: Optional[float],
+            cancel: Optional[Cancel]) -> Cancel:
+    """Sets the limits of a solve's or a deal's options (None keeps the
+    library's default) and the flag it stops at, which it returns."""
     if work_limit is not None:
         o.work_limit = _uint(work_limit, "work_limit")
     if time_limit is not None:
         o.time_limit_ms = _seconds(time_limit) * 1000.0
-    o.cancel = ctypes.pointer(cancel._flag)
-    return o
+    flag = _cancel(cancel)
+    o.cancel = ctypes.pointer(flag._flag)
+    return flag
 
 
 def _cell(cell: Sequence[int], what: str) -> Tuple[int, int, int]:

@@ -11,7 +11,7 @@ from typing import List, Optional, Union
 from . import _tool
 from ._args import _positions_c, _rule_flag, _uint
 from ._library import PositionC, TavrendError, library, require
-from ._read import _UNDEALABLE
+from ._read import _UNDEALABLE, _refused
 from ._solver import _solver
 from ._types import Cancel, Deal, LayoutLike, Position, Tile
 
@@ -46,8 +46,7 @@ def _deal_groups(array: "ctypes.Array[PositionC]", n: int, seed: int) -> List[in
     groups = (ctypes.c_int32 * max(1, n))()
     rc = library().tavrend_deal(array, n, seed, groups)
     if rc != 0:
-        raise TavrendError(_UNDEALABLE if rc == -6 else "the library refused the deal: " +
-                           library().tavrend_status_name(rc).decode())
+        raise TavrendError(_UNDEALABLE) if rc == -6 else _refused(rc, "deal")
     return list(groups[:n])
 
 

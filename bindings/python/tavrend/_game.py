@@ -7,10 +7,10 @@ import threading
 from typing import Any, Callable, List, Optional, Sequence, Tuple, TypeVar, Union
 
 from . import _library as _lib
-from ._args import _bound, _cancel, _cell, _options, _rule_flag
+from ._args import _bound, _cancel, _cell, _four, _options, _rule_flag
 from ._handle import _interruptible, _Owned
-from ._library import PositionC, TavrendError, TileC, library, require
-from ._read import _analysis, _analysis_moves, _move, _name, _rescue, _reshuffle, _stop, _tile
+from ._library import PositionC, TavrendError, TileC, library, require, sized
+from ._read import _analysis, _analysis_moves, _move, _name, _refused, _rescue, _reshuffle, _stop, _tile
 from ._types import Analysis, Cancel, Hint, Move, Rescue, Tile, TileLike
 
 
@@ -65,8 +65,7 @@ class Game(_Owned):
         positions = (PositionC * max(1, n))()
         groups = (ctypes.c_int32 * max(1, n))()
         for i, t in enumerate(tiles):
-            if isinstance(t, (str, bytes)) or len(t) != 4:
-                raise ValueError(f"tile {i + 1} must be four numbers (row, col, lev, group), not {t!r}")
+            _four(t, i)
             positions[i].row, positions[i].col, positions[i].lev = _cell(t, f"tile {i + 1}")
             groups[i] = _bound(t[3], f"tile {i + 1}'s group")
         order: List[int] = []
@@ -90,7 +89,7 @@ class Game(_Owned):
                 raise GameRefused(self._lib.tavrend_game_refusal(self._handle),
                                   self._lib.tavrend_game_error(self._handle).decode())
             if rc < 0:
-                raise TavrendError("the library refused the call: " + self._lib.tavrend_status_name(rc).decode())
+                raise _refused(rc)
             return rc
 
     def _count(self, name: str) -> int:
@@ -183,8 +182,7 @@ class Game(_Owned):
         within the limits."""
         flag = _cancel(cancel)
         options = _options(seed, time_limit, work_limit, search, flag)
-        h = _lib.Hint()
-        h.size = ctypes.sizeof(h)
+        h = sized(_lib.Hint)
         self._call(lambda g: self._lib.tavrend_game_hint(g, ctypes.byref(options), ctypes.byref(h)), flag)
         return Hint(move=(_tile(h.move[0]), _tile(h.move[1])) if h.proven else None, proven=bool(h.proven),
                     status=_name("tavrend_game_status_name", h.status),
@@ -201,8 +199,7 @@ class Game(_Owned):
         changed."""
         flag = _cancel(cancel)
         options = _options(seed, time_limit, work_limit, search, flag)
-        a = _lib.Analysis()
-        a.size = ctypes.sizeof(a)
+        a = sized(_lib.Analysis)
         moves: List[Move] = []
 
         def call(g: int) -> int:
@@ -222,8 +219,7 @@ class Game(_Owned):
         play.  The game is not changed."""
         flag = _cancel(cancel)
         options = _options(seed, time_limit, work_limit, search, flag)
-        r = _lib.Rescue()
-        r.size = ctypes.sizeof(r)
+        r = sized(_lib.Rescue)
         reshuffle: List[Optional[List[Tile]]] = [None]
 
         def call(g: int) -> int:

@@ -11,7 +11,7 @@ import ctypes.util
 import os
 import sys
 import threading
-from typing import List, Optional
+from typing import List, Optional, Type, TypeVar
 
 # The library version these bindings were written against; the library
 # loaded must have the same major version and be at least this new.
@@ -135,6 +135,17 @@ class Hint(ctypes.Structure):
     _fields_ = [("size", ctypes.c_size_t)] + [(n, ctypes.c_int32) for n in ("status", "proven", "source", "stop")] + [
         ("move", TileC * 2), ("unproven", ctypes.c_int32), ("playout", TileC * 2),
         ("evaluations", ctypes.c_uint64), ("playouts", ctypes.c_uint64), ("seconds", ctypes.c_double)]
+
+
+_S = TypeVar("_S", bound=ctypes.Structure)
+
+
+def sized(struct: Type[_S]) -> _S:
+    """A struct for the library to fill, its size field set to this
+    version's: the library refuses a size it does not know."""
+    s = struct()
+    s.size = ctypes.sizeof(s)
+    return s
 
 
 def _names() -> List[str]:

@@ -90,6 +90,11 @@ def _verdict(code: int) -> str:
     return _name("tavrend_verdict_name", code)
 
 
+def _refused(rc: int, what: str = "call") -> TavrendError:
+    """The error of a call the library refused with status rc."""
+    return TavrendError(f"the library refused the {what}: {_status(rc)}")
+
+
 _UNDEALABLE = ("the layout cannot be dealt: an odd count, more than 400 positions, a cell outside the grid or "
                "two positions on one level sharing a 2 x 2 block")
 

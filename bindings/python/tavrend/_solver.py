@@ -8,11 +8,11 @@ import threading
 from typing import Any, Callable, List, Optional, Sequence, Tuple
 
 from . import _library as _lib
-from ._args import _bound, _cancel, _options, _positions_c, _rule_flag, _search_flag, _seconds, _tilelist, _uint
+from ._args import _bound, _cancel, _limits, _options, _positions_c, _rule_flag, _search_flag, _tilelist, _uint
 from ._handle import _interruptible, _Owned
-from ._library import Result as _ResultC, TavrendError, TileC, library, require
-from ._read import (_UNDEALABLE, _analysis, _analysis_moves, _checked, _diagnostic, _name, _rescue, _reshuffle,
-                    _status, _stop, _tile, _verdict)
+from ._library import Result as _ResultC, TavrendError, TileC, library, require, sized
+from ._read import (_UNDEALABLE, _analysis, _analysis_moves, _checked, _diagnostic, _name, _refused, _rescue,
+                    _reshuffle, _status, _stop, _tile, _verdict)
 from ._types import Analysis, Cancel, Deal, Grade, Move, Position, Rescue, Result, Tile, Tiles
 
 
@@ -40,7 +40,7 @@ class Solver(_Owned):
                 raise TavrendError("the solver was closed")
             rc, out = _interruptible(call, self._handle, flag)
             if rc != 0:
-                raise TavrendError("the library refused the call: " + self._lib.tavrend_status_name(rc).decode())
+                raise _refused(rc)
             return out
 
     def solve(self, tiles: Tiles, first: int = 0, second: int = 0, *, seed: Optional[int] = None,
@@ -51,8 +51,7 @@ class Solver(_Owned):
         bounds = _bound(first, "first"), _bound(second, "second")
         flag = _cancel(cancel)
         options = _options(seed, time_limit, work_limit, search, flag, rule)
-        r = _ResultC()
-        r.size = ctypes.sizeof(r)
+        r = sized(_ResultC)
 
         def call(handle: int) -> Tuple[int, List[Tuple[Tile, Tile]]]:
             rc = self._lib.tavrend_solve(handle, text, bounds[0], bounds[1], ctypes.byref(options), ctypes.byref(r))
@@ -79,8 +78,7 @@ class Solver(_Owned):
         text = _tilelist(tiles)
         flag = _cancel(cancel)
         options = _options(seed, time_limit, work_limit, search, flag, rule)
-        a = _lib.Analysis()
-        a.size = ctypes.sizeof(a)
+        a = sized(_lib.Analysis)
 
         def call(handle: int) -> Tuple[int, List[Move]]:
             rc = analyze(handle, text, ctypes.byref(options), ctypes.byref(a))
@@ -97,8 +95,7 @@ class Solver(_Owned):
         games, walks = _uint(games, "games"), _uint(walks, "walks")
         flag = _cancel(cancel)
         options = _options(seed, time_limit, work_limit, search, flag, rule)
-        g = _lib.Grade()
-        g.size = ctypes.sizeof(g)
+        g = sized(_lib.Grade)
         self._run(lambda handle: (grade(handle, text, _bound(games, "games"), _bound(walks, "walks"),
                                         ctypes.byref(options), ctypes.byref(g)), None), flag)
         fields = {n: getattr(g, n) for n in Grade._fields if n not in (
@@ -124,8 +121,7 @@ class Solver(_Owned):
         array = _positions_c(cells)
         flag = _cancel(cancel)
         options = _options(seed, time_limit, work_limit, search, flag, rule)
-        r = _lib.Rescue()
-        r.size = ctypes.sizeof(r)
+        r = sized(_lib.Rescue)
 
         def call(handle: int) -> Tuple[int, Optional[List[Tile]]]:
             rc = rescue(handle, text, array, len(cells) // 2, ctypes.byref(options), ctypes.byref(r))
@@ -143,16 +139,10 @@ class Solver(_Owned):
         o.flags = _search_flag(search) | _rule_flag(rule)
         if max_draws is not None:
             o.max_draws = _bound(_uint(max_draws, "max_draws"), "max_draws")
-        if work_limit is not None:
-            o.work_limit = _uint(work_limit, "work_limit")
-        if time_limit is not None:
-            o.time_limit_ms = _seconds(time_limit) * 1000.0
-        flag = _cancel(cancel)
-        o.cancel = ctypes.pointer(flag._flag)
+        flag = _limits(o, work_limit, time_limit, cancel)
         array, n = _positions_c(positions), len(positions)
         groups = (ctypes.c_int32 * max(1, n))()
-        r = _lib.DealResult()
-        r.size = ctypes.sizeof(r)
+        r = sized(_lib.DealResult)
 
         def call(handle: int) -> Tuple[int, None]:
             rc = winnable(handle, array, n, _uint(seed, "seed"), ctypes.byref(o), groups, ctypes.byref(r))

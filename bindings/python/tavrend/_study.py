@@ -11,7 +11,7 @@ from typing import Any, Dict, List, Optional, Tuple
 
 from ._args import _options, _positions_c, _search_flag, _uint
 from ._deal import _layout
-from ._library import Options, Result as _ResultC, TavrendError, library, library_path, require
+from ._library import Options, Result as _ResultC, TavrendError, library, library_path, require, sized
 from ._read import _UNDEALABLE, Rejected, _status, _stop, _words, library_version
 from ._solver import _solver, solve
 from ._types import Cancel, LayoutLike
@@ -25,8 +25,7 @@ class _StudyWork:
         self.options = options
         self.cancel = Cancel()
         self.options.cancel = ctypes.pointer(self.cancel._flag)
-        self.result = _ResultC()
-        self.result.size = ctypes.sizeof(self.result)
+        self.result = sized(_ResultC)
 
 
 class StudyRecords(List[Dict[str, Any]]):
