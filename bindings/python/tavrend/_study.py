@@ -156,8 +156,12 @@ def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = N
         records = StudyRecords(one(d) for d in range(deals))
     else:
         pool = concurrent.futures.ThreadPoolExecutor(max_workers=min(jobs, deals))
-        futures = [pool.submit(one, d) for d in range(deals)]
+        futures: List[concurrent.futures.Future[Dict[str, Any]]] = []
         try:
+            # Submitting takes a while for many deals: a Ctrl-C in it must
+            # stop the pool too, or the pool runs every deal submitted.
+            for d in range(deals):
+                futures.append(pool.submit(one, d))
             records = StudyRecords(f.result() for f in futures)
         except KeyboardInterrupt:
             # Ctrl-C: the deals not started are dropped, the running ones stopped.
