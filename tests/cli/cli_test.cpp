@@ -765,6 +765,37 @@ TEST_F(Cli, GradeJsonOfATurtle)
     EXPECT_EQ(again, first);
 }
 
+// The table's entries as the library compiles them: copies of one layout
+// once, under the first name given; the class alone with --walks 0.
+TEST_F(Cli, CalibrateWritesTheTableTheLibraryReads)
+{
+    const Output o = run("calibrate --deals 8 -j 2 kmahjongg_default kmahjongg_cat gnome_turtle -o table.inc");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string table = slurp(dir / "table.inc");
+    EXPECT_NE(table.find("// kmahjongg_default = gnome_turtle: 144 tiles, 8 winnable deals of 8"), std::string::npos)
+        << table;
+    EXPECT_NE(table.find("{0x3b4448d012fc96abull, \"kmahjongg_default\", 8, 8, 1000, {"), std::string::npos) << table;
+    EXPECT_NE(table.find("\"kmahjongg_cat\", 8, 8, 1000, {"), std::string::npos) << table;
+    // One thread or two, in any order of the layouts: the same entries.
+    const std::string alone = run("calibrate --deals 8 kmahjongg_cat kmahjongg_default").out;
+    const auto entry = [](const std::string &text, const std::string &name) {
+        const size_t at = text.find("\"" + name + "\"");
+        return at == std::string::npos ? std::string() : text.substr(text.rfind('\n', at), text.find('\n', at) - text.rfind('\n', at));
+    };
+    for (const char *name : {"kmahjongg_cat", "kmahjongg_default"}) {
+        EXPECT_FALSE(entry(table, name).empty()) << name;
+        EXPECT_EQ(entry(alone, name), entry(table, name)) << name;
+    }
+
+    const Output g = run("grade --json --walks 0 --seed 3 -", turtle(1));
+    ASSERT_EQ(g.status, 0) << g.err;
+    const auto j = nlohmann::json::parse(g.out);
+    EXPECT_EQ(j["walks"], 0);
+    EXPECT_EQ(j["cuts"], "gnome_turtle");
+    EXPECT_EQ(j["own_cuts"], true);
+    EXPECT_EQ(j["difficulty"], nlohmann::json::parse(run("grade --json --seed 3 -", turtle(1)).out)["difficulty"]);
+}
+
 TEST_F(Cli, StatsGradeAddsTheClassesShares)
 {
     const Output o = run("stats turtle --deals 3 --grade --json -j 2");
