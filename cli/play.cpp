@@ -23,7 +23,7 @@ namespace {
 struct PlayOptions {
     std::string file;
     double timelimit = 0.05;  // seconds, of each hint's search
-    Search search = Search::strong;
+    Search search = Search::automatic;  // the default of every subcommand
     Rule rule = Rule::standard;
 };
 
