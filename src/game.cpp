@@ -15,6 +15,7 @@ namespace tavrendr {
 
 void rebuild(Game &g)
 {
+    g.nlosing = 0;  // they were of another position
     g.table.start(g.links);
     std::fill_n(g.gone, g.deal.ntiles, false);
     g.left = g.deal.ntiles;
@@ -317,6 +318,12 @@ int checkmove(Game &g, const Cell *cells, int16_t &x, int16_t &y)
 void playmove(Game &g, int16_t x, int16_t y)
 {
     const int32_t k = g.nplayed;
+    // A move that an analysis of this position proved losing leaves a
+    // position known lost, with no solve to prove it again.
+    bool loses = false;
+    for (int32_t i = 0; i < g.nlosing; ++i)
+        loses |= (g.losing[i].a == x && g.losing[i].b == y) || (g.losing[i].a == y && g.losing[i].b == x);
+    g.nlosing = 0;
     const bool redo = k < g.nhistory && ((g.history[k][0] == x && g.history[k][1] == y));
     if (!redo) {
         // A backup past this point was of another line of play.
@@ -338,6 +345,7 @@ void playmove(Game &g, int16_t x, int16_t y)
     }
     if (g.planok) g.known[k + 1] = Known::winnable;
     if (g.left == 0) g.known[k + 1] = Known::winnable;
+    if (loses) g.known[k + 1] = Known::lost;
 }
 
 int startgame(Game &g, const Solver &s, const Board &p, const int16_t *proof, int32_t nproof)

@@ -53,6 +53,8 @@ struct Game {
     int32_t backupat = -1;               // ... the moves played before that move, or -1
     bool started = false;
     bool repaired = false;               // the last move broke the plan, and a repair mended it
+    Move losing[maxmoves];               // moves of the position now that an analysis proved losing
+    int32_t nlosing = 0;
     tavrend_refusal_t refusal = TAVREND_REFUSAL_NONE;
     char error[192] = "";
     Failure failure;                     // the check a refused deal failed

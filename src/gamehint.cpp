@@ -200,6 +200,9 @@ int TAVREND_CALL tavrend_game_analyze(tavrend_game_t *game, const tavrend_option
     }
     if (verdict == Verdict::winnable) g.known[g.nplayed] = Known::winnable;
     if (verdict == Verdict::lost) g.known[g.nplayed] = Known::lost;
+    g.nlosing = 0;
+    for (int32_t i = 0; i < a.nmoves; ++i)
+        if (a.moves[i].verdict == Verdict::losing) g.losing[g.nlosing++] = a.moves[i];
     summarize(a, verdict, b.stop, r);
     r.ntiles = g.left;
     r.nmoves = a.nmoves;

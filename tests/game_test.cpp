@@ -415,13 +415,20 @@ TEST(Game, AnalysisAndRescueAgainstTheBruteForce)
             if (winnable) lastwinnable = tavrend_game_played(g.get());
             EXPECT_EQ(a.verdict, winnable ? TAVREND_VERDICT_WINNABLE : TAVREND_VERDICT_LOST) << where;
             ASSERT_EQ(a.nmoves, int32_t(m.size())) << where;
+            const tavrend_move_t &next = m[rng() % m.size()];
+            bool loses = false;
             for (int32_t i = 0; i < a.nmoves; ++i) {
                 tavrend_move_t x;
                 ASSERT_EQ(tavrend_analysis_move(tavrend_game_solver(g.get()), i, &x), 0);
                 const bool safe = support::bruteforce(without(now, x)) == 0;
                 EXPECT_EQ(x.verdict, safe ? TAVREND_VERDICT_SAFE : TAVREND_VERDICT_LOSING) << where;
+                loses |= !safe && x.tiles[0].index == next.tiles[0].index && x.tiles[1].index == next.tiles[1].index;
             }
-            ASSERT_EQ(play(g.get(), m[rng() % m.size()].tiles), 0);
+            ASSERT_EQ(play(g.get(), next.tiles), 0);
+            // A move the analysis proved losing: the game knows it lost, no solve needed.
+            if (loses) {
+                for (const tavrend_move_t &x : moves(g.get())) EXPECT_EQ(x.verdict, TAVREND_VERDICT_LOSING) << where;
+            }
         }
         if (support::bruteforce(table(g.get())) == 0) lastwinnable = tavrend_game_played(g.get());
         tavrend_rescue_t r{};
