@@ -528,6 +528,7 @@ function moveCells(a, b) {
  */
 export class Game {
   #at;
+  #analysis = null; // the last complete analysis, of the position now
 
   constructor() {
     this.#at = core._tavrend_game_create();
@@ -548,6 +549,7 @@ export class Game {
    * (options.proof), which becomes the first plan, under options.rule
    * ('standard' or 'overlap'), which then holds for every call of the game. */
   start(tiles, options = {}) {
+    this.#analysis = null;
     tileList(tiles);
     const rule = ruleFlag(options.rule);
     const proof = options.proof ?? [];
@@ -563,6 +565,7 @@ export class Game {
 
   /** Plays the move of the tiles at cells a and b. */
   play(a, b) {
+    this.#analysis = null;
     const game = this.#game();
     withInts(moveCells(a, b), (at) => core._tavrend_web_game_play(game, at));
     return this.#state().state;
@@ -570,12 +573,14 @@ export class Game {
 
   /** Takes back the last move. */
   undo() {
+    this.#analysis = null;
     core._tavrend_web_game_step(this.#game(), 1);
     return this.#state().state;
   }
 
   /** Plays again the last move taken back. */
   redo() {
+    this.#analysis = null;
     core._tavrend_web_game_step(this.#game(), 0);
     return this.#state().state;
   }
@@ -620,9 +625,15 @@ export class Game {
    * came first), the plan proving its moves safe without a search; the
    * position's verdict.  The limits hold for the whole call. */
   analyze(options = {}) {
+    // A complete analysis holds until the position changes: a page asks
+    // again (a warning after a hint, a redraw) and gets it at once, whatever
+    // its limits.
+    if (this.#analysis) return structuredClone(this.#analysis);
     core._tavrend_web_game_analyze(this.#game(), ...limitsOf(options, 0));
     const { fields, state, tables } = this.#state();
-    return { ...state, ...analysisOf(fields, tables) };
+    const answer = { ...state, ...analysisOf(fields, tables) };
+    if (answer.ok && answer.status === 'solved') this.#analysis = structuredClone(answer);
+    return answer;
   }
 
   /** The rescue of the game: the last position of its moves that can still
@@ -644,6 +655,7 @@ export class Game {
 
   /** Restores the game from the text of save(). */
   restore(text) {
+    this.#analysis = null;
     if (typeof text !== 'string') throw new TypeError('text must be a string');
     const game = this.#game();
     withText(text, (at) => core._tavrend_web_game_restore(game, at));
@@ -652,6 +664,7 @@ export class Game {
 
   /** Frees the game; later calls throw. */
   end() {
+    this.#analysis = null;
     if (this.#at) core._tavrend_game_free(this.#at);
     this.#at = 0;
   }
