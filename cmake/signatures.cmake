@@ -3,5 +3,5 @@
 # behaviour of the search made it.  A change of the search's behaviour
 # changes them here, and the commit says why.
 set(TAVREND_SIGNATURE_CLASSIC 779455768)
-set(TAVREND_SIGNATURE_STRONG 329641271)
-set(TAVREND_SIGNATURE_AUTO 2986620040)
+set(TAVREND_SIGNATURE_STRONG 2094331431)
+set(TAVREND_SIGNATURE_AUTO 696070866)

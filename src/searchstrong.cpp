@@ -217,6 +217,7 @@ void Solver::startstrong()
     strong.nnogoods = strong.nextnogood = 0;
     strong.nlearnt = 0;
     for (int32_t p = nfixed; p < nquartets; ++p) strong.order[p - nfixed] = uint8_t(order[p] - qt);
+    std::memcpy(strong.recent, strong.order, size_t(nquartets - nfixed));
     strong.depth = 0;
     strong.returning = false;
 }
@@ -405,6 +406,16 @@ bool Solver::propagate(int32_t depth, Levels &conflict)
     return true;
 }
 
+// Moves group g to the front of strong.recent.
+void Solver::torecent(int32_t g)
+{
+    uint8_t *r = strong.recent;
+    int32_t i = 0;
+    while (r[i] != g) ++i;
+    std::memmove(r + 1, r, size_t(i));
+    r[0] = uint8_t(g);
+}
+
 // One node of the stronger search, up to its branching.
 //
 // Pre:  strong.domains[depth] and strong.reasons[depth] hold the node's
@@ -432,12 +443,18 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
     // Step 1. The nogoods, then probing, round and round until every
     // undecided group has been probed once since the last removal.  A domain
     // left empty fails the node on that group's reasons alone; one left with
-    // a single pairing brings the nogoods in again.
+    // a single pairing brings the nogoods in again.  The groups narrowed
+    // last go first: a node fails or settles on much the same groups as the
+    // nodes before it, so it meets its removals early.  Probing removes the
+    // same pairings in any order; the order changes only the work and the
+    // reasons read off.
     if (!propagate(depth, conflict)) return Node::failed;
     strong.base.fresh = false;
     const int32_t nopen = nquartets - nfixed;
+    uint8_t probing[maxquartets];
+    std::memcpy(probing, strong.recent, size_t(nopen));
     for (int32_t p = 0, quiet = 0; quiet < nopen; p = p + 1 == nopen ? 0 : p + 1) {
-        const int32_t g = groups[p];
+        const int32_t g = probing[p];
         ++quiet;
         if (bits[domain[g]] < 2) continue;
         for (int32_t c = pairing1; c <= pairing3; ++c) {
@@ -470,6 +487,7 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
             ++failures[g];
             quiet = 0;
             strong.base.fresh = false;
+            torecent(g);
             if (!domain[g]) {
                 conflict = reason[g];
                 return Node::failed;

@@ -159,7 +159,8 @@ struct StrongTables {
     int32_t depth = -1;                // the node running; -1: the search failed
     bool returning = false;            // frames[depth]'s child just failed, on conflict
     Levels conflict;
-    uint8_t order[maxquartets];        // the four-member groups, probed in this order
+    uint8_t order[maxquartets];        // the four-member groups, branched on in this order at a tie
+    uint8_t recent[maxquartets];       // the same groups, probed in this order: the last narrowed first
     int16_t members[maxquartets][4];   // tile indices, input member order
     int16_t score[maxquartets][4];     // the last probe of each pairing: tiles left
     uint32_t failures[maxquartets];    // failed probes per group, the branching's guide
@@ -308,6 +309,7 @@ private:
     Node strongnode(int32_t depth, StrongFrame &f, Levels &conflict); // Steps 1-4 of a strong node
     Levels blame(int32_t depth, int32_t except) const; // why the last evaluation failed
     Levels blamestuck(int32_t depth, int32_t except); // the same, for one tile too many
+    void torecent(int32_t g);                // g first in the probing order
     void learn(const Levels &conflict, int32_t depth, int32_t group, int32_t bit); // keeps a nogood
     bool propagate(int32_t depth, Levels &conflict); // the nogoods on a node's domains
     void link();
