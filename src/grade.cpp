@@ -268,7 +268,10 @@ int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int3
         r.own_cuts = own != nullptr;
     }
 
-    const bool complete = r.games == games && (r.verdict == TAVREND_VERDICT_LOST || r.walks == walks);
+    // Complete only with the verdict decided: without walks, a stopped solve
+    // of the deal leaves nothing else to show that it stopped.
+    const bool complete = r.games == games && r.verdict != TAVREND_VERDICT_UNKNOWN &&
+                          (r.verdict == TAVREND_VERDICT_LOST || r.walks == walks);
     r.status = complete ? TAVREND_SOLVED : TAVREND_STOPPED;
     r.stop = complete ? TAVREND_STOP_NONE : stopcode(b.stop);
     progress.report(progress.total, b);

@@ -193,6 +193,27 @@ TEST(Grade, ProgressReportsEveryStepInOrder)
     EXPECT_TRUE(old.done.empty());
 }
 
+// A grade whose verdict a limit stopped is stopped, with walks or without
+// (the class alone), never complete with the verdict unknown.
+TEST(Grade, AStoppedVerdictIsNeverComplete)
+{
+    Handle h;
+    const std::string list = sampledeal(h.h, support::layout("kmahjongg_tower"), 1);
+    tavrend_options_t o;
+    tavrend_options_init(&o);
+    o.flags = TAVREND_SEARCH_AUTO;
+    o.seed = 1;
+    o.work_limit = 20;  // 10 games, then too little to prove the deal
+    for (const int32_t walks : {-1, 1}) {
+        tavrend_grade_t g{};
+        g.size = sizeof g;
+        ASSERT_EQ(tavrend_grade(h.h, list.c_str(), 10, walks, &o, &g), 0);
+        EXPECT_EQ(g.verdict, TAVREND_VERDICT_UNKNOWN) << walks;
+        EXPECT_EQ(g.status, TAVREND_STOPPED) << walks;
+        EXPECT_EQ(g.stop, TAVREND_STOP_WORK) << walks;
+    }
+}
+
 // The walks keep proofs from one position to the next and check the ones
 // that the move played may have spoilt: analyse with assignments that may
 // or may not clear (random pairings of each group) gives the verdicts of the
