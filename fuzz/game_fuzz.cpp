@@ -137,7 +137,11 @@ void agree(tavrend_game_t *g, Mirror &m, const std::string &what)
         const tavrend_move_t &mv = moves[size_t(i)];
         const int a = std::min(mv.tiles[0].index, mv.tiles[1].index), b = std::max(mv.tiles[0].index, mv.tiles[1].index);
         offered.emplace_back(a, b);
-        FUZZ_CHECK(mv.verdict == TAVREND_VERDICT_SAFE || mv.verdict == TAVREND_VERDICT_UNKNOWN, what);
+        FUZZ_CHECK(mv.verdict == TAVREND_VERDICT_SAFE || mv.verdict == TAVREND_VERDICT_UNKNOWN ||
+                       mv.verdict == TAVREND_VERDICT_LOSING,
+                   what);
+        // Losing only where the game has proven the position lost.
+        if (mv.verdict == TAVREND_VERDICT_LOSING) FUZZ_CHECK(!winnable, what + ": a move of a winnable position marked losing");
         if (winnable && mv.verdict == TAVREND_VERDICT_SAFE && a >= 0 && b >= 0)
             FUZZ_CHECK(m.winnableafter(a, b), what + ": a move marked safe loses: " + std::to_string(a) + " " +
                                                   std::to_string(b));
