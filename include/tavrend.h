@@ -26,11 +26,11 @@
 #include <stdint.h>
 
 #define TAVREND_VERSION_MAJOR 1
-#define TAVREND_VERSION_MINOR 1
+#define TAVREND_VERSION_MINOR 2
 #define TAVREND_VERSION_PATCH 0
 #define TAVREND_VERSION_NUMBER \
     (TAVREND_VERSION_MAJOR * 10000 + TAVREND_VERSION_MINOR * 100 + TAVREND_VERSION_PATCH)
-#define TAVREND_VERSION_STRING "1.1.0"
+#define TAVREND_VERSION_STRING "1.2.0"
 
 #if defined(_WIN32)
 #  define TAVREND_CALL __cdecl
@@ -314,8 +314,19 @@ typedef struct tavrend_result_t {
     int32_t unproven_npairs; /* pairs in its removal sequence, or 0 */
 } tavrend_result_t;
 
-/* Sets *options to the defaults: size, no flags, seed 0, no limits. */
+/* Sets the first size bytes of *options to the defaults (no flags, seed 0,
+ * no limits, no cancel, no progress) and its size field to size, or to this
+ * version's sizeof(tavrend_options_t) when size is larger; the library never
+ * writes past either.  A size that cannot hold the size field, or a NULL
+ * options, is ignored.  Call it through tavrend_options_init. */
+TAVREND_API void TAVREND_CALL tavrend_options_init_sized(tavrend_options_t *options, size_t size);
+
+/* Sets *options to the defaults, as large as the caller's header declares
+ * it.  The exported function of this name is 1.0's and 1.1's: it writes
+ * their struct only (the fields up to cancel), for programs built against
+ * their headers; the macro passes the struct's size instead. */
 TAVREND_API void TAVREND_CALL tavrend_options_init(tavrend_options_t *options);
+#define tavrend_options_init(options) tavrend_options_init_sized((options), sizeof(tavrend_options_t))
 
 /* Creates a handle with its own tables (about 580 KB, allocated once here;
  * solving allocates nothing).  Returns NULL when memory runs out. */
@@ -505,8 +516,18 @@ typedef struct tavrend_deal_result_t {
     int32_t draws_decided; /* draws that work_limit stopped and the decide budget decided */
 } tavrend_deal_result_t;
 
-/* Sets *options to the defaults listed above.  NULL is ignored. */
+/* Sets the first size bytes of *options to the defaults listed above and
+ * its size field to size (this version's size at most), as
+ * tavrend_options_init_sized does.  NULL is ignored.  Call it through
+ * tavrend_deal_options_init. */
+TAVREND_API void TAVREND_CALL tavrend_deal_options_init_sized(tavrend_deal_options_t *options, size_t size);
+
+/* Sets *options to the defaults listed above.  The exported function of
+ * this name writes 1.1's struct (the fields up to decide_work_limit); the
+ * macro passes the struct's size. */
 TAVREND_API void TAVREND_CALL tavrend_deal_options_init(tavrend_deal_options_t *options);
+#define tavrend_deal_options_init(options) \
+    tavrend_deal_options_init_sized((options), sizeof(tavrend_deal_options_t))
 
 /* Deals groups onto the n positions of a layout (the groups of tavrend_deal)
  * so that the deal is proven clearable, from a seed.  options may be NULL
@@ -938,12 +959,12 @@ TAVREND_API const char *TAVREND_CALL tavrend_game_status_name(int status);
 
 /* A refusal (tavrend_refusal_t) by name: "none", "no tile", "gone", "same",
  * "not free", "groups", "undo", "redo", "deal", "proof", "saved",
- * "no deal"; "unknown" for other values; never NULL.  Since 1.1. */
+ * "no deal"; "unknown" for other values; never NULL.  Since 1.2. */
 TAVREND_API const char *TAVREND_CALL tavrend_refusal_name(int refusal);
 
 /* A hint's source (tavrend_hint_source_t) by name: "none", "plan",
  * "repair", "solve", "rule"; "unknown" for other values; never NULL.
- * Since 1.1. */
+ * Since 1.2. */
 TAVREND_API const char *TAVREND_CALL tavrend_hint_source_name(int source);
 
 /* A short English text for a status (0..3) or an error (negative value):
@@ -986,7 +1007,12 @@ TAVREND_API int TAVREND_CALL tavrend_diagnostic_text(const tavrend_diagnostic_t 
  *   - the game object (tavrend_game_*), new in 1.1.
  * Version 1.1 added, to 1.0's solve: dealing, winnable deals, analysis,
  * grade, rescue, the words of a diagnostic, the name functions and the
- * game object.
+ * game object.  Version 1.2 added the progress callback, the racing handle
+ * (tavrend_solver_create_race), tavrend_layout_hash, tavrend_wilson, the
+ * names of refusals and hint sources, the grade's random_mean_left,
+ * layout_hash, cuts and own_cuts and its walks of -1, and the sized inits
+ * of the option structs (tavrend_options_init_sized,
+ * tavrend_deal_options_init_sized).
  * ---------------------------------------------------------------------- */
 
 #ifdef __cplusplus

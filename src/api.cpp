@@ -135,11 +135,15 @@ unsigned TAVREND_CALL tavrend_version_number(void) { return TAVREND_VERSION_NUMB
 
 const char *TAVREND_CALL tavrend_version_string(void) { return TAVREND_VERSION_STRING; }
 
-void TAVREND_CALL tavrend_options_init(tavrend_options_t *options)
+void TAVREND_CALL tavrend_options_init_sized(tavrend_options_t *options, size_t size)
 {
-    if (!options) return;
-    *options = tavrend_options_t{};
-    options->size = sizeof(tavrend_options_t);
+    initsized(options, size, tavrend_options_t{});
+}
+
+// The parentheses keep the header's macro of this name from expanding.
+void (TAVREND_CALL tavrend_options_init)(tavrend_options_t *options)
+{
+    tavrend_options_init_sized(options, options_size_1_1);
 }
 
 tavrend_solver_t *TAVREND_CALL tavrend_solver_create(void)

@@ -355,17 +355,22 @@ using namespace tavrendr;
 
 extern "C" {
 
-void TAVREND_CALL tavrend_deal_options_init(tavrend_deal_options_t *options)
+void TAVREND_CALL tavrend_deal_options_init_sized(tavrend_deal_options_t *options, size_t size)
 {
-    if (!options) return;
-    *options = tavrend_deal_options_t{};
-    options->size = sizeof(tavrend_deal_options_t);
-    options->flags = TAVREND_SEARCH_AUTO;
-    options->max_draws = defaultdraws;
-    options->swaps = -1;
-    options->work_limit = drawwork;
-    options->swap_work_limit = swapwork;
-    options->decide_work_limit = decidework;
+    tavrend_deal_options_t d{};
+    d.flags = TAVREND_SEARCH_AUTO;
+    d.max_draws = defaultdraws;
+    d.swaps = -1;
+    d.work_limit = drawwork;
+    d.swap_work_limit = swapwork;
+    d.decide_work_limit = decidework;
+    initsized(options, size, d);
+}
+
+// The parentheses keep the header's macro of this name from expanding.
+void (TAVREND_CALL tavrend_deal_options_init)(tavrend_deal_options_t *options)
+{
+    tavrend_deal_options_init_sized(options, deal_options_size_1_1);
 }
 
 int TAVREND_CALL tavrend_deal_winnable(tavrend_solver_t *solver, const tavrend_position_t *positions,

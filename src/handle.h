@@ -60,6 +60,24 @@ bool versioned(const T *in, T &out)
     return true;
 }
 
+// Writes the defaults d into a caller's struct of `size` bytes, as far as
+// both it and this version's struct reach, and sets its size field to that.
+// A size that does not hold the size field writes nothing.
+template <typename T>
+void initsized(T *out, size_t size, const T &d)
+{
+    if (!out || size < sizeof(out->size)) return;
+    T r = d;
+    r.size = size < sizeof(T) ? size : sizeof(T);
+    std::memcpy(out, &r, r.size);
+}
+
+// The option structs as 1.1 shipped them (and 1.0 the solve's): the sizes
+// their unsized init symbols still write, for programs built against them.
+constexpr size_t options_size_1_1 = offsetof(tavrend_options_t, progress);
+constexpr size_t deal_options_size_1_1 =
+    offsetof(tavrend_deal_options_t, decide_work_limit) + sizeof(uint64_t);
+
 // A result struct whose size field the caller set: a known size, large
 // enough for the status (every result struct starts with size and status).
 template <typename T>

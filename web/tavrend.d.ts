@@ -141,7 +141,7 @@ export interface Deal {
   proof?: number[];
 }
 
-/** The library's version, "1.1.0". */
+/** The library's version, "1.2.0". */
 export const version: string;
 
 /** Limits of the library's tables. */

@@ -31,7 +31,7 @@ typedef unsigned(__cdecl *version_number_fn)(void);
 typedef const char *(__cdecl *status_name_fn)(int code);
 typedef tavrend_solver_t *(__cdecl *create_fn)(void);
 typedef void(__cdecl *free_fn)(tavrend_solver_t *solver);
-typedef void(__cdecl *options_init_fn)(tavrend_options_t *options);
+typedef void(__cdecl *options_init_fn)(tavrend_options_t *options, size_t size);
 typedef int(__cdecl *solve_fn)(tavrend_solver_t *solver, const char *tiles, int32_t first, int32_t second,
                                const tavrend_options_t *options, tavrend_result_t *result);
 typedef int(__cdecl *solution_text_fn)(const tavrend_solver_t *solver, char *out, size_t size);
@@ -163,7 +163,7 @@ static int replay(const deal_t *d, const char *text)
     }
     solver = dll.solver_create();
     list = tilelist(d);
-    dll.options_init(&options);
+    dll.options_init(&options, sizeof options);
     r.size = sizeof r;
     rc = solver && list ? dll.rescue(solver, list, moves, n / 2, &options, &r) : -1;
     dll.solver_free(solver);
@@ -190,7 +190,7 @@ static HMODULE load(void)
     dll.status_name = (status_name_fn)(void (*)(void))GetProcAddress(h, "tavrend_status_name");
     dll.solver_create = (create_fn)(void (*)(void))GetProcAddress(h, "tavrend_solver_create");
     dll.solver_free = (free_fn)(void (*)(void))GetProcAddress(h, "tavrend_solver_free");
-    dll.options_init = (options_init_fn)(void (*)(void))GetProcAddress(h, "tavrend_options_init");
+    dll.options_init = (options_init_fn)(void (*)(void))GetProcAddress(h, "tavrend_options_init_sized");
     dll.handle_solve = (solve_fn)(void (*)(void))GetProcAddress(h, "tavrend_solve");
     dll.solution_text = (solution_text_fn)(void (*)(void))GetProcAddress(h, "tavrend_solution_text");
     dll.deal = (deal_fn)(void (*)(void))GetProcAddress(h, "tavrend_deal");
@@ -361,7 +361,7 @@ static DWORD WINAPI hardsolve(void *arg)
 
     if (text && copy)
         c->classic_impossible_ok = dll.solve(text, 0.0, 0.0) == 2.0 && strcmp(text, copy) == 0;
-    dll.options_init(&options);
+    dll.options_init(&options, sizeof options);
     options.seed = 1;
     c->result.size = sizeof c->result;
     if (!solver || !copy || dll.handle_solve(solver, copy, 0, 0, &options, &c->result) != 0)

@@ -6,13 +6,13 @@ namespace Tavrend
     public static class Library
     {
         /// <summary>The library version these bindings were written for (TAVREND_VERSION_* of tavrend.h).</summary>
-        public const string BindingVersion = "1.1.0";
-        private const uint BindingNumber = 10100;
+        public const string BindingVersion = "1.2.0";
+        private const uint BindingNumber = 10200;
 
         private static readonly object gate = new object();
         private static bool checkedOnce;
 
-        /// <summary>The loaded library's version, "1.1.0".</summary>
+        /// <summary>The loaded library's version, "1.2.0".</summary>
         public static string Version
         {
             get

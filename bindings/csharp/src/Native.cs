@@ -1,7 +1,7 @@
 // The C API as P/Invoke declarations: cdecl, the library named "tavrend"
 // on every platform (tavrend.dll, libtavrend.so, libtavrend.dylib).  The
 // structs mirror include/tavrend.h field for field; their size fields let a
-// newer library accept them.
+// newer library accept them, and the sized inits write no more of them.
 using System;
 using System.Runtime.InteropServices;
 
@@ -35,7 +35,6 @@ namespace Tavrend
             public ulong work_limit;
             public double time_limit_ms;
             public IntPtr cancel;
-            // tavrend_options_init writes the whole struct: every field must be here.
             public IntPtr progress, progress_user;
         }
 
@@ -107,6 +106,7 @@ namespace Tavrend
             public double time_limit_ms;
             public IntPtr cancel;
             public ulong swap_work_limit;
+            public ulong decide_work_limit;
         }
 
         [StructLayout(LayoutKind.Sequential)]
@@ -130,7 +130,7 @@ namespace Tavrend
         internal static extern IntPtr tavrend_version_string();
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-        internal static extern void tavrend_options_init(ref Options options);
+        internal static extern void tavrend_options_init_sized(ref Options options, UIntPtr size);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern SolverHandle tavrend_solver_create();
@@ -179,7 +179,7 @@ namespace Tavrend
         internal static extern int tavrend_rescue_tile(IntPtr solver, int index, out TileC tile);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-        internal static extern void tavrend_deal_options_init(ref DealOptions options);
+        internal static extern void tavrend_deal_options_init_sized(ref DealOptions options, UIntPtr size);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern int tavrend_deal_winnable(SolverHandle solver, [In] int[] positions, int n, ulong seed,

@@ -143,7 +143,7 @@ namespace Tavrend
             int[] cells = Dealer.Cells(positions);
             int n = positions.Count;
             var o = new Native.DealOptions();
-            Native.tavrend_deal_options_init(ref o);
+            Native.tavrend_deal_options_init_sized(ref o, (UIntPtr)Marshal.SizeOf(typeof(Native.DealOptions)));
             if (options != null)
             {
                 o.flags = Flags(options.Search, options.Rule);
@@ -364,7 +364,7 @@ namespace Tavrend
         internal static T Call<T>(SolveOptions options, object gate, SafeHandle handle, string owner, Body<T> body)
         {
             var o = new Native.Options();
-            Native.tavrend_options_init(ref o);
+            Native.tavrend_options_init_sized(ref o, (UIntPtr)Marshal.SizeOf(typeof(Native.Options)));
             bool game = handle is GameHandle;
             if (game && options != null && options.Rule != Rule.Standard)
                 throw new ArgumentException("a game plays by the rule it was started with: give Rule to the Game, not to its calls", "options");

@@ -99,7 +99,7 @@ def _cancel(cancel: Optional[Cancel]) -> Cancel:
 def _options(seed: Optional[int], time_limit: Optional[float], work_limit: Optional[int], search: str,
              cancel: Cancel, rule: str = "standard") -> Options:
     o = Options()
-    library().tavrend_options_init(ctypes.byref(o))
+    library().tavrend_options_init_sized(ctypes.byref(o), ctypes.sizeof(o))
     o.flags = _search_flag(search) | _rule_flag(rule)
     # A seed of None is drawn here, 64 random bits: the library's clock seed
     # counts whole seconds, so calls within one second would repeat it.

@@ -15,7 +15,7 @@ from typing import List, Optional, Type, TypeVar
 
 # The library version these bindings were written against; the library
 # loaded must have the same major version and be at least this new.
-VERSION = "1.1.0"
+VERSION = "1.2.0"
 _MAJOR, _MINOR, _PATCH = (int(p) for p in VERSION.split("."))
 VERSION_NUMBER = _MAJOR * 10000 + _MINOR * 100 + _PATCH
 
@@ -52,7 +52,6 @@ class Options(ctypes.Structure):
         ("work_limit", ctypes.c_uint64),
         ("time_limit_ms", ctypes.c_double),
         ("cancel", ctypes.POINTER(ctypes.c_int32)),
-        # tavrend_options_init writes the whole struct: every field must be here.
         ("progress", ctypes.c_void_p),
         ("progress_user", ctypes.c_void_p),
     ]
@@ -119,7 +118,8 @@ class Rescue(ctypes.Structure):
 class DealOptions(ctypes.Structure):
     _fields_ = [("size", ctypes.c_size_t), ("flags", ctypes.c_uint32), ("max_draws", ctypes.c_int32),
                 ("swaps", ctypes.c_int32), ("work_limit", ctypes.c_uint64), ("time_limit_ms", ctypes.c_double),
-                ("cancel", ctypes.POINTER(ctypes.c_int32)), ("swap_work_limit", ctypes.c_uint64)]
+                ("cancel", ctypes.POINTER(ctypes.c_int32)), ("swap_work_limit", ctypes.c_uint64),
+                ("decide_work_limit", ctypes.c_uint64)]
 
 
 class DealResult(ctypes.Structure):
@@ -174,8 +174,10 @@ def _declare(lib: ctypes.CDLL) -> None:
     lib.tavrend_version_number.argtypes = []
     lib.tavrend_version_string.restype = c.c_char_p
     lib.tavrend_version_string.argtypes = []
-    lib.tavrend_options_init.restype = None
-    lib.tavrend_options_init.argtypes = [c.POINTER(Options)]
+    # The sized inits write no more of a struct than its size (the library
+    # may be newer than these structs).
+    lib.tavrend_options_init_sized.restype = None
+    lib.tavrend_options_init_sized.argtypes = [c.POINTER(Options), c.c_size_t]
     lib.tavrend_solver_create.restype = c.c_void_p
     lib.tavrend_solver_create.argtypes = []
     lib.tavrend_solver_free.restype = None
@@ -193,7 +195,7 @@ def _declare(lib: ctypes.CDLL) -> None:
     # solves and deals.
     optional = {
         "tavrend_deal_seed": (c.c_uint64, [c.c_uint64, c.c_uint64]),
-        "tavrend_deal_options_init": (None, [c.POINTER(DealOptions)]),
+        "tavrend_deal_options_init_sized": (None, [c.POINTER(DealOptions), c.c_size_t]),
         "tavrend_deal_winnable": (c.c_int, [c.c_void_p, c.POINTER(PositionC), c.c_int32, c.c_uint64,
                                             c.POINTER(DealOptions), c.POINTER(c.c_int32), c.POINTER(DealResult)]),
         "tavrend_analyze": (c.c_int, [c.c_void_p, c.c_char_p, c.POINTER(Options), c.POINTER(Analysis)]),

@@ -32,7 +32,7 @@ class IllegalMove(Rejected):
 
 
 def library_version() -> str:
-    """The loaded library's version, "1.1.0"."""
+    """The loaded library's version, "1.2.0"."""
     return str(library().tavrend_version_string().decode())
 
 

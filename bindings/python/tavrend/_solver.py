@@ -135,7 +135,7 @@ class Solver(_Owned):
         """See tavrend.deal with solvable=True."""
         winnable = require("tavrend_deal_winnable")
         o = _lib.DealOptions()
-        require("tavrend_deal_options_init")(ctypes.byref(o))
+        require("tavrend_deal_options_init_sized")(ctypes.byref(o), ctypes.sizeof(o))
         o.flags = _search_flag(search) | _rule_flag(rule)
         if max_draws is not None:
             o.max_draws = _bound(_uint(max_draws, "max_draws"), "max_draws")
