@@ -71,6 +71,7 @@ Grades gradestudy(const Study &study, const tools::Layout &layout, unsigned jobs
         o.worklimit = study.worklimit;
         o.timelimit = study.timelimit;
         o.rule = study.rule;
+        o.search = study.search;
         for (uint64_t k; !failed && (k = next.fetch_add(1)) < count;) {
             o.seed = dealseed(study.seed, study.shard + k * study.shards);
             const tavrend_options_t options = libraryoptions(o);

@@ -31,8 +31,8 @@ struct Grades {
 };
 
 // Grades the deals of the study's shard, d = shard, shard + shards, ...
-// below N (its seed deals each and seeds its grade; the study's limits
-// hold for each grade).  Throws std::runtime_error when the library
+// below N (its seed deals each and seeds its grade; the study's search,
+// rule and limits hold for each grade).  Throws std::runtime_error when the library
 // refuses a call.
 Grades gradestudy(const Study &study, const tools::Layout &layout, unsigned jobs);
 

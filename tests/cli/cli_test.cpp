@@ -812,6 +812,35 @@ TEST_F(Cli, StatsGradeAddsTheClassesShares)
     EXPECT_EQ(nlohmann::json::parse(lines(shard.out).back())["deals"], 2);
 }
 
+// A study's grades are those of its deals graded one by one with the
+// study's search and limits.  Under a work limit the classic search leaves
+// Tower deals undecided that the stronger one proves lost, so a grade that
+// ignored --search would match one of the two at most.
+TEST_F(Cli, StatsGradeTakesTheStudysSearch)
+{
+    std::map<std::string, nlohmann::json> graded;
+    for (const std::string search : {"classic", "strong"}) {
+        const std::string limits = " --search " + search + " --work-limit 20000";
+        const Output o = run("stats tower --deals 2 --seed 1 --grade --json" + limits);
+        ASSERT_EQ(o.status, 0) << o.err;
+        const nlohmann::json g = nlohmann::json::parse(lines(o.out).back());
+        int lost = 0, unknown = 0;
+        for (uint64_t d = 0; d < 2; ++d) {
+            const std::string seed = std::to_string(tavrend_deal_seed(1, d));
+            const Output deal = run("deal tower --seed " + seed);
+            ASSERT_EQ(deal.status, 0) << deal.err;
+            const Output one = run("grade --json --seed " + seed + limits + " -", deal.out);
+            const std::string verdict = nlohmann::json::parse(one.out)["verdict"];
+            lost += verdict == "lost";
+            unknown += verdict == "unknown";
+        }
+        EXPECT_EQ(g["lost"], lost) << search;
+        EXPECT_EQ(g["unknown"], unknown) << search;
+        graded[search] = g;
+    }
+    EXPECT_GT(graded["classic"]["unknown"], graded["strong"]["unknown"]);
+}
+
 TEST_F(Cli, DealOfAChosenDifficulty)
 {
     const Output o = run("deal turtle --seed 5 --solvable --difficulty expert --json");
