@@ -6,9 +6,9 @@ from __future__ import annotations
 import ctypes
 import operator
 import secrets
-from typing import Any, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, Optional, Sequence, Tuple, Union
 
-from ._library import RULE_OVERLAP, SEARCH_AUTO, SEARCH_STRONG, DealOptions, Options, PositionC, library
+from ._library import PROGRESS, RULE_OVERLAP, SEARCH_AUTO, SEARCH_STRONG, DealOptions, Options, PositionC, library
 from ._types import Cancel, Position, Tiles
 
 
@@ -63,6 +63,42 @@ def _tilelist(tiles: Tiles) -> bytes:
     if b"\0" in text:
         raise ValueError("the tile list holds a NUL byte")
     return text
+
+
+def _walks(value: Any) -> int:
+    """A grade's walks: 0 or more, or -1 for none (the class alone)."""
+    v = _integer(value, "walks")
+    if v < -1:
+        raise ValueError(f"walks must be 0 or more, or -1 for none, not {v}")
+    return _bound(v, "walks")
+
+
+class _Progress:
+    """A caller's progress callable, progress(done, total), as the library's
+    callback: a true value back stops the call as a cancel does.  An
+    exception it raises stops the call too, and raise_caught() raises it
+    again once the call is over (it cannot cross the library)."""
+
+    def __init__(self, progress: Callable[[int, int], Any]):
+        if not callable(progress):
+            raise TypeError(f"progress must be a callable progress(done, total), not {type(progress).__name__}")
+        self.caught: Optional[BaseException] = None
+
+        def report(user: Any, done: int, total: int) -> int:
+            try:
+                return 1 if progress(done, total) else 0
+            except BaseException as e:  # noqa: B902 - raised again after the call
+                self.caught = e
+                return 1
+
+        self.callback = PROGRESS(report)  # kept alive for as long as the call runs
+
+    def set(self, o: Options) -> None:
+        o.progress = ctypes.cast(self.callback, ctypes.c_void_p).value
+
+    def raise_caught(self) -> None:
+        if self.caught is not None:
+            raise self.caught
 
 
 def _search_flag(search: str) -> int:

@@ -105,7 +105,13 @@ class Grade(ctypes.Structure):
         (n, ctypes.c_int32) for n in ("walks", "positions", "crossroads", "moves", "losing")] + [
         ("crossroads_per_walk", ctypes.c_double), ("losing_share", ctypes.c_double),
         ("seed", ctypes.c_uint64), ("evaluations", ctypes.c_uint64), ("playouts", ctypes.c_uint64),
-        ("seconds", ctypes.c_double), ("diagnostic", Diagnostic)]
+        ("seconds", ctypes.c_double), ("diagnostic", Diagnostic),
+        ("random_mean_left", ctypes.c_double), ("layout_hash", ctypes.c_uint64), ("cuts", ctypes.c_char_p),
+        ("own_cuts", ctypes.c_int32)]
+
+
+# tavrend_progress_t: (user, done, total); non-zero stops the call.
+PROGRESS = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_int64, ctypes.c_int64)
 
 
 class Rescue(ctypes.Structure):
@@ -180,6 +186,8 @@ def _declare(lib: ctypes.CDLL) -> None:
     lib.tavrend_options_init_sized.argtypes = [c.POINTER(Options), c.c_size_t]
     lib.tavrend_solver_create.restype = c.c_void_p
     lib.tavrend_solver_create.argtypes = []
+    lib.tavrend_solver_create_race.restype = c.c_void_p
+    lib.tavrend_solver_create_race.argtypes = []
     lib.tavrend_solver_free.restype = None
     lib.tavrend_solver_free.argtypes = [c.c_void_p]
     lib.tavrend_solve.restype = c.c_int

@@ -8,7 +8,8 @@ import threading
 from typing import Any, Callable, List, Optional, Sequence, Tuple
 
 from . import _library as _lib
-from ._args import _bound, _cancel, _limits, _options, _positions_c, _rule_flag, _search_flag, _tilelist, _uint
+from ._args import (_bound, _cancel, _limits, _options, _positions_c, _Progress, _rule_flag, _search_flag, _tilelist,
+                    _uint, _walks)
 from ._handle import _interruptible, _Owned
 from ._library import Result as _ResultC, TavrendError, TileC, library, require, sized
 from ._read import (_UNDEALABLE, _analysis, _analysis_moves, _checked, _diagnostic, _name, _refused, _rescue,
@@ -19,14 +20,25 @@ from ._types import Analysis, Cancel, Deal, Grade, Move, Position, Rescue, Resul
 class Solver(_Owned):
     """A solver handle with its own tables.  One thread at a time solves on
     a handle (others wait for it); different handles solve in parallel.
-    The module's solve() keeps one handle per thread."""
+    The module's solve() keeps one handle per thread.
 
-    def __init__(self) -> None:
+    race=True makes a racing handle, for a program with a spare core: its
+    solves with search "auto" run the classic search on the calling thread
+    and the stronger one on a thread of the handle's, and the first to
+    decide answers (the status and tiles left are auto's; the pairs may
+    differ from run to run).  Every other call runs as on any handle.
+    TavrendError when the library cannot have a thread (a build without
+    threads) or the memory."""
+
+    def __init__(self, race: bool = False) -> None:
         self._lib = library()
         self._free = self._lib.tavrend_solver_free
-        self._handle = self._lib.tavrend_solver_create()
+        self._handle = (self._lib.tavrend_solver_create_race if race else self._lib.tavrend_solver_create)()
         if not self._handle:
+            if race:
+                raise TavrendError("no racing tavrend solver handle: its thread or its memory could not be had")
             raise MemoryError("no memory for a tavrend solver handle")
+        self.race = bool(race)
         self._lock = threading.Lock()
 
     def _run(self, call: Callable[[int], Tuple[int, Any]], flag: Cancel) -> Any:
@@ -88,21 +100,28 @@ class Solver(_Owned):
 
     def grade(self, tiles: Tiles, games: int = 1000, walks: int = 1, *, seed: Optional[int] = None,
               time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "auto",
-              cancel: Optional[Cancel] = None, rule: str = "standard") -> "Grade":
+              cancel: Optional[Cancel] = None, rule: str = "standard",
+              progress: Optional[Callable[[int, int], Any]] = None) -> "Grade":
         """See tavrend.grade."""
         grade = require("tavrend_grade")
         text = _tilelist(tiles)
-        games, walks = _uint(games, "games"), _uint(walks, "walks")
+        ngames, nwalks = _bound(_uint(games, "games"), "games"), _walks(walks)
         flag = _cancel(cancel)
         options = _options(seed, time_limit, work_limit, search, flag, rule)
+        report = None if progress is None else _Progress(progress)
+        if report is not None:
+            report.set(options)
         g = sized(_lib.Grade)
-        self._run(lambda handle: (grade(handle, text, _bound(games, "games"), _bound(walks, "walks"),
-                                        ctypes.byref(options), ctypes.byref(g)), None), flag)
+        self._run(lambda handle: (grade(handle, text, ngames, nwalks, ctypes.byref(options), ctypes.byref(g)), None),
+                  flag)
+        if report is not None:
+            report.raise_caught()
         fields = {n: getattr(g, n) for n in Grade._fields if n not in (
-            "status", "stop", "verdict", "difficulty", "diagnostic", "check")}
+            "status", "stop", "verdict", "difficulty", "diagnostic", "check", "cuts", "own_cuts")}
         return _checked(Grade(status=_status(g.status), stop=_stop(g.stop), verdict=_verdict(g.verdict),
                               difficulty=_name("tavrend_difficulty_name", g.difficulty), **fields,
-                              **_diagnostic(g)))
+                              **_diagnostic(g), cuts=g.cuts.decode() if g.cuts else None,
+                              own_cuts=bool(g.own_cuts)))
 
     def rescue(self, tiles: Tiles, moves: Sequence[Tuple[Sequence[int], Sequence[int]]], *,
                seed: Optional[int] = None, time_limit: Optional[float] = None, work_limit: Optional[int] = None,
@@ -213,11 +232,19 @@ def analyze(tiles: Tiles, *, seed: Optional[int] = None, time_limit: Optional[fl
 
 def grade(tiles: Tiles, games: int = 1000, walks: int = 1, *, seed: Optional[int] = None,
           time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "auto",
-          cancel: Optional[Cancel] = None, rule: str = "standard") -> Grade:
+          cancel: Optional[Cancel] = None, rule: str = "standard",
+          progress: Optional[Callable[[int, int], Any]] = None) -> Grade:
     """Grades a deal: the random player's win rate over games games, the
-    crossroads along walks games of a random safe player, the difficulty."""
+    crossroads along walks games of a random safe player (walks=-1: none,
+    for the class alone), the difficulty.
+
+    progress: a callable progress(done, total), told of the steps (the
+    random games, then each position of the walks) on the thread that runs
+    the grade; done never goes down and ends at total.  A true value back
+    stops the grade as cancel does (status "stopped", stop "cancel"); an
+    exception it raises stops it too and is raised here."""
     return _solver().grade(tiles, games, walks, seed=seed, time_limit=time_limit, work_limit=work_limit,
-                           search=search, cancel=cancel, rule=rule)
+                           search=search, cancel=cancel, rule=rule, progress=progress)
 
 
 def rescue(tiles: Tiles, moves: Sequence[Tuple[Sequence[int], Sequence[int]]], *, seed: Optional[int] = None,

@@ -100,7 +100,11 @@ class Grade(NamedTuple):
     its 95% Wilson interval) over games games, the crossroads along walks
     games of a player who takes random safe moves, and the difficulty
     ("easy", "medium", "hard", "expert", or "none" for a lost or undecided
-    deal)."""
+    deal).  random_mean_left is the tiles the random games left on average
+    (between deals of one win rate, fewer is easier); cuts names the
+    standard layout whose cuts gave the class (None when there is no
+    class), own_cuts whether that is the deal's own layout, found by
+    layout_hash (else the Turtle's stood in)."""
 
     status: str
     stop: str
@@ -125,6 +129,10 @@ class Grade(NamedTuple):
     seconds: float
     diagnostic: str = ""
     check: str = ""
+    random_mean_left: float = 0.0
+    layout_hash: int = 0
+    cuts: Optional[str] = None
+    own_cuts: bool = False
 
 
 class Rescue(NamedTuple):

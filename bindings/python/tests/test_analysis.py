@@ -82,6 +82,34 @@ def test_the_same_verdicts_and_grades_as_the_tool(cli, turtles, kind):
                 "random_win_rate", "losing_share"):
         # The tool writes null where the library's name is "none".
         assert getattr(got, key) == (want[key] if want[key] is not None else "none"), key
+    assert (got.random_mean_left, got.cuts, got.own_cuts) == (want["random_mean_left"], want["cuts"], want["own_cuts"])
+    assert format(got.layout_hash, "016x") == want["layout_hash"]
+
+
+def test_grade_progress_and_the_class_alone(turtles):
+    tiles = tavrend.deal("turtle", seed=3)
+    heard = []
+    g = tavrend.grade(tiles, 200, 2, seed=1, progress=lambda done, total: heard.append((done, total)))
+    assert g.status == "solved" and (g.cuts, g.own_cuts) == ("gnome_turtle", True)
+    assert {total for _, total in heard} == {200 + 2 * 72}
+    assert [done for done, _ in heard] == sorted(done for done, _ in heard) and heard[-1][0] == 200 + 2 * 72
+
+    # A true value back stops the grade as a cancel does; an exception stops it and comes out here.
+    stopped = tavrend.grade(tiles, 200, 2, seed=1, progress=lambda done, total: done > 200)
+    assert (stopped.status, stopped.stop, stopped.games, stopped.walks) == ("stopped", "cancel", 200, 0)
+
+    def fails(done, total):
+        raise KeyError("from the callback")
+    with pytest.raises(KeyError, match="from the callback"):
+        tavrend.grade(tiles, 200, 2, seed=1, progress=fails)
+    with pytest.raises(TypeError, match="progress must be a callable"):
+        tavrend.grade(tiles, progress=3)
+
+    # walks=-1: no walk, the same class.
+    alone = tavrend.grade(tiles, 200, -1, seed=1)
+    assert (alone.status, alone.walks, alone.positions, alone.difficulty) == ("solved", 0, 0, g.difficulty)
+    with pytest.raises(ValueError, match="walks must be 0 or more, or -1"):
+        tavrend.grade(tiles, 200, -2)
 
 
 def test_the_overlap_rule_is_the_tools(cli):

@@ -93,3 +93,16 @@ def test_ctrl_c_stops_a_study_on_threads(ctrl_c):
     with pytest.raises(KeyboardInterrupt):
         tavrend.study("turtle", 50000, seed=1, jobs=2)
     timer.join()
+
+
+def test_a_racing_solver_answers_as_auto(turtles):
+    # The two searches on two threads: auto's status and tiles left, and a
+    # removal sequence (the winner's) that plays legally to a clear table.
+    with tavrend.Solver(race=True) as racing, tavrend.Solver() as plain:
+        assert racing.race and not plain.race
+        for kind in ("search", "hard", "lost"):
+            tiles = tavrend.deal("turtle", seed=getattr(turtles, kind))
+            got, want = racing.solve(tiles, seed=1), plain.solve(tiles, seed=1)
+            assert (got.status, got.left) == (want.status, want.left), kind
+            if got.status == "solved":
+                assert tavrend.rescue(tiles, got.pairs, seed=1).left == 0
