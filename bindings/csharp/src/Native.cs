@@ -84,7 +84,15 @@ namespace Tavrend
             public ulong seed, evaluations, playouts;
             public double seconds;
             public Diagnostic diagnostic;
+            public double random_mean_left;
+            public ulong layout_hash;
+            public IntPtr cuts;
+            public int own_cuts;
         }
+
+        // tavrend_progress_t: non-zero back stops the call.
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        internal delegate int ProgressFn(IntPtr user, long done, long total);
 
         [StructLayout(LayoutKind.Sequential)]
         internal struct Rescue
@@ -134,6 +142,9 @@ namespace Tavrend
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern SolverHandle tavrend_solver_create();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern SolverHandle tavrend_solver_create_race();
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern void tavrend_solver_free(IntPtr solver);
@@ -301,10 +312,12 @@ namespace Tavrend
         public override bool IsInvalid { get { return handle == IntPtr.Zero; } }
 
         /// <summary>A new object of the library's, the library's version checked first.</summary>
-        internal static T Created<T>(Func<T> create, string what) where T : NativeHandle
+        internal static T Created<T>(Func<T> create, string what, bool race = false) where T : NativeHandle
         {
             Library.Check();
             T created = create();
+            if (created.IsInvalid && race)
+                throw new TavrendException("no racing tavrend " + what + ": its thread or its memory could not be had");
             if (created.IsInvalid) throw new OutOfMemoryException("no memory for a tavrend " + what);
             created.pressure = (long)Native.tavrend_solver_size();
             GC.AddMemoryPressure(created.pressure);

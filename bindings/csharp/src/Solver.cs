@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Runtime.ExceptionServices;
 using System.Runtime.InteropServices;
 using System.Text;
 using System.Threading;
@@ -37,15 +38,70 @@ namespace Tavrend
         }
     }
 
+    // The progress callback of a call: the caller's IProgress behind a
+    // delegate the library calls.  An exception of Report cannot cross the
+    // library: it stops the call and is thrown once the call is over.
+    internal sealed class ProgressCall
+    {
+        private readonly IProgress<GradeProgress> progress;
+        private readonly Native.ProgressFn callback;
+        private ExceptionDispatchInfo caught;
+
+        internal IntPtr Pointer { get; private set; }
+
+        internal ProgressCall(IProgress<GradeProgress> progress)
+        {
+            if (progress == null) return;
+            this.progress = progress;
+            callback = Report;
+            Pointer = Marshal.GetFunctionPointerForDelegate(callback);
+        }
+
+        private int Report(IntPtr user, long done, long total)
+        {
+            try
+            {
+                progress.Report(new GradeProgress { Done = done, Total = total });
+                return 0;
+            }
+            catch (Exception e)
+            {
+                caught = ExceptionDispatchInfo.Capture(e);
+                return 1;
+            }
+        }
+
+        internal void ThrowCaught()
+        {
+            GC.KeepAlive(callback);  // the library may call it until the call returns
+            if (caught != null) caught.Throw();
+        }
+    }
+
     public sealed class Solver : IDisposable
     {
         private readonly SolverHandle handle;
         private readonly object gate = new object();
 
-        public Solver()
+        public Solver() : this(false) { }
+
+        /// <summary>
+        /// race: a racing solver, for a program with a spare core.  Its solves
+        /// with Search.Auto run the classic search on the calling thread and the
+        /// stronger one on a thread of its own, and the first to decide answers
+        /// (the status and tiles left are Auto's; the pairs are the winner's and
+        /// may differ from run to run).  Every other call runs as on any solver.
+        /// TavrendException when the thread or the memory cannot be had.
+        /// </summary>
+        public Solver(bool race)
         {
-            handle = NativeHandle.Created(Native.tavrend_solver_create, "solver");
+            handle = race ? NativeHandle.Created(Native.tavrend_solver_create_race, "solver", true)
+                          : NativeHandle.Created(Native.tavrend_solver_create, "solver");
+            Race = race;
         }
+
+        /// <summary>Whether this is a racing solver.</summary>
+        public bool Race { get; }
 
         public void Dispose()
         {
@@ -75,7 +131,7 @@ namespace Tavrend
             return Analyze(Bytes(tileList), options);
         }
 
-        /// <summary>Grades a deal: the random player's win rate over games games (0: 1000), the crossroads along walks safe games (0: 1).</summary>
+        /// <summary>Grades a deal: the random player's win rate over games games (0: 1000), the crossroads along walks safe games (0: 1; -1: none, for the class alone).  SolveOptions.Progress hears of its steps.</summary>
         public Grade Grade(IReadOnlyList<Tile> tiles, int games = 1000, int walks = 1, SolveOptions options = null)
         {
             return Grade(Bytes(tiles), games, walks, options);
@@ -246,7 +302,7 @@ namespace Tavrend
         private Grade Grade(byte[] text, int games, int walks, SolveOptions options)
         {
             if (games < 0) throw new ArgumentOutOfRangeException("games");
-            if (walks < 0) throw new ArgumentOutOfRangeException("walks");
+            if (walks < -1) throw new ArgumentOutOfRangeException("walks", "walks must be 0 or more, or -1 for none, not " + walks);
             var g = new Native.Grade();
             g.size = (UIntPtr)Marshal.SizeOf(typeof(Native.Grade));
             Call(options, (ref Native.Options o) => Refused(Native.tavrend_grade(handle, text, games, walks, ref o, ref g)));
@@ -262,7 +318,11 @@ namespace Tavrend
                 Walks = g.walks,
                 Crossroads = g.crossroads,
                 CrossroadsPerWalk = g.crossroads_per_walk,
-                LosingShare = g.losing_share
+                LosingShare = g.losing_share,
+                RandomMeanLeft = g.random_mean_left,
+                LayoutHash = g.layout_hash,
+                Cuts = g.cuts == IntPtr.Zero ? null : Native.Text(g.cuts),
+                OwnCuts = g.own_cuts != 0
             };
             Fill(grade, g.status, g.stop, g.seed, g.evaluations, g.playouts, g.seconds, g.diagnostic);
             return grade;
@@ -376,14 +436,19 @@ namespace Tavrend
                 o.work_limit = options.WorkLimit;
                 o.time_limit_ms = Checked(options.TimeLimitMs);
             }
+            var progress = new ProgressCall(options == null ? null : options.Progress);
+            o.progress = progress.Pointer;
             using (var cancel = new CancelFlag(options == null ? default(CancellationToken) : options.CancellationToken))
             {
                 o.cancel = cancel.Pointer;
+                T result;
                 lock (gate)
                 {
                     if (handle.IsClosed) throw new ObjectDisposedException(owner);
-                    return body(ref o);
+                    result = body(ref o);
                 }
+                progress.ThrowCaught();
+                return result;
             }
         }
     }

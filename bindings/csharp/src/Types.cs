@@ -155,6 +155,24 @@ namespace Tavrend
 
         /// <summary>The covering rule of a solver's calls.  A game plays by the rule it was started with, and refuses another here.</summary>
         public Rule Rule { get; set; }
+
+        /// <summary>
+        /// Told of a grade's steps (the random games, then each position of the
+        /// walks), on the thread that grades, between steps; the other calls do
+        /// not report.  Done never goes down and ends at Total.  The
+        /// CancellationToken stops the grade; an exception thrown by Report
+        /// stops it too and is thrown again by Grade.
+        /// </summary>
+        public IProgress<GradeProgress> Progress { get; set; }
+    }
+
+    /// <summary>A grade's progress: Done of Total steps.</summary>
+    public struct GradeProgress
+    {
+        public long Done { get; internal set; }
+        public long Total { get; internal set; }
+
+        public override string ToString() { return Done + " of " + Total; }
     }
 
     /// <summary>What every call of the library reports beside its own figures.</summary>
@@ -243,6 +261,14 @@ namespace Tavrend
         public double CrossroadsPerWalk { get; internal set; }
         /// <summary>Losing moves among those offered along the walks.</summary>
         public double LosingShare { get; internal set; }
+        /// <summary>Tiles the random games left on average: between deals of one win rate, fewer is easier.</summary>
+        public double RandomMeanLeft { get; internal set; }
+        /// <summary>The layout hash of the deal's positions, which finds its layout's cuts.</summary>
+        public ulong LayoutHash { get; internal set; }
+        /// <summary>The standard layout whose cuts gave the class ("kmahjongg_tower"), or null when there is no class.</summary>
+        public string Cuts { get; internal set; }
+        /// <summary>True: the deal's own layout's cuts; false: the Turtle's stood in.</summary>
+        public bool OwnCuts { get; internal set; }
 
         internal override string Details()
         {

@@ -268,6 +268,25 @@ internal static class Tests
             Equal((double)g.Wins / g.Games, g.RandomWinRate, "the win rate");
             Expect(g.Difficulty != Difficulty.None && g.RandomWinRateLow <= g.RandomWinRate && g.RandomWinRate <= g.RandomWinRateHigh, "the grade's figures");
             Equal(Difficulty.None, solver.Grade(Turtle((ulong)lost), 50, 1, seeded).Difficulty, "a lost deal has no difficulty");
+            string ignored;
+            string tool = Run("grade - --seed 1 --games 200 --walks 2 --json", string.Join("", tiles.Select(t => t.Row + " " + t.Col + " " + t.Lev + " " + t.Group + "\n").ToArray()), out ignored);
+            Equal(Regex.Match(tool, "\"cuts\":\"([a-z_0-9]+)\"").Groups[1].Value, g.Cuts, "the grade's cuts are the tool's");
+            Equal(Regex.Match(tool, "\"layout_hash\":\"([0-9a-f]+)\"").Groups[1].Value, g.LayoutHash.ToString("x16"), "the layout hash");
+            Equal(Regex.Match(tool, "\"random_mean_left\":([0-9.]+)").Groups[1].Value, g.RandomMeanLeft.ToString("R", System.Globalization.CultureInfo.InvariantCulture), "the random games' mean left");
+            Expect(g.OwnCuts && tool.Contains("\"own_cuts\":true"), "the Turtle's own cuts");
+
+            // Progress: every step in order up to the total; an exception of Report stops the grade and comes out of it.
+            var heard = new Recorder();
+            Grade reported = solver.Grade(tiles, 200, 2, new SolveOptions { Seed = 1, Progress = heard });
+            Equal(g.Difficulty, reported.Difficulty, "a grade that reports");
+            Expect(heard.Steps.Count > 2 && heard.Steps.All(p => p.Total == 200 + 2 * 72), "the total of the steps");
+            Expect(heard.Steps.Select(p => p.Done).SequenceEqual(heard.Steps.Select(p => p.Done).OrderBy(d => d)) &&
+                   heard.Steps.Last().Done == 200 + 2 * 72, "the steps in order, to the end: " + heard.Steps.Last());
+            Throws<InvalidOperationException>(() => solver.Grade(tiles, 200, 2, new SolveOptions { Seed = 1, Progress = new Recorder { FailAt = 10 } }),
+                                              "an exception of Report");
+            Grade alone = solver.Grade(tiles, 200, -1, seeded);
+            Expect(alone.Status == Status.Solved && alone.Walks == 0 && alone.Difficulty == g.Difficulty, "the class alone: " + alone);
+            Throws<ArgumentOutOfRangeException>(() => solver.Grade(tiles, 200, -2, seeded), "walks below -1");
 
             Move losing = a.Moves.First(m => m.Verdict == Verdict.Losing);
             Rescue r = solver.Rescue(tiles, new[] { new Pair(losing.A, losing.B) }, seeded);
@@ -277,6 +296,39 @@ internal static class Tests
             Rescue illegal = solver.Rescue(tiles, new[] { played[0], played[0] }, seeded);
             Expect(illegal.Status == Status.Rejected && illegal.IllegalMove == 1 && illegal.Diagnostic.StartsWith("moves[1] (move 2 played) is not legal"),
                    "an illegal move: " + illegal.IllegalMove + " " + illegal.Diagnostic);
+        }
+    }
+
+    // A progress that keeps what it hears, at once (System.Progress posts it).
+    private sealed class Recorder : IProgress<GradeProgress>
+    {
+        public readonly List<GradeProgress> Steps = new List<GradeProgress>();
+        public long FailAt = -1;
+
+        public void Report(GradeProgress value)
+        {
+            if (FailAt >= 0 && value.Done >= FailAt) throw new InvalidOperationException("from Report");
+            Steps.Add(value);
+        }
+    }
+
+    // A racing solver: Auto's status and tiles left, and a removal sequence
+    // (the winner's) that plays legally to a clear table.
+    private static void ARacingSolver()
+    {
+        var seeded = new SolveOptions { Seed = 1 };
+        using (var racing = new Solver(true))
+        using (var plain = new Solver())
+        {
+            Expect(racing.Race && !plain.Race, "Race says which");
+            foreach (int seed in new[] { bySearch, hard, lost })
+            {
+                Tile[] tiles = Turtle((ulong)seed);
+                Result got = racing.Solve(tiles, 0, 0, seeded), want = plain.Solve(tiles, 0, 0, seeded);
+                Expect(got.Status == want.Status && got.Left == want.Left, "the race on Turtle " + seed + ": " + got);
+                if (got.Status == Status.Solved)
+                    Equal(0, plain.Rescue(tiles, got.Pairs, seeded).Left, "the race's pairs clear Turtle " + seed);
+            }
         }
     }
 
@@ -635,6 +687,7 @@ internal static class Tests
             new KeyValuePair<string, Action>("a rejection in words", ARejectionInWords),
             new KeyValuePair<string, Action>("cancel and limits", CancelAndLimits),
             new KeyValuePair<string, Action>("threads", Threads),
+            new KeyValuePair<string, Action>("a racing solver", ARacingSolver),
             new KeyValuePair<string, Action>("analysis, grade and rescue", AnalysisGradeAndRescue),
             new KeyValuePair<string, Action>("winnable deals", WinnableDeals),
             new KeyValuePair<string, Action>("the game", TheGame),
