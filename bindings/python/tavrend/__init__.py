@@ -37,7 +37,7 @@ __all__ = [
 # What moved out of this file keeps its public name: reprs, tracebacks and
 # pickles say tavrend.Tile and tavrend.GameRefused, as before.
 for _public in (Analysis, Cancel, Deal, Game, GameRefused, Grade, Hint, IllegalMove, Move, Position, Rejected,
-                Rescue, Result, Solver, StudyRecords, Tile, analyze, deal, deal_seed, grade, library_version,
-                read_layout, rescue, solve, study):
+                Rescue, Result, Solver, StudyRecords, TavrendError, Tile, analyze, deal, deal_seed, grade,
+                library_path, library_version, read_layout, rescue, solve, study):
     _public.__module__ = __name__
 del _public

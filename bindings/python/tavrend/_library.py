@@ -11,7 +11,7 @@ import ctypes.util
 import os
 import sys
 import threading
-from typing import List, Optional, Type, TypeVar
+from typing import Any, Dict, List, Optional, Tuple, Type, TypeVar
 
 # The library version these bindings were written against; the library
 # loaded must have the same major version and be at least this new.
@@ -25,8 +25,21 @@ SEARCH_AUTO = 4
 RULE_OVERLAP = 8
 
 
+def _rebuilt(cls: "Type[TavrendError]", args: Tuple[Any, ...], state: Dict[str, Any]) -> "TavrendError":
+    """An error as it was pickled: its words and its fields, set again
+    without its __init__, which takes what the raising call had (a result,
+    a refusal's code) and may ask the library."""
+    error = cls.__new__(cls, *args)
+    error.args = args
+    error.__dict__.update(state)
+    return error
+
+
 class TavrendError(Exception):
     """The library could not be loaded or refused a call."""
+
+    def __reduce__(self) -> Tuple[Any, ...]:
+        return (_rebuilt, (type(self), self.args, self.__dict__))
 
 
 class Diagnostic(ctypes.Structure):

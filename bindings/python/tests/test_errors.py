@@ -1,6 +1,8 @@
 """Errors are exceptions: a rejected list with its check in words, bad
 arguments, a closed solver, layouts that cannot be read or dealt."""
 
+import pickle
+
 import pytest
 
 import tavrend
@@ -91,3 +93,31 @@ def test_layouts_that_cannot_be_read_or_dealt(tmp_path):
         tavrend.deal([(0, 0, 0), (0, 1, 0)], seed=1)
     with pytest.raises(ValueError, match="three numbers"):
         tavrend.deal([(0, 0)], seed=1)
+
+
+def _raised(call):
+    with pytest.raises(tavrend.TavrendError) as caught:
+        call()
+    return caught.value
+
+
+@pytest.mark.parametrize("kind,call,fields", [
+    (tavrend.Rejected, lambda: tavrend.solve("0 0 0 1 0 1 0 1"), ("result",)),
+    (tavrend.IllegalMove, lambda: tavrend.rescue(tavrend.deal("turtle", seed=3), [((0, 0, 0), (0, 2, 0))]),
+     ("index", "result")),
+    (tavrend.GameRefused, lambda: tavrend.Game().hint(), ("refusal", "reason")),
+    (tavrend.TavrendError, lambda: tavrend.read_layout("nothing-here"), ()),
+])
+def test_errors_pickle_with_their_fields(kind, call, fields):
+    # As a process pool hands an error back to its caller.
+    error = _raised(call)
+    assert type(error) is kind
+    back = pickle.loads(pickle.dumps(error))
+    assert type(back) is kind and str(back) == str(error) and back.args == error.args
+    for name in fields:
+        assert getattr(back, name) == getattr(error, name), name
+
+
+def test_public_names_are_the_packages():
+    for name in tavrend.__all__:
+        assert getattr(tavrend, name).__module__ == "tavrend", name
