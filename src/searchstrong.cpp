@@ -83,6 +83,12 @@ enum class From : uint8_t { start, record, snapshot };
 // may pair with is free (or gone); a group counts 4, 2 once two of its
 // members went, 0 once all did.  Whatever the start, the run and its end
 // (strong.lastgone) are those of a run from scratch.
+//
+// From a snapshot, the run stops once every group narrowed from the base's
+// domains has lost all its members: the relaxed rule is monotone, so every
+// legal run under the base's domains ends in the same tiles gone, and with
+// those groups gone their domains take no part in the rest, which is the
+// base's.  A probe that clears its group so ends as the base did.
 template <From from>
 int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
 {
@@ -97,6 +103,7 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
     // Steps: the tiles free at the start, then the queue's entries.
     const int32_t nstart = s.nstartfree;
     int32_t step = 0, head = 0, tail = 0, left = s._ntiles;
+    int32_t pending = 0;               // from a snapshot: narrowed groups not yet all gone
     auto save = [&] {
         if constexpr (from == From::record)
             if (step % snapevery == 0) {
@@ -114,6 +121,8 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
         todo[tail++] = s.strong.members[g][slot];
         const int n = bits[gonemask[g]];
         if (n == 2 || n == 4) left -= 2;
+        if constexpr (from == From::snapshot)
+            if (n == 4 && domain[g] != pb.domain[g]) --pending;
     };
     auto freed = [&](int32_t n) {
         const int32_t g = s.groupof[n], slot = s.slotof[n];
@@ -146,6 +155,8 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
         left = pb.left[snap];
         head = step < nstart ? 0 : step - nstart;
         std::memcpy(todo + head, pb.todo + head, sizeof(int16_t) * size_t(tail - head));
+        for (size_t g = 0; g < nq; ++g)
+            if (domain[g] != pb.domain[g] && gonemask[g] != 0b1111) ++pending;
     } else {
         s.startblocks(b);
         std::memset(freemask, 0, nq);
@@ -159,14 +170,23 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
             }
         }
     }
+    // The base's end, once the narrowed groups are all gone.
+    auto asbase = [&] {
+        std::memcpy(s.strong.lastgone, pb.lastgone, nq);
+        return pb.lastleft;
+    };
     for (; step < nstart; ++step) {
         save();
         freed(s.startfree[step]);
+        if constexpr (from == From::snapshot)
+            if (!pending) return asbase();
     }
     while (head < tail) {
         save();
         s.unblock(b, todo[head++], freed);
         ++step;
+        if constexpr (from == From::snapshot)
+            if (!pending) return asbase();
     }
     std::memcpy(s.strong.lastgone, gonemask, nq);
     if constexpr (from == From::record) {
