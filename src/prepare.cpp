@@ -169,7 +169,10 @@ bool Solver::group(uint64_t seed)
     std::fill_n(counterkey, maxquartets, int8_t(0));
     for (int32_t k = 0; k < nquartets; ++k) {
         groupfree[k] = 0;
-        for (int32_t i = 0; i < qt[k].nmembers; ++i) groupfree[k] += openbytes.open[blocks[qt[k].index[i]]];
+        for (int32_t i = 0; i < qt[k].nmembers; ++i) {
+            slotof[qt[k].index[i]] = uint8_t(i);
+            if (openbytes.open[blocks[qt[k].index[i]]]) groupfree[k] |= uint8_t(1u << i);
+        }
     }
     return true;
 }

@@ -200,7 +200,7 @@ struct Solver {
     int32_t minleft = 0;                     // content once maxleft falls below this
     int32_t maxleft = 0;                     // most tiles an assignment may still leave
     Quartet *reorder[maxquartets];           // scratch of one search level at a time
-    int32_t groupfree[maxquartets];          // free members per group in the full layout (playouts start here)
+    uint8_t groupfree[maxquartets];          // free members per group in the full layout, by slot (playouts start here)
 
     // --- The evaluator's counters, kept across calls ------------------------
     uint8_t counter[maxtiles];                  // per tile: what it goes with (evaluate.cpp)
@@ -236,7 +236,9 @@ struct Solver {
     bool load(const Cell *cells, const uint8_t *groups, int32_t n); // the same checks, from cells and groups
     bool prepare(uint64_t seed);             // links, groups, seeding, order
     int32_t evaluate();                      // tiles left under the current states
-    bool playrandom(int32_t budget);         // random playouts; true once maxleft < minleft
+    // Random playouts; true once maxleft < minleft.  domain (by group, bit
+    // p - 1 for pairing p, input member order; null: all) bounds the draws.
+    bool playrandom(int32_t budget, const uint8_t *domain = nullptr);
     bool searchpairings(int32_t start);      // exhaustive pairing search; true once maxleft < minleft
     bool searchstrong();                     // the stronger exhaustive search, same contract from nfixed
     bool searchauto();                       // both exhaustive searches taking turns, the same contract

@@ -61,6 +61,31 @@ TEST(Playrandom, TheDrawPicksAmongAllFreePairsEqually)
     EXPECT_EQ(seen.size(), 3u);
 }
 
+TEST(Playrandom, DomainsBoundTheDraws)
+{
+    // Group 1 of drawn, with m0, m2 and m3 free: the free pairs (0, 2), (0, 3)
+    // and (2, 3) are pairings 2, 3 and 1.  A domain (bit p - 1 for pairing p)
+    // leaves the draw only its own pairs.
+    struct Case {
+        uint8_t domain;
+        std::set<int> codes;
+    };
+    const Case cases[] = {{0b010, {2}}, {0b101, {1, 3}}, {0b111, {1, 2, 3}}};
+    for (const Case &c : cases) {
+        std::set<int> seen;
+        for (uint64_t seed = 0; seed < 24; ++seed) {
+            auto s = prepared(drawn, seed);
+            uint8_t domain[tavrendr::maxquartets] = {0b111, c.domain};
+            s->maxleft = 4;
+            s->minleft = 0;
+            EXPECT_FALSE(s->playrandom(1, domain));
+            seen.insert(s->qt[1].beststate);
+            expectprepared(*s);
+        }
+        EXPECT_EQ(seen, c.codes) << int(c.domain);
+    }
+}
+
 TEST(Playrandom, RecordsAtMaxleftAndEndsBelowMinleft)
 {
     // Leaving exactly maxleft is recorded; with minleft = maxleft - 2 the
