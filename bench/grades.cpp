@@ -1,14 +1,17 @@
 // tavrend_grades: the time of grading deals of the large layouts, and of
 // computing the difficulty table.
 //
-//   tavrend_grades [--deals N] [--layout NAME]...
+//   tavrend_grades [--deals N] [--first D] [--each] [--layout NAME]...
 //   tavrend_grades --table [--deals N] [--layout NAME]...
 //
 // Deal d (1..N, default 30) of each layout (default the Tower and the Maze)
 // is tavrend_deal_winnable with seed d and the defaults, graded by
 // tavrend_grade with seed d and its defaults (1,000 random games, one walk
 // of the safe player).  Prints per layout the median, p90, p99 and largest
-// time of a grade (its own seconds), and the classes met.
+// time of a grade (its own seconds), and the classes met.  --each prints
+// one row per deal first: the walk's figures, which are exact verdicts and
+// so must not move when only the speed does, the work and the time.
+// --first D starts at deal D (deals D..D+N-1).
 //
 // --table computes the table's entries (tools/calibrate.h, as `tavrend
 // calibrate` does; default every standard layout, N 200) on one thread and
@@ -33,7 +36,7 @@ struct Handle {
     ~Handle() { tavrend_solver_free(h); }
 };
 
-void speed(tavrend_solver_t *h, const std::string &name, int deals)
+void speed(tavrend_solver_t *h, const std::string &name, int first, int deals, bool each)
 {
     const tavrendr::tools::Layout layout = tavrendr::tools::benchlayout(tavrendr::tools::layoutsdir(), name);
     std::vector<tavrend_position_t> positions;
@@ -41,7 +44,7 @@ void speed(tavrend_solver_t *h, const std::string &name, int deals)
     std::vector<int32_t> groups(positions.size());
     std::vector<double> seconds;
     int classes[5] = {};
-    for (int d = 1; d <= deals; ++d) {
+    for (int d = first; d < first + deals; ++d) {
         tavrend_deal_result_t r;
         r.size = sizeof r;
         if (tavrend_deal_winnable(h, positions.data(), int32_t(positions.size()), uint64_t(d), nullptr, groups.data(),
@@ -66,6 +69,12 @@ void speed(tavrend_solver_t *h, const std::string &name, int deals)
         }
         seconds.push_back(g.seconds);
         ++classes[g.difficulty];
+        if (each)
+            std::printf("%-20s deal %4d  %-8s wins %4d left %7.2f  walk %d positions %4d crossroads %3d moves %5d "
+                        "losing %4d  evaluations %9llu playouts %7llu  %9.2f ms\n",
+                        name.c_str(), d, tavrend_verdict_name(g.verdict), g.wins, g.random_mean_left, g.walks,
+                        g.positions, g.crossroads, g.moves, g.losing, static_cast<unsigned long long>(g.evaluations),
+                        static_cast<unsigned long long>(g.playouts), 1e3 * g.seconds);
     }
     std::sort(seconds.begin(), seconds.end());
     using tavrendr::tools::percentile;
@@ -108,19 +117,21 @@ void table(tavrend_solver_t *h, std::vector<std::string> names, int deals)
 
 int main(int argc, char **argv)
 {
-    int deals = 0;
-    bool tablemode = false;
+    int deals = 0, first = 1;
+    bool tablemode = false, each = false;
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
         if (a == "--table") tablemode = true;
+        else if (a == "--each") each = true;
         else if (a == "--deals" && more) deals = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--first" && more) first = std::max(1, std::atoi(argv[++i]));
         else if (a == "--layout" && more) names.push_back(argv[++i]);
         else deals = -1;
     }
     if (deals < 0) {
-        std::fprintf(stderr, "usage: %s [--table] [--deals N] [--layout NAME]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--table] [--deals N] [--first D] [--each] [--layout NAME]...\n", argv[0]);
         return 2;
     }
     Handle h;
@@ -130,6 +141,6 @@ int main(int argc, char **argv)
     }
     if (!deals) deals = 30;
     if (names.empty()) names = {"kmahjongg_tower", "kmahjongg_maze"};
-    for (const std::string &name : names) speed(h.h, name, deals);
+    for (const std::string &name : names) speed(h.h, name, first, deals, each);
     return 0;
 }
