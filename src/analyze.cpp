@@ -277,6 +277,97 @@ Status solveposition(Solver &s, const Board &p, const bool *gone, Budget &b, uin
     return status;
 }
 
+void Learnt::add(const Nogood &ng)
+{
+    if (n == maxlearnt) {
+        constexpr int32_t drop = maxlearnt / 4;
+        std::copy(pool + drop, pool + n, pool);
+        n -= drop;
+    }
+    pool[n++] = ng;
+}
+
+void Learnt::step(int32_t g, uint8_t bit)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        Nogood ng = pool[i];
+        bool holds = true;
+        int32_t m = 0;
+        for (int32_t k = 0; k < ng.n; ++k) {
+            if (ng.group[k] != g) {
+                ng.group[m] = ng.group[k], ng.bit[m++] = ng.bit[k];
+            } else if (ng.bit[k] != bit) {
+                holds = false;  // the step decided the group otherwise
+                break;
+            }
+        }
+        ng.n = uint8_t(m);
+        // Left empty it would say that the child is lost; a walk steps
+        // only to winnable children.
+        if (holds && m > 0) pool[kept++] = ng;
+    }
+    n = kept;
+}
+
+Status solvelearning(Solver &s, const Board &p, const bool *gone, Budget &b, uint64_t cap, int16_t *map,
+                     Learnt *l, int32_t g, uint8_t bit)
+{
+    if (!l) return solveposition(s, p, gone, b, cap, map);
+    // Step 1. The pool narrowed to the child, the latest first: they speak
+    // of the parts of the layout that the last solves met.
+    int32_t ngiven = 0;
+    for (int32_t i = l->n - 1; i >= 0 && ngiven < maxnogoods; --i) {
+        Nogood ng = l->pool[i];
+        bool holds = true;
+        int32_t m = 0;
+        for (int32_t k = 0; k < ng.n; ++k) {
+            if (!bit || ng.group[k] != g) {
+                ng.group[m] = ng.group[k], ng.bit[m++] = ng.bit[k];
+            } else if (ng.bit[k] != bit) {
+                holds = false;
+                break;
+            }
+        }
+        if (!holds) continue;
+        if (m == 0) return Status::impossible;
+        ng.n = uint8_t(m);
+        l->given[ngiven++] = ng;
+    }
+    // Step 2. The solve, the narrowed pool given to the stronger search.
+    s.strong.given = l->given;
+    s.strong.ngiven = ngiven;
+    s.strong.ngiventaken = 0;
+    s.strong.nlearnt = 0;
+    const Status status = solveposition(s, p, gone, b, cap, map);
+    s.strong.given = nullptr;
+    s.strong.ngiven = 0;
+    // Step 3. What it learnt, back to the position: with the child's
+    // pairing added.  Its nogoods fill the table after the given ones
+    // until it wraps around; then every entry is taken (some twice).
+    const StrongTables &t = s.strong;
+    const bool wrapped = uint64_t(t.ngiventaken) + t.nlearnt > uint64_t(maxnogoods);
+    const int32_t from = t.nlearnt == 0 ? t.nnogoods : wrapped ? 0 : t.ngiventaken;
+    const int32_t to = wrapped ? t.nnogoods : t.ngiventaken + int32_t(t.nlearnt);
+    for (int32_t i = from; i < to; ++i) {
+        Nogood ng = t.nogoods[i];
+        if (bit) {
+            if (ng.n == nogoodsize) continue;
+            ng.group[ng.n] = uint8_t(g);
+            ng.bit[ng.n++] = bit;
+        }
+        l->add(ng);
+    }
+    if (bit && status == Status::impossible) {
+        Nogood ng;
+        ng.n = 1;
+        ng.group[0] = uint8_t(g);
+        ng.bit[0] = bit;
+        l->add(ng);
+    }
+    return status;
+}
+
 void listmoves(const Solver &s, const int16_t *map, const Board &p, Analysis &a)
 {
     int16_t freeof[maxquartets][4];
@@ -308,7 +399,7 @@ Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &b, Analysis
     // it or may (then only its links are wanted: one evaluation), and a
     // candidate that does not is no proof: then the position is solved.
     const bool hinted = hints.npartners > 0 || hints.ncandidates > 0;
-    Status root = solveposition(s, p, gone, b, hinted ? 1 : 0, map);
+    Status root = solvelearning(s, p, gone, b, hinted ? 1 : 0, map, hints.learnt, 0, 0);
     if (root == Status::rejected) return Verdict::unknown;
     int32_t nverified = 0;
     bool failed[maxproofs] = {};
@@ -318,7 +409,7 @@ Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &b, Analysis
         else failed[h] = true;
     }
     if (root == Status::stopped && b.stop == Stop::none && hints.npartners == 0 && nverified == 0 && hinted)
-        root = solveposition(s, p, gone, b, 0, map);
+        root = solvelearning(s, p, gone, b, 0, map, hints.learnt, 0, 0);
 
     listmoves(s, map, p, a);
     for (int32_t i = 0; i < a.nmoves; ++i)
@@ -370,19 +461,31 @@ Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &b, Analysis
     };
 
     // Step 2. The children left open: a cheap round first, then the rest.
+    // A move's pairing, in a group whose four members are all in the
+    // position: its members' slots in list order.
+    bool four[maxquartets] = {};
+    uint8_t slotof[maxtiles];
+    {
+        int32_t nin[maxquartets] = {};
+        for (int32_t k = 0; k < p.ntiles; ++k)
+            if (!(gone && gone[k])) slotof[k] = uint8_t(nin[p.group[k]]++);
+        for (int32_t g = 0; g < maxquartets; ++g) four[g] = nin[g] == 4;
+    }
     bool childgone[maxtiles];
     for (int32_t k = 0; k < p.ntiles; ++k) childgone[k] = gone && gone[k];
     for (const uint64_t cap : {cheapwork, uint64_t(0)}) {
         if (cap == 0 && std::any_of(failed, failed + hints.ncandidates, [](bool f) { return f; }) &&
             std::any_of(a.moves, a.moves + a.nmoves, [](const Move &m) { return m.verdict == Verdict::unknown; })) {
-            solveposition(s, p, gone, b, 1, map);  // the position's links again, one evaluation
+            solvelearning(s, p, gone, b, 1, map, nullptr, 0, 0);  // the position's links again, one evaluation
             mend();
         }
         for (int32_t i = 0; i < a.nmoves && b.stop == Stop::none; ++i) {
             Move &m = a.moves[i];
             if (m.verdict != Verdict::unknown) continue;
             childgone[m.a] = childgone[m.b] = true;
-            const Status st = solveposition(s, p, childgone, b, cap, map);
+            const int32_t g = p.group[m.a];
+            const uint8_t bit = four[g] ? uint8_t(1u << ((slotof[m.a] ^ slotof[m.b]) - 1)) : uint8_t(0);
+            const Status st = solvelearning(s, p, childgone, b, cap, map, hints.learnt, g, bit);
             childgone[m.a] = childgone[m.b] = false;
             if (st == Status::solved) {
                 if (verdict != Verdict::winnable) keep(s, p, map, m.a, m.b, a);

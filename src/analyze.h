@@ -30,6 +30,30 @@ struct Move {
 
 constexpr int32_t maxproofs = 32;
 
+// What the exhaustive solves of one position and of its children taught
+// about the position: nogoods over its groups of four (each a group and a
+// pairing bit, as the stronger search keeps them) that no assignment that
+// clears the position makes all at once.  A child is the position less a
+// free pair: every assignment that clears the child clears the position
+// with that pair taken first, so
+//   - a child's nogood, with the pair's pairing added, holds for the
+//     position, and so does that pairing alone when the child is lost;
+//   - a nogood of the position, its decision on the pair's group dropped
+//     (or the whole nogood, where it decides that group otherwise), holds
+//     for the child; one left empty proves the child lost.
+// A walk that plays a move steps to that child, the next position.
+constexpr int32_t maxlearnt = 4096;
+struct Learnt {
+    Nogood pool[maxlearnt];          // the oldest dropped first once full
+    int32_t n = 0;
+    Nogood given[maxnogoods];        // scratch: the pool narrowed to one child
+    void clear() { n = 0; }
+    void add(const Nogood &ng);
+    // The position becomes its child by a pair of group g, of four, whose
+    // pairing is bit.
+    void step(int32_t g, uint8_t bit);
+};
+
 // The tiles of a prepared layout as play goes: what still blocks each, in
 // the block bytes of the solver's compact links.
 // S is the Solver, or any record of the same links (blocks, touch, ntouch).
@@ -94,6 +118,7 @@ struct Analysis {
     int16_t maybe[maxproofs][maxtiles];     // ... that may clear it
     int16_t verified[maxproofs][maxtiles];  // analyse(): the candidates that clear
     int16_t start[maxtiles];                // an assignment that clears the deal (grade())
+    Learnt learnt;                          // ... and the nogoods of the walk's position
 };
 
 // Reads a tile list into a position (as the solver reads it: every check).
@@ -106,6 +131,14 @@ bool readposition(Solver &s, const char *text, Board &out);
 // is set only when the caller's limits, not the cap, ended the solve.
 Status solveposition(Solver &s, const Board &p, const bool *gone, Budget &budget, uint64_t cap,
                      int16_t *map);
+
+// The same with what learnt knows of the position of gone (learnt not
+// null): the solve of the position itself (bit 0) or of its child by a
+// pair of group g, of four in that position, whose pairing is bit.  The
+// nogoods that the solve finds join learnt.  A child that learnt proves
+// lost is not solved: then impossible, with s left as it was.
+Status solvelearning(Solver &s, const Board &p, const bool *gone, Budget &budget, uint64_t cap, int16_t *map,
+                     Learnt *learnt, int32_t g, uint8_t bit);
 
 // The moves of the tiles of p not in gone, into a.moves (verdicts unknown).
 // s must hold the links of exactly those tiles, map their indices in p.
@@ -122,6 +155,9 @@ struct Hints {
     // used only if it does.
     const int16_t (*candidates)[maxtiles] = nullptr;
     int32_t ncandidates = 0;
+    // Nogoods of the position, for its solves and its children's; the
+    // solves add theirs.
+    Learnt *learnt = nullptr;
 };
 
 // Analyses the tiles of p not in gone: their moves into a.moves with their

@@ -92,6 +92,9 @@ constexpr int8_t pairof[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}
 //   - a losing move stays losing (after it, the safe move leads to a child
 //     of a lost position), and so does the other pair of its group of four:
 //     either one, played, forces the pairing of both.
+//   - the nogoods of the solves (Learnt), which hold for the position and
+//     every position after it.  learnt holds those of the deal when the
+//     walk starts.
 bool walk(Solver &s, Budget &b, Analysis &a, Random &rng, const int16_t *start, Progress &progress,
           tavrend_grade_t &r)
 {
@@ -111,6 +114,7 @@ bool walk(Solver &s, Budget &b, Analysis &a, Random &rng, const int16_t *start, 
     Hints hints;
     hints.partners = reinterpret_cast<const int16_t(*)[maxtiles]>(start);
     hints.npartners = start ? 1 : 0;
+    hints.learnt = &a.learnt;
     for (int32_t left = p.ntiles; left > 0; left -= 2) {
         analyse(s, p, a.gone, b, a, hints);
         int32_t safe = 0, bad = 0;
@@ -128,6 +132,8 @@ bool walk(Solver &s, Budget &b, Analysis &a, Random &rng, const int16_t *start, 
         for (int32_t i = 0, pick = int32_t(rng.next64() % uint64_t(safe)); i < a.nmoves; ++i)
             if (a.moves[i].verdict == Verdict::safe && pick-- == 0) m = a.moves[i];
         a.gone[m.a] = a.gone[m.b] = true;
+        if (const int32_t g = p.group[m.a]; nmembers[g] == 4)
+            a.learnt.step(g, uint8_t(1u << ((slot(g, m.a) ^ slot(g, m.b)) - 1)));
 
         // The assignments, for the next position.
         hints.npartners = hints.ncandidates = 0;
@@ -192,6 +198,11 @@ int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int3
     tavrend_grade_t r;
     if (const int e = startcall(solver, out, options, b, r)) return e;
     if (games < 0 || walks < -1) return TAVREND_ERROR_ARGUMENT;
+    // The walks' solves hand their nogoods on (Learnt), and only the
+    // stronger search takes them in: with them it grades the Tower, the
+    // Maze, the Cross and the Turtle faster than the two searches taking
+    // turns (bench/RESULTS.md).
+    if (b.search == Search::automatic) b.search = Search::strong;
     if (games == 0) games = defaultgames;
     if (walks == 0) walks = defaultwalks;
     if (walks < 0) walks = 0;
@@ -238,8 +249,9 @@ int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int3
     // The safe player's walks: at each position, the verdict of every move,
     // then one of the safe moves at random.
     int16_t map[maxtiles];
+    a.learnt.clear();
     const Status deal = r.wins > 0 ? Status::solved  // a won game proves it
-                                   : solveposition(s, a.position, nullptr, b, 0, map);
+                                   : solvelearning(s, a.position, nullptr, b, 0, map, &a.learnt, 0, 0);
     // The solve's solution, or the first game won, is the first position's
     // proof: its walks need not solve it again.
     const bool proven = deal == Status::solved;
@@ -256,8 +268,12 @@ int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int3
     // Each walk polls the limits, as the games do; the solves within a walk
     // poll them too.  An empty deal's walks all end where they start.
     if (a.position.ntiles == 0 && r.verdict == TAVREND_VERDICT_WINNABLE) r.walks = walks;
-    for (int32_t w = r.walks; w < walks && r.verdict == TAVREND_VERDICT_WINNABLE && !b.exhausted(); ++w)
+    // The deal's nogoods serve its first walk; each walk's own end with
+    // the position it reached.
+    for (int32_t w = r.walks; w < walks && r.verdict == TAVREND_VERDICT_WINNABLE && !b.exhausted(); ++w) {
+        if (w > 0) a.learnt.clear();
         if (walk(s, b, a, rng, proven ? a.start : nullptr, progress, r)) ++r.walks;
+    }
     r.crossroads_per_walk = r.walks ? double(r.crossroads) / r.walks : 0.0;
     r.losing_share = r.moves ? double(r.losing) / r.moves : 0.0;
     if (r.verdict == TAVREND_VERDICT_WINNABLE) {

@@ -236,6 +236,18 @@ void Solver::startstrong()
     }
     strong.nnogoods = strong.nextnogood = 0;
     strong.nlearnt = 0;
+    for (int32_t i = 0; i < strong.ngiven; ++i) {
+        const Nogood &ng = strong.given[i];
+        if (ng.n == 1) {
+            domain[ng.group[0]] = uint8_t(domain[ng.group[0]] & ~ng.bit[0]);
+        } else if (strong.nnogoods < maxnogoods) {
+            strong.nogoods[strong.nnogoods] = ng;
+            strong.watch[strong.nnogoods++] = {uint16_t(4 * ng.group[0] + 1 + std::countr_zero(ng.bit[0])),
+                                               uint16_t(4 * ng.group[1] + 1 + std::countr_zero(ng.bit[1]))};
+        }
+    }
+    strong.ngiventaken = strong.nnogoods;
+    strong.nextnogood = strong.nnogoods == maxnogoods ? 0 : strong.nnogoods;
     for (int32_t p = nfixed; p < nquartets; ++p) strong.order[p - nfixed] = uint8_t(order[p] - qt);
     std::memcpy(strong.recent, strong.order, size_t(nquartets - nfixed));
     strong.depth = 0;

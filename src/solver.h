@@ -171,6 +171,14 @@ struct StrongTables {
     int32_t nnogoods = 0;              // entries in use
     int32_t nextnogood = 0;            // the entry the next one takes
     uint64_t nlearnt = 0;              // nogoods kept in this solve, the replaced ones too
+    // Nogoods the caller knows to hold for the layout (no assignment that
+    // clears it makes them all), taken in first by startstrong: one of a
+    // single decision narrows the root's domain, the others fill the table
+    // from entry 0 (ngiventaken of them).  Valid only for a solve to bounds
+    // 0 and 0, whose nogoods all say what no clearing assignment makes.
+    const Nogood *given = nullptr;
+    int32_t ngiven = 0;
+    int32_t ngiventaken = 0;
 };
 
 struct Solver {

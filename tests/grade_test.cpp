@@ -258,3 +258,123 @@ TEST(Grade, CandidateProofsCheckedBeforeUse)
 }
 
 }  // namespace
+
+namespace {
+
+// The walks keep the nogoods of every solve for the solves after it, in
+// the position and its children (Learnt).  The pairing of a walk's move in
+// its group of four, for Learnt::step; 0 in a group of two.
+uint8_t pairingbit(const tavrendr::Analysis &a, const tavrendr::Move &m)
+{
+    int32_t slot[2] = {-1, -1}, members = 0;
+    for (int32_t k = 0; k < a.position.ntiles; ++k)
+        if (!a.gone[k] && a.position.group[k] == a.position.group[m.a]) {
+            if (k == m.a) slot[0] = members;
+            if (k == m.b) slot[1] = members;
+            ++members;
+        }
+    return members == 4 ? uint8_t(1u << ((slot[0] ^ slot[1]) - 1)) : uint8_t(0);
+}
+
+// A walk that carries them, taking the first safe move each time, meets
+// the brute force's verdict for every move of every position on its way;
+// its pool proves children lost before any solve.
+TEST(Grade, KeptNogoodsLeaveEveryVerdictExact)
+{
+    Handle h;
+    tavrendr::Solver &s = h.h->solver;
+    tavrendr::Analysis &a = h.h->analysis;
+    int32_t most = 0, walked = 0;
+    for (uint64_t seed = 1; seed <= 120; ++seed) {
+        const support::Tiles tiles = support::smalllayout(seed, 28);
+        if (support::bruteforce(tiles) != 0) continue;
+        const std::string list = support::text(tiles);
+        ASSERT_TRUE(tavrendr::readposition(s, list.c_str(), a.position));
+        const int32_t n = a.position.ntiles;
+        tavrendr::Budget b;
+        b.start(tavrendr::Limits{}, seed, tavrendr::Search::strong);
+        int16_t map[tavrendr::maxtiles];
+        a.learnt.clear();
+        ASSERT_EQ(tavrendr::solvelearning(s, a.position, nullptr, b, 0, map, &a.learnt, 0, 0),
+                  tavrendr::Status::solved);
+        std::fill_n(a.gone, n, false);
+        tavrendr::Hints hints;
+        hints.learnt = &a.learnt;
+        support::Tiles now = tiles;  // the position, in the tile list's order
+        std::vector<int> index(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) index[size_t(k)] = k;
+        for (int32_t left = n; left > 0; left -= 2) {
+            const std::string where = "layout seed " + std::to_string(seed) + ", " + std::to_string(left) + " left";
+            ASSERT_EQ(tavrendr::analyse(s, a.position, a.gone, b, a, hints), tavrendr::Verdict::winnable) << where;
+            most = std::max(most, a.learnt.n);
+            int32_t pick = -1;
+            for (int32_t i = 0; i < a.nmoves; ++i) {
+                const tavrendr::Move &m = a.moves[i];
+                const auto at = [&](int16_t k) { return int(std::find(index.begin(), index.end(), k) - index.begin()); };
+                const bool safe = support::bruteforce(without(now, at(m.a), at(m.b))) == 0;
+                EXPECT_EQ(m.verdict, safe ? tavrendr::Verdict::safe : tavrendr::Verdict::losing) << where << " move " << i;
+                if (safe && pick < 0) pick = i;
+            }
+            ASSERT_GE(pick, 0) << where;
+            const tavrendr::Move m = a.moves[pick];
+            if (const uint8_t bit = pairingbit(a, m)) a.learnt.step(a.position.group[m.a], bit);
+            a.gone[m.a] = a.gone[m.b] = true;
+            std::vector<int> keep;
+            support::Tiles next;
+            for (size_t i = 0; i < index.size(); ++i)
+                if (index[i] != m.a && index[i] != m.b) keep.push_back(index[i]), next.push_back(now[i]);
+            index = keep;
+            now = next;
+        }
+        ++walked;
+    }
+    EXPECT_GT(walked, 30);
+    EXPECT_GT(most, 0);
+}
+
+// On a deal of the Turtle the stronger search learns thousands of nogoods
+// in the first positions: fed them, it gives every move of a walk the
+// verdict that the classic search gives without them.
+TEST(Grade, KeptNogoodsAgreeWithTheClassicSearch)
+{
+    Handle h;
+    tavrendr::Solver &s = h.h->solver;
+    tavrendr::Analysis &a = h.h->analysis;
+    const std::vector<support::Position> turtle = support::layout("gnome_turtle");
+    int32_t most = 0;
+    for (uint64_t d = 1; d <= 3; ++d) {
+        const std::string list = sampledeal(h.h, turtle, d);
+        ASSERT_TRUE(tavrendr::readposition(s, list.c_str(), a.position));
+        tavrendr::Budget b;
+        b.start(tavrendr::Limits{}, d, tavrendr::Search::strong);
+        int16_t map[tavrendr::maxtiles];
+        a.learnt.clear();
+        ASSERT_EQ(tavrendr::solvelearning(s, a.position, nullptr, b, 0, map, &a.learnt, 0, 0),
+                  tavrendr::Status::solved);
+        std::fill_n(a.gone, a.position.ntiles, false);
+        tavrendr::Hints learning;
+        learning.learnt = &a.learnt;
+        for (int32_t step = 0; step < 24; ++step) {
+            const std::string where = "deal " + std::to_string(d) + " step " + std::to_string(step);
+            b.search = tavrendr::Search::classic;
+            ASSERT_EQ(tavrendr::analyse(s, a.position, a.gone, b, a), tavrendr::Verdict::winnable) << where;
+            std::vector<tavrendr::Move> classic(a.moves, a.moves + a.nmoves);
+            b.search = tavrendr::Search::strong;
+            ASSERT_EQ(tavrendr::analyse(s, a.position, a.gone, b, a, learning), tavrendr::Verdict::winnable) << where;
+            most = std::max(most, a.learnt.n);
+            ASSERT_EQ(size_t(a.nmoves), classic.size()) << where;
+            int32_t pick = -1;
+            for (int32_t i = 0; i < a.nmoves; ++i) {
+                EXPECT_EQ(a.moves[i].verdict, classic[size_t(i)].verdict) << where << " move " << i;
+                if (a.moves[i].verdict == tavrendr::Verdict::safe) pick = i;  // the last, for a change
+            }
+            ASSERT_GE(pick, 0) << where;
+            const tavrendr::Move m = a.moves[pick];
+            if (const uint8_t bit = pairingbit(a, m)) a.learnt.step(a.position.group[m.a], bit);
+            a.gone[m.a] = a.gone[m.b] = true;
+        }
+    }
+    EXPECT_GT(most, 100);
+}
+
+}  // namespace
