@@ -813,8 +813,9 @@ typedef enum tavrend_hint_source_t {
     TAVREND_HINT_SOLVE = 3,  /* a solve of the position, whose solution became the plan */
     TAVREND_HINT_RULE = 4    /* a safe-move rule, the solve having stopped: two free
                                 tiles of a group whose other two tiles left (if any)
-                                are free or block no tile, and if one is not free,
-                                the other blocks none */
+                                can take their place: if one of those is not free
+                                once the two are gone, the other holds up only
+                                tiles under it, which cannot go before it anyway */
 } tavrend_hint_source_t;
 
 /* A hint.  Set size to sizeof(tavrend_hint_t). */

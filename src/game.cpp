@@ -225,10 +225,13 @@ bool safepair(const Game &g, int16_t x, int16_t y)
     // now changes nothing.  Else it pairs x and y with the group's other
     // two tiles a and b; call e the one it takes first and l the other.
     // Play (x, y) now, and (e, l) either when the order took e, which needs
-    // l free then, as it is when l is free now (freeness only grows), or
-    // when it took l, which needs e's later going to hold up no tile, as
-    // when e blocks no tile left.  Taking x and y early holds up nothing.
-    // Not knowing which of a and b comes first, each must serve as e.
+    // l free then, as it is when l is free once x and y are gone (freeness
+    // only grows), or
+    // when it took l, which needs e's later going to hold up no tile taken
+    // in between: so it is when every tile e holds up lies under l, at
+    // once or through tiles on the table, and so cannot go before l in any
+    // order.  Taking x and y early holds up nothing.  Not knowing which of
+    // a and b comes first, each must serve as e.
     int16_t other[2];
     int32_t n = 0;
     for (int32_t k = 0; k < g.deal.ntiles; ++k)
@@ -238,15 +241,31 @@ bool safepair(const Game &g, int16_t x, int16_t y)
         }
     if (n == 0) return true;
     if (n != 2) return false;
-    auto blocksnone = [&](int16_t e) {
+    auto waits = [&](int16_t e, int16_t l) {
+        bool under[maxtiles] = {};
+        int16_t todo[maxtiles];
+        int32_t ntodo = 0;
+        todo[ntodo++] = l;
+        while (ntodo > 0) {
+            const int16_t u = todo[--ntodo];
+            for (int32_t i = 0; i < g.links.ntouch[u]; ++i) {
+                const Touch &t = g.links.touch[u][i];
+                if (t.side == fromabove && !g.gone[t.tile] && !under[t.tile])
+                    under[t.tile] = true, todo[ntodo++] = int16_t(t.tile);
+            }
+        }
         for (int32_t i = 0; i < g.links.ntouch[e]; ++i) {
             const int32_t k = g.links.touch[e][i].tile;
-            if (!g.gone[k] && k != x && k != y) return false;
+            if (!g.gone[k] && k != x && k != y && !under[k]) return false;
         }
         return true;
     };
+    Table after = g.table;
+    auto none = [](int32_t) {};
+    after.take(g.links, x, none);
+    after.take(g.links, y, none);
     const int16_t a = other[0], b = other[1];
-    return (g.table.free(b) || blocksnone(a)) && (g.table.free(a) || blocksnone(b));
+    return (after.free(b) || waits(a, b)) && (after.free(a) || waits(b, a));
 }
 
 bool safemove(const Game &g, int16_t &x, int16_t &y)

@@ -87,9 +87,10 @@ bool repairplan(Game &g, int16_t x, int16_t y);
 
 // Whether a rule that needs no search proves the move of the free tiles x
 // and y of one group safe (a winnable table stays winnable): the group's
-// other tiles on the table, if any, are two, and each of them is free or
-// blocks no tile left but x and y, and if one is not free the other blocks
-// none.  Two free tiles of a group whose other tiles are free qualify.
+// other tiles on the table, if any, are two, and each of them is free once
+// x and y are gone or holds up no tile left but x, y and tiles under the
+// other one, and if one is not free then the other holds up none but those.
+// Two free tiles of a group whose other tiles are free qualify.
 bool safepair(const Game &g, int16_t x, int16_t y);
 
 // The first legal move, in the order of gamemoves, that safepair proves

@@ -305,6 +305,33 @@ TEST(Game, TheSafeMoveRuleLetsATileThatBlocksNothingWait)
     EXPECT_EQ(h.status, TAVREND_GAME_WINNABLE);
 }
 
+// The rule's two reaches past "free now or blocking nothing", each in a
+// layout where it alone proves the move of x and y (listed first) safe:
+//   - free once x and y are gone: x lies on a, which lies on u; y lies on b;
+//   - held up only under its partner: e holds up k from the left, but l
+//     lies on k, and w on l, so k cannot go before l anyway.
+TEST(Game, TheSafeMoveRuleSeesPastTheMoveAndUnderThePartner)
+{
+    const support::Tiles cases[] = {
+        {{0, 0, 2, 0}, {4, 0, 1, 0}, {0, 0, 1, 0}, {4, 0, 0, 0}, {0, 0, 0, 1}, {8, 0, 0, 1}},
+        {{4, 0, 0, 0}, {4, 4, 0, 0}, {0, 0, 0, 0}, {0, 2, 1, 0}, {0, 2, 0, 1}, {0, 2, 2, 2}, {8, 0, 0, 1},
+         {8, 4, 0, 2}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const support::Tiles &tiles = cases[i];
+        Game g = newgame();
+        ASSERT_EQ(start(g.get(), tiles), 0);
+        bool found = false;
+        for (const tavrend_move_t &m : moves(g.get()))
+            if ((m.tiles[0].index == 0 && m.tiles[1].index == 1) || (m.tiles[0].index == 1 && m.tiles[1].index == 0)) {
+                found = true;
+                EXPECT_EQ(m.verdict, TAVREND_VERDICT_SAFE) << "case " << i;
+                EXPECT_EQ(support::bruteforce(without(tiles, m)), 0) << "case " << i;
+            }
+        EXPECT_TRUE(found) << "case " << i;
+    }
+}
+
 // Random games with no search at all, so no plan: every move called safe is
 // one of the safe-move rule's, and keeps a clearable position clearable.
 TEST(Game, TheSafeMoveRuleAgainstTheBruteForce)
