@@ -73,11 +73,19 @@ struct Adjacency {
 inline constexpr Adjacency adjacency{};
 
 
+// The first look of a nogood of two decisions or more.
+Watch watchof(const Nogood &ng)
+{
+    auto decision = [&](int32_t k) { return uint16_t(4 * ng.group[k] + 1 + std::countr_zero(ng.bit[k])); };
+    return {decision(0), decision(1), ng.n > 2 ? decision(2) : uint16_t(0)};
+}
+
 }  // namespace
 
 // Where an evaluation under the domains starts: from scratch, from scratch
-// keeping snapshots in strong.base, or from one of those snapshots.
-enum class From : uint8_t { start, record, snapshot };
+// keeping snapshots in strong.base, from one of those snapshots, or from
+// one of them keeping its own from there on (a new base within the last).
+enum class From : uint8_t { start, record, snapshot, rerecord };
 
 // Tiles left under the domains: a tile goes once it is free and a member it
 // may pair with is free (or gone); a group counts 4, 2 once two of its
@@ -92,6 +100,8 @@ enum class From : uint8_t { start, record, snapshot };
 template <From from>
 int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
 {
+    constexpr bool records = from == From::record || from == From::rerecord;
+    constexpr bool resumes = from == From::snapshot || from == From::rerecord;
     ++s.counters.evaluations;
     ProbeBase &pb = s.strong.base;
     const size_t nq = size_t(s.nquartets);
@@ -99,13 +109,13 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
     uint8_t b[maxtiles];
     uint8_t freemask[maxquartets], gonemask[maxquartets];
     int16_t own[maxtiles];
-    int16_t *todo = from == From::record ? pb.todo : own;
+    int16_t *todo = records ? pb.todo : own;
     // Steps: the tiles free at the start, then the queue's entries.
     const int32_t nstart = s.nstartfree;
     int32_t step = 0, head = 0, tail = 0, left = s._ntiles;
     int32_t pending = 0;               // from a snapshot: narrowed groups not yet all gone
     auto save = [&] {
-        if constexpr (from == From::record)
+        if constexpr (records)
             if (step % snapevery == 0) {
                 const int32_t i = step / snapevery;
                 if (i >= pb.firstqueue) std::memcpy(pb.b[i - pb.firstqueue], b, size_t(s._ntiles));
@@ -128,7 +138,7 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
         const int32_t g = s.groupof[n], slot = s.slotof[n];
         const uint8_t f = freemask[g] |= uint8_t(1u << slot);
         const uint8_t with = adjacency.mask[domain[g]][slot] & f;
-        if constexpr (from == From::record) {
+        if constexpr (records) {
             // Which narrower domains of g would take other members here.
             const uint8_t d = domain[g], mine = uint8_t(1u << slot);
             const uint8_t took = with ? uint8_t(mine | (with & ~gonemask[g])) : 0;
@@ -139,13 +149,13 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
             }
         }
         if (!with) return;
-        if constexpr (from == From::record)
+        if constexpr (records)
             if (!gonemask[g]) pb.firstpair[g] = uint8_t(pairingof(slot, std::countr_zero(uint8_t(with & ~gonemask[g]))));
         go(g, slot);
         for (uint8_t rest = with & ~gonemask[g]; rest; rest &= uint8_t(rest - 1)) go(g, std::countr_zero(rest));
     };
 
-    if constexpr (from == From::snapshot) {
+    if constexpr (resumes) {
         if (snap >= pb.firstqueue) std::memcpy(b, pb.b[snap - pb.firstqueue], size_t(s._ntiles));
         else s.startblocks(b);
         std::memcpy(freemask, pb.freemask[snap], nq);
@@ -154,9 +164,23 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
         tail = pb.tail[snap];
         left = pb.left[snap];
         head = step < nstart ? 0 : step - nstart;
-        std::memcpy(todo + head, pb.todo + head, sizeof(int16_t) * size_t(tail - head));
-        for (size_t g = 0; g < nq; ++g)
-            if (domain[g] != pb.domain[g] && gonemask[g] != 0b1111) ++pending;
+        if constexpr (from == From::snapshot) {
+            std::memcpy(todo + head, pb.todo + head, sizeof(int16_t) * size_t(tail - head));
+            for (size_t g = 0; g < nq; ++g)
+                if (domain[g] != pb.domain[g] && gonemask[g] != 0b1111) ++pending;
+        } else {
+            // Up to here the run is the last base's, and so is what it
+            // recorded: a narrower domain that parted from the last
+            // base's domain before this step parts from the new one there
+            // too, since the two took the same members.  The rest is
+            // recorded again.
+            std::memcpy(pb.domain, domain, nq);
+            for (size_t g = 0; g < nq; ++g) {
+                for (int32_t d = 0; d < 8; ++d)
+                    if (pb.part[g][d] >= step) pb.part[g][d] = int16_t(2 * maxtiles);
+                if (!gonemask[g]) pb.firstpair[g] = 0;
+            }
+        }
     } else {
         s.startblocks(b);
         std::memset(freemask, 0, nq);
@@ -189,22 +213,20 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
             if (!pending) return asbase();
     }
     std::memcpy(s.strong.lastgone, gonemask, nq);
-    if constexpr (from == From::record) {
+    if constexpr (records) {
         std::memcpy(pb.lastgone, gonemask, nq);
         pb.lastleft = left;
-        pb.fresh = true;
+        pb.fresh = pb.recorded = true;
     }
     return left;
 }
 
 int32_t Solver::evaluatedomains(const uint8_t *domain) { return relaxed<From::start>(*this, domain, 0); }
 
-int32_t Solver::evaluatebase(const uint8_t *domain) { return relaxed<From::record>(*this, domain, 0); }
-
-// A probe's domains lie within the base's.  The first step at which a
-// group they narrow would have taken other members in the base's run is
-// where the two runs part; before it they are the same run.
-int32_t Solver::probedomains(const uint8_t *domain)
+// The first step at which a group that domain narrows from the base's
+// would have taken other members in the base's run: before it, the two
+// runs are the same.  domain lies within the base's.
+int32_t Solver::parting(const uint8_t *domain) const
 {
     const ProbeBase &pb = strong.base;
     int32_t part = 2 * maxtiles;
@@ -212,6 +234,32 @@ int32_t Solver::probedomains(const uint8_t *domain)
         assert(!(domain[g] & ~pb.domain[g]));
         if (domain[g] != pb.domain[g] && pb.part[g][domain[g]] < part) part = pb.part[g][domain[g]];
     }
+    return part;
+}
+
+// A new base within the last one (a node's after a removal, a child's after
+// its parent's) starts from the last one's snapshot before they part.
+int32_t Solver::evaluatebase(const uint8_t *domain)
+{
+    ProbeBase &pb = strong.base;
+    bool within = pb.recorded;
+    for (int32_t g = 0; g < nquartets && within; ++g) within = !(domain[g] & ~pb.domain[g]);
+    if (!within) return relaxed<From::record>(*this, domain, 0);
+    const int32_t part = parting(domain);
+    if (part == 2 * maxtiles) {  // the same run: what it recorded holds
+        ++counters.evaluations;
+        std::memcpy(pb.domain, domain, size_t(nquartets));
+        std::memcpy(strong.lastgone, pb.lastgone, size_t(nquartets));
+        pb.fresh = true;
+        return pb.lastleft;
+    }
+    return relaxed<From::rerecord>(*this, domain, part / snapevery);
+}
+
+int32_t Solver::probedomains(const uint8_t *domain)
+{
+    const ProbeBase &pb = strong.base;
+    const int32_t part = parting(domain);
     if (part == 2 * maxtiles) {  // no narrowed group ever lost a member there
         ++counters.evaluations;
         std::memcpy(strong.lastgone, pb.lastgone, size_t(nquartets));
@@ -235,6 +283,7 @@ void Solver::startstrong()
         strong.failures[g] = 0;
     }
     strong.nnogoods = strong.nextnogood = 0;
+    strong.base.recorded = false;
     strong.nlearnt = 0;
     for (int32_t i = 0; i < strong.ngiven; ++i) {
         const Nogood &ng = strong.given[i];
@@ -242,8 +291,7 @@ void Solver::startstrong()
             domain[ng.group[0]] = uint8_t(domain[ng.group[0]] & ~ng.bit[0]);
         } else if (strong.nnogoods < maxnogoods) {
             strong.nogoods[strong.nnogoods] = ng;
-            strong.watch[strong.nnogoods++] = {uint16_t(4 * ng.group[0] + 1 + std::countr_zero(ng.bit[0])),
-                                               uint16_t(4 * ng.group[1] + 1 + std::countr_zero(ng.bit[1]))};
+            strong.watch[strong.nnogoods++] = watchof(ng);
         }
     }
     strong.ngiventaken = strong.nnogoods;
@@ -282,8 +330,10 @@ Levels Solver::blame(int32_t depth, int32_t except) const
 // group's narrowed domain and by the members it may still pair with, none
 // of them free.  Every tile so reached stays for as long as the others do,
 // whatever the groups outside the closure may pair, so only the narrowed
-// groups of its free tiles count.  Of a few starts, the closure whose
-// latest decision is earliest wins (it lets the search jump furthest).
+// groups of its free tiles count.  Of the starts tried, the closure whose
+// latest decision is earliest wins (it lets the search jump furthest); one
+// start is tried, since twelve cost a sixth of a Maze solve and saved under
+// 1% of its evaluations.
 Levels Solver::blamestuck(int32_t depth, int32_t except)
 {
     const uint8_t *domain = strong.domains[depth];
@@ -298,7 +348,7 @@ Levels Solver::blamestuck(int32_t depth, int32_t except)
         return nullptr;
     };
 
-    constexpr int32_t starts = 12;
+    constexpr int32_t starts = 1;
     Levels best;
     int32_t bestlatest = maxquartets + 1, tried = 0;
     uint16_t seen[maxtiles] = {};
@@ -375,8 +425,7 @@ void Solver::learn(const Levels &conflict, int32_t depth, int32_t group, int32_t
     if (ng.n < 2) return;  // a lone decision's removal stays in the tables below it
     const int32_t i = strong.nextnogood;
     strong.nogoods[i] = ng;
-    strong.watch[i] = {uint16_t(4 * ng.group[0] + 1 + std::countr_zero(ng.bit[0])),
-                       uint16_t(4 * ng.group[1] + 1 + std::countr_zero(ng.bit[1]))};
+    strong.watch[i] = watchof(ng);
     strong.nextnogood = i + 1 == maxnogoods ? 0 : i + 1;
     if (strong.nnogoods < maxnogoods) ++strong.nnogoods;
     ++strong.nlearnt;
@@ -392,10 +441,11 @@ bool Solver::propagate(int32_t depth, Levels &conflict)
     uint8_t *domain = strong.domains[depth];
     Levels *reason = strong.reasons[depth];
     // Each decision as 0 (ruled out), 1 (still open) or 2 (made), at
-    // 4 * group + pairing: a first look at a nogood's first two decisions
-    // needs only their product.  Below 2, one is ruled out or both are
+    // 4 * group + pairing: a first look at a nogood's first three decisions
+    // needs only their product.  Below 4, one is ruled out or two are
     // open, and the nogood can change nothing.
     uint8_t state[4 * maxquartets];
+    state[0] = 2;  // the third of a nogood of two
     auto look = [&](int32_t g) {
         const uint8_t d = domain[g];
         for (int32_t c = pairing1; c <= pairing3; ++c)
@@ -406,7 +456,7 @@ bool Solver::propagate(int32_t depth, Levels &conflict)
         again = false;
         for (int32_t i = 0; i < strong.nnogoods; ++i) {
             const Watch w = strong.watch[i];
-            if (state[w.first] * state[w.second] < 2) continue;
+            if (state[w.first] * state[w.second] * state[w.third] < 4) continue;
             const Nogood &ng = strong.nogoods[i];
             int32_t pending = -1;
             bool applies = true;

@@ -140,12 +140,13 @@ struct ProbeBase {
     uint8_t lastgone[maxquartets];                  // its end: members gone, and tiles left
     int32_t lastleft = 0;
     bool fresh = false;                             // it ran on the node's domains as they are
+    bool recorded = false;                          // it holds a run of this solve
 };
 
-// The first two decisions of a nogood again, as 4 * group + pairing, for a
-// quick first look.
+// The first three decisions of a nogood again, as 4 * group + pairing, for
+// a quick first look (a nogood of two: third is 0, a slot no decision uses).
 struct Watch {
-    uint16_t first, second;
+    uint16_t first, second, third;
 };
 
 // The stronger search's tables: per depth the domains of the groups (bit
@@ -166,7 +167,7 @@ struct StrongTables {
     uint32_t failures[maxquartets];    // failed probes per group, the branching's guide
     uint8_t lastgone[maxquartets];     // members gone in the last evaluation, per group
     Nogood nogoods[maxnogoods];        // what failures taught, kept across the tree
-    Watch watch[maxnogoods];           // their first two decisions
+    Watch watch[maxnogoods];           // their first three decisions
     ProbeBase base;                    // the running node's own evaluation
     int32_t nnogoods = 0;              // entries in use
     int32_t nextnogood = 0;            // the entry the next one takes
@@ -265,6 +266,7 @@ struct Solver {
     int32_t evaluatedomains(const uint8_t *domain);
     int32_t evaluatebase(const uint8_t *domain);
     int32_t probedomains(const uint8_t *domain);
+    int32_t parting(const uint8_t *domain) const;   // where a run within strong.base's parts from it
     void restoremembers();                   // undo the member rotations of the search
     void replay();                           // play beststate, filling sequence
     // The replay by passes, of any pairs (pair p is pairs[2p], pairs[2p+1])

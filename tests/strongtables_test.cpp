@@ -30,7 +30,8 @@ void narrow(const Solver &s, uint8_t *domain, std::mt19937 &rng, int32_t chance)
 
 // Every probe from the base gives what a run from scratch gives: the tiles
 // left and the members gone, on dealt deals of large layouts, narrowed
-// lightly and heavily.
+// lightly and heavily; and so does every base, the bases within the last
+// one (which start from its snapshots) too.
 TEST(StrongTables, ProbesFromTheBaseAreRunsFromScratch)
 {
     std::mt19937 rng(7);
@@ -40,10 +41,11 @@ TEST(StrongTables, ProbesFromTheBaseAreRunsFromScratch)
             auto s = prepared(support::deal(positions, d), d);
             s->startstrong();
             const size_t nq = size_t(s->nquartets);
+            uint8_t base[tavrendr::maxquartets], probe[tavrendr::maxquartets];
             for (int32_t trial = 0; trial < 40; ++trial) {
-                uint8_t base[tavrendr::maxquartets], probe[tavrendr::maxquartets];
-                std::memcpy(base, s->strong.domains[0], nq);
-                narrow(*s, base, rng, trial % 4 * 10);
+                // Every other base lies within the last, narrowed a little.
+                if (trial % 2 == 0) std::memcpy(base, s->strong.domains[0], nq);
+                narrow(*s, base, rng, trial % 2 ? 3 : trial % 8 * 5);
                 const int32_t left = s->evaluatebase(base);
                 uint8_t gone[tavrendr::maxquartets];
                 std::memcpy(gone, s->strong.lastgone, nq);
