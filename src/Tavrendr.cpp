@@ -243,13 +243,16 @@ int64_t Solver::assign(int32_t a, int32_t b, uint64_t seed, Search search)
     // playouts get at most the Turtle's budget.
     const int32_t full = playoutbudget(nquartets - nfixed);
     const int32_t budget = search == Search::classic ? full : std::min(full, strongplayouts);
+    // auto on one thread probes the stronger search's root between its
+    // playouts (playauto); on a racing handle that search runs elsewhere.
+    const bool rooted = search == Search::automatic && !racing;
     auto t0 = clock::now();
-    const bool settled = playrandom(budget);
+    const bool settled = rooted ? playauto(budget) : playrandom(budget);
     auto t1 = clock::now();
     counters.seconds_playouts = std::chrono::duration<double>(t1 - t0).count();
     if (!settled && stop == Stop::none) {
         if (search == Search::strong) searchstrong();
-        else if (search == Search::automatic) searchauto();
+        else if (search == Search::automatic) searchauto(rooted);
         else searchpairings(nfixed);
         restoremembers();
         counters.seconds_search = std::chrono::duration<double>(clock::now() - t1).count();

@@ -19,6 +19,8 @@
 // each stays exact as maxleft falls, so whichever finishes first gives the
 // answer that the other would have given.  Turns are counted in
 // evaluations, not time, so a solve does the same work on every run.
+#include <algorithm>
+
 #include "race.h"
 #include "solver.h"
 
@@ -32,6 +34,8 @@ namespace {
 constexpr uint64_t strongcost = 2;
 
 constexpr uint64_t firstturn = 512;    // classic evaluations in the first round
+
+constexpr int32_t freeplayouts = 20;   // playouts before the root's domains bound them
 
 // The share of each round that the classic search gets, in 1/16: nearly all
 // of it on a flat layout, where fewer than 3 tiles in 8 stand under another
@@ -54,14 +58,41 @@ int32_t classicshare(const Tile *tiles, int32_t ntiles)
 
 }  // namespace
 
+// Pre:  the first evaluation left no more than maxleft; every group open.
+// Post: true when nothing is left to search: maxleft fell below minleft, a
+//       limit stopped the solve, or the stronger search's root failed (no
+//       assignment within maxleft).  Otherwise that root has run and
+//       searchauto(true) goes on from it.
+//
+// Step 1. A few playouts as they come: the easiest deals end here.  Step 2.
+// The stronger search's root: its probes rule out the pairings that fail
+// alone, often all of a group's but one, and a group with none left proves
+// the deal impossible at once.  Step 3. The rest of the budget, each draw
+// within those domains: a playout no longer spoils a deal with a pair that
+// no clearing takes, so many more of them clear.
+bool Solver::playauto(int32_t budget)
+{
+    auto work = [&] { return counters.evaluations + counters.playouts; };
+    // Step 1.
+    const int32_t first = std::min(budget, freeplayouts);
+    if (playrandom(first) || stop != Stop::none) return true;
+    // Step 2.
+    startstrong();
+    const Slice root = strongslice(work() + 1);
+    if (root != Slice::more) return true;
+    // Step 3.
+    return playrandom(budget - first, strong.domains[0]) || stop != Stop::none;
+}
+
 // Pre:  as searchpairings(nfixed): order[nfixed..] open, members in input
-//       order, beststate and maxleft as the playouts left them.
+//       order, beststate and maxleft as the playouts left them; rooted:
+//       playauto ran the stronger search's root, which goes on from there.
 // Post: as searchpairings, and order[nfixed..] open again.
 //
 // Rounds, each a turn of either search in the shares that the layout sets,
 // every round twice the work of the last, until one of them finishes.  A
 // turn runs whole nodes, at least one.
-bool Solver::searchauto()
+bool Solver::searchauto(bool rooted)
 {
     Slice end;
     if (racing) {
@@ -70,7 +101,7 @@ bool Solver::searchauto()
         startclassic(nfixed);
         end = classicslice(UINT64_MAX);
     } else {
-        startstrong();
+        if (!rooted) startstrong();
         startclassic(nfixed);
         auto work = [&] { return counters.evaluations + counters.playouts; };
         const uint64_t share = uint64_t(classicshare(tiles, _ntiles));

@@ -250,7 +250,8 @@ struct Solver {
     bool playrandom(int32_t budget, const uint8_t *domain = nullptr);
     bool searchpairings(int32_t start);      // exhaustive pairing search; true once maxleft < minleft
     bool searchstrong();                     // the stronger exhaustive search, same contract from nfixed
-    bool searchauto();                       // both exhaustive searches taking turns, the same contract
+    bool searchauto(bool rooted);            // both exhaustive searches taking turns, the same contract
+    bool playauto(int32_t budget);           // auto's playouts, around the stronger search's root
 
     // The resumable forms (searchpairings.cpp, searchstrong.cpp): a start,
     // then slices, each running until the work (evaluations + playouts)

@@ -86,6 +86,40 @@ TEST(Playrandom, DomainsBoundTheDraws)
     }
 }
 
+// Twelve groups, each with one member on another and two apart: the pair
+// of the stacked two never goes, and a free draw takes the pair that leaves
+// it (the two apart) one time in three, so a playout clears only once in
+// some 130.  The stronger search's root rules that pairing out, and every
+// playout after it clears: auto's playouts end at the first of those.
+TEST(Playauto, DrawsWithinTheRootsDomains)
+{
+    support::Tiles tiles;
+    for (int g = 0; g < 12; ++g) {
+        const int col = 4 * (g % 6), row = 12 * (g / 6);
+        tiles.push_back({row, col, 1, g});
+        tiles.push_back({row, col, 0, g});
+        tiles.push_back({row + 4, col, 0, g});
+        tiles.push_back({row + 8, col, 0, g});
+    }
+    uint64_t free = 0, bounded = 0;
+    for (uint64_t seed = 1; seed <= 16; ++seed) {
+        auto s = prepared(tiles, seed);
+        s->maxleft = s->minleft = 0;
+        ASSERT_EQ(s->evaluate(), 0);
+        EXPECT_TRUE(s->playauto(708)) << seed;
+        EXPECT_EQ(s->maxleft, -2) << seed;
+        bounded += s->counters.playouts;
+
+        auto t = prepared(tiles, seed);
+        t->maxleft = t->minleft = 0;
+        t->playrandom(708);
+        free += t->counters.playouts;
+    }
+    // At most the free playouts before the root and one after it, each time.
+    EXPECT_LE(bounded, 16u * 21u);
+    EXPECT_GT(free, 4 * bounded);
+}
+
 TEST(Playrandom, RecordsAtMaxleftAndEndsBelowMinleft)
 {
     // Leaving exactly maxleft is recorded; with minleft = maxleft - 2 the

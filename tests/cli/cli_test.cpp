@@ -175,6 +175,7 @@ TEST_F(Cli, SolvePrintsTheLibrarysLinesForTheSeedAndBounds)
         tavrend_options_t options;
         tavrend_options_init(&options);
         options.seed = uint64_t(seed);
+        options.flags = TAVREND_SEARCH_AUTO;  // the tool's default search
         tavrend_result_t r{};
         r.size = sizeof r;
         ASSERT_EQ(tavrend_solve(s, deal.c_str(), a, b, &options, &r), 0);

@@ -28,7 +28,7 @@ tail -n 1 exact.jsonl | grep -qF "\"min_left_counts\":{\"proven\":{$want},\"at_m
     fail "no fewest-left line in the text summary"
 
 # Under a work limit some minimisations stop: "at most", not proven.
-study=(turtle --deals 200 --seed 1 --min-left --work-limit 2000)
+study=(turtle --deals 200 --seed 1 --min-left --work-limit 500)
 "$tavrend" stats "${study[@]}" >limited.txt 2>/dev/null
 grep -qE '^ +at most [0-9]+ tiles: [0-9]+.* \(stopped at the limit: the fewest found, not proven\)$' limited.txt ||
     fail "no bound under the limit: $(grep -A1 fewest limited.txt)"
