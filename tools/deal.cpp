@@ -1,6 +1,6 @@
 #include "deal.h"
 
-#include <cstdio>
+#include <charconv>
 #include <stdexcept>
 #include <utility>
 
@@ -61,15 +61,23 @@ Tiles deal(const Layout &layout, uint64_t seed)
     return tiles;
 }
 
+// A study writes one list a deal: to_chars, not a formatted print a number
+// (which cost more than the library's reading of the list).
 std::string tilelist(const Tiles &tiles)
 {
+    const size_t room = size_t(TAVREND_LINE_BYTES) * tiles.size();
     std::string out;
+    out.reserve(room);
     char line[48];
     for (const Tile &t : tiles) {
-        std::snprintf(line, sizeof line, "%d %d %d %d\n", t.row, t.col, t.lev, t.group);
-        out += line;
+        char *p = line;
+        for (const int v : {t.row, t.col, t.lev, t.group}) {
+            p = std::to_chars(p, line + sizeof line, v).ptr;
+            *p++ = ' ';
+        }
+        p[-1] = '\n';
+        out.append(line, size_t(p - line));
     }
-    const size_t room = size_t(TAVREND_LINE_BYTES) * tiles.size();
     if (out.size() < room) out.append(room - out.size(), ' ');
     return out;
 }
