@@ -1,19 +1,21 @@
 // The default exhaustive search: the classic and the stronger search taking
 // turns on one thread.
 //
-// Neither search is the faster one everywhere.  The stronger one wins on
-// every layout whose tiles stand in stacks (by 2 to 14 times in the mean on
-// the Cross, the Tower, the Hole, the Girl, the Triangle), the classic one
-// on a flat layout such as the Maze, where few tiles lie under another, the
-// stronger search's probes rule out almost nothing and its nodes cost twice
-// as much.  On one deal they differ by up to a hundred times, in either
-// direction.  So both run, in turns of work that double every round, each
+// Since it learns nogoods and probes from each node's own evaluation, the
+// stronger search is the faster one on every large layout, in the mean and
+// in the tail: by 1.2 times on the Maze, 3.5 on the Hole, 18 on the Cross.
+// On one deal, though, the classic search can still be 15 to 40 times
+// faster (about one deal in a hundred of the Hole and the Pyramid), and no
+// sign read before the search (the pairings that the root probing rules
+// out, the best playout, the layout's shape) tells those deals apart from
+// the others.  So both run, in turns of work that double every round, each
 // going on from where its last turn stopped: their nodes wait in stacks of
 // their own, and the stronger search keeps its own copy of the group order
-// and of the members, which the classic search rotates.  The layout's shape
-// says which of the two gets the larger share of each round; the other keeps
-// a small one, enough to catch the deals it decides many times faster.  The
-// first to finish decides the deal.
+// and of the members, which the classic search rotates.  The classic search
+// gets a small share of each round: enough to decide a deal where it is 30
+// times faster before the stronger search does, and little enough that auto
+// keeps near the stronger search's pace everywhere else.  The first to
+// finish decides the deal.
 //
 // They share the bound: a record of either lowers maxleft for both, and
 // each stays exact as maxleft falls, so whichever finishes first gives the
@@ -37,24 +39,11 @@ constexpr uint64_t firstturn = 512;    // classic evaluations in the first round
 
 constexpr int32_t freeplayouts = 20;   // playouts before the root's domains bound them
 
-// The share of each round that the classic search gets, in 1/16: nearly all
-// of it on a flat layout, where fewer than 3 tiles in 8 stand under another
-// (the Maze: 34%; the Turtle 42%, the Mask 44%, the others of the largest
-// 51 to 68%), else nearly none.  No sign of the deal itself told the two
-// apart as well: the share of pairings that the stronger search's root
-// probing rules out, the best playout and the first turns' progress each
-// split the deals of one layout only by chance, and on the Maze the two
-// searches are about as fast over all deals.
-constexpr int32_t flatcovered = 3;     // of 8 tiles: fewer covered makes a flat layout
-constexpr int32_t flatshare = 15;
-constexpr int32_t stackedshare = 1;
-
-int32_t classicshare(const Tile *tiles, int32_t ntiles)
-{
-    int32_t covered = 0;
-    for (int32_t k = 0; k < ntiles; ++k) covered += tiles[k].above[0] != nullptr;
-    return 8 * covered < flatcovered * ntiles ? flatshare : stackedshare;
-}
+// The classic search's share of each round, in 1/32 of its evaluations.
+// Measured side by side on the 12 largest layouts and the Turtle, auto's
+// mean over the stronger search's: 1.01 to 1.07 with 1/32, 1.06 to 1.14 on
+// the large layouts with 1/16.
+constexpr uint64_t classicshare = 1;
 
 }  // namespace
 
@@ -89,9 +78,9 @@ bool Solver::playauto(int32_t budget)
 //       playauto ran the stronger search's root, which goes on from there.
 // Post: as searchpairings, and order[nfixed..] open again.
 //
-// Rounds, each a turn of either search in the shares that the layout sets,
-// every round twice the work of the last, until one of them finishes.  A
-// turn runs whole nodes, at least one.
+// Rounds, each a turn of the classic search and then one of the stronger
+// search, every round twice the work of the last, until one of them
+// finishes.  A turn runs whole nodes, at least one.
 bool Solver::searchauto(bool rooted)
 {
     Slice end;
@@ -104,11 +93,10 @@ bool Solver::searchauto(bool rooted)
         if (!rooted) startstrong();
         startclassic(nfixed);
         auto work = [&] { return counters.evaluations + counters.playouts; };
-        const uint64_t share = uint64_t(classicshare(tiles, _ntiles));
         end = Slice::more;
         for (uint64_t round = firstturn; end == Slice::more; round *= 2) {
-            end = classicslice(work() + round * share / 16);
-            if (end == Slice::more) end = strongslice(work() + round * (16 - share) / 16 / strongcost);
+            end = classicslice(work() + round * classicshare / 32);
+            if (end == Slice::more) end = strongslice(work() + round * (32 - classicshare) / 32 / strongcost);
         }
     }
     for (int32_t p = nfixed; p < nquartets; ++p) order[p]->state = open;
