@@ -57,10 +57,12 @@ def header_line(cli, *args):
 
 @pytest.mark.parametrize("work_limit", [None, 2000])
 def test_a_study_proves_the_fewest_tiles_left_as_stats_does(cli, work_limit):
-    args = ["turtle", "--deals", "120", "--seed", "1", "--min-left"]
+    # The classic search, whose work never changes, so that the limit keeps
+    # stopping some minimisations as the other searches get faster.
+    args = ["turtle", "--deals", "120", "--seed", "1", "--min-left", "--search", "classic"]
     if work_limit:
         args += ["--work-limit", str(work_limit)]
-    records = tavrend.study("turtle", 120, seed=1, jobs=4, work_limit=work_limit, min_left=True)
+    records = tavrend.study("turtle", 120, seed=1, jobs=4, work_limit=work_limit, search="classic", min_left=True)
     assert untimed(records) == untimed(stats(cli, *args))
     least = [r for r in records if "min_left" in r]
     assert least and all(r["result"] == "not clearable" for r in least)
