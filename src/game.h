@@ -134,6 +134,12 @@ struct tavrend_game_s {
     tavrendr::Game game;
     tavrendr::Game scratch;              // a start or restore, until it is accepted
     tavrend_solver_s handle;
+    // Nogoods that hold for the position after learntat moves of this line
+    // of play (-1: none): what the hints' solves learnt, narrowed at each
+    // move since.  A clearing after a move is one before it with that move
+    // first, so a move only narrows them; an undo or a new game drops them.
+    tavrendr::Learnt learnt;
+    int32_t learntat = -1;
 };
 
 namespace tavrendr {
@@ -144,6 +150,18 @@ namespace tavrendr {
 // not changed otherwise (the caller copies the scratch game in).
 int loaddeal(tavrend_game_s &gs, const tavrend_position_t *cells, const int32_t *groups, int32_t n,
              const int16_t *proof, int32_t nproof, uint32_t flags);
+
+// After a move played on gs.game (a play or a redo): the nogoods narrowed
+// to the new position; a position that they leave an empty nogood is
+// known lost.
+void learnmove(tavrend_game_s &gs);
+
+// Drops the nogoods (a new game, a restore, an undo).
+inline void forgetlearnt(tavrend_game_s &gs)
+{
+    gs.learnt.clear();
+    gs.learntat = -1;
+}
 
 // The scratch game's refusal into gs.game; returns TAVREND_ERROR_REFUSED.
 int passrefusal(tavrend_game_s &gs);

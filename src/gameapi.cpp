@@ -100,6 +100,7 @@ int TAVREND_CALL tavrend_game_start(tavrend_game_t *game, const tavrend_position
     for (int32_t i = 0; i < nproof; ++i) pairs[i] = within(proof[i], n) ? int16_t(proof[i]) : int16_t(-1);
     if (const int rc = loaddeal(*game, positions, groups, n, pairs, nproof / 2, flags)) return rc;
     game->game = game->scratch;
+    forgetlearnt(*game);
     return 0;
 }
 
@@ -174,6 +175,7 @@ int TAVREND_CALL tavrend_game_play(tavrend_game_t *game, const tavrend_position_
     int16_t x, y;
     if (const int rc = checkmove(g, c, x, y)) return rc;
     playmove(g, x, y);
+    learnmove(*game);
     return 0;
 }
 
@@ -186,6 +188,7 @@ int TAVREND_CALL tavrend_game_undo(tavrend_game_t *game)
     const int16_t x = g.history[g.nplayed - 1][0], y = g.history[g.nplayed - 1][1];
     --g.nplayed;
     rebuild(g);
+    forgetlearnt(*game);
     if (g.planok) {
         // The plan after the move, with the move first, clears the table.
         g.plan[x] = y, g.plan[y] = x;
@@ -204,6 +207,7 @@ int TAVREND_CALL tavrend_game_redo(tavrend_game_t *game)
     clearrefusal(g);
     if (g.nplayed == g.nhistory) return refuse(g, TAVREND_REFUSAL_REDO, "no move to redo");
     playmove(g, g.history[g.nplayed][0], g.history[g.nplayed][1]);
+    learnmove(*game);
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // What the game object answers with a solver: the status of the table, a
 // hint, the analysis of every move and the rescue.  Each first asks the
 // plan, and solves only when there is none; a solve that clears the table
-// becomes the plan.
+// becomes the plan.  The solves of hints and statuses keep what they learnt
+// (nogoods) for the solves of the positions after it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,7 +52,18 @@ Status solvetable(tavrend_game_s &gs, Budget &b, int16_t *playout = nullptr)
     Game &g = gs.game;
     Solver &s = gs.handle.solver;
     int16_t map[maxtiles];
-    const Status st = solveposition(s, g.deal, g.gone, b, 0, map);
+    if (gs.learntat != g.nplayed) {
+        // Of another position: start again.
+        gs.learnt.clear();
+        gs.learntat = g.nplayed;
+    }
+    // The stronger search is the one that takes the nogoods in, so it runs
+    // where the caller asks for auto (on the Maze it halves a wandering
+    // player's p99 hint, measured).
+    const Search search = b.search;
+    if (b.search == Search::automatic) b.search = Search::strong;
+    const Status st = solvelearning(s, g.deal, g.gone, b, 0, map, &gs.learnt, 0, 0);
+    b.search = search;
     if (playout) playout[0] = playout[1] = -1;
     if (st == Status::solved) {
         std::fill_n(g.plan, g.deal.ntiles, int16_t(-1));
@@ -110,6 +122,35 @@ void writedeal(const Game &g, char *out, size_t size)
 }
 
 }  // namespace
+
+void learnmove(tavrend_game_s &gs)
+{
+    Game &g = gs.game;
+    const int32_t k = g.nplayed - 1;
+    if (gs.learntat != k) {
+        forgetlearnt(gs);
+        return;
+    }
+    gs.learntat = g.nplayed;
+    // The move's pairing in its group's member order before it: the tiles
+    // of the group then on the table, in deal order.
+    const int16_t x = g.history[k][0], y = g.history[k][1];
+    const int32_t q = g.deal.group[x];
+    int32_t n = 0, sx = 0, sy = 0;
+    for (int32_t t = 0; t < g.deal.ntiles; ++t)
+        if (g.deal.group[t] == q && (!g.gone[t] || t == x || t == y)) {
+            if (t == x) sx = n;
+            if (t == y) sy = n;
+            ++n;
+        }
+    if (n != 4) return;  // a group of two: no nogood speaks of it
+    const uint8_t bit = uint8_t(1u << ((sx ^ sy) - 1));
+    for (int32_t i = 0; i < gs.learnt.n; ++i) {
+        const Nogood &ng = gs.learnt.pool[i];
+        if (ng.n == 1 && ng.group[0] == q && ng.bit[0] == bit) g.known[g.nplayed] = Known::lost;
+    }
+    gs.learnt.step(q, bit);
+}
 
 }  // namespace tavrendr
 

@@ -166,6 +166,7 @@ int TAVREND_CALL tavrend_game_restore(tavrend_game_t *game, const char *text)
     g.repaired = false;
     g.backupat = -1;
     to = g;
+    forgetlearnt(*game);
     return 0;
 }
 

@@ -411,6 +411,38 @@ TEST(Game, HintsAndStatusesAgainstTheBruteForce)
     EXPECT_GT(stopped, 50);
 }
 
+// Games of Turtle deals played straight on (no undo), hints under work
+// limits so small that many solves stop: what each solve learnt is carried
+// from move to move, and every status given after it is right (the
+// independent solve decides).
+TEST(Game, WhatTheHintsLearntHoldsAfterTheMoves)
+{
+    const auto layout = support::layout("kmahjongg_default");
+    int checked = 0, lost = 0, stopped = 0;
+    for (uint64_t seed = 1; seed <= 30; ++seed) {
+        const support::Tiles tiles = support::deal(layout, seed);
+        const std::string where = "deal " + std::to_string(seed);
+        Game g = newgame();
+        ASSERT_EQ(start(g.get(), tiles), 0) << where;
+        std::mt19937_64 rng(seed);
+        while (tavrend_game_left(g.get()) > 0) {
+            const tavrend_hint_t h = hint(g.get(), options(seed, 10 + rng() % 200));
+            stopped += h.stop != TAVREND_STOP_NONE;
+            if (h.status == TAVREND_GAME_WINNABLE || h.status == TAVREND_GAME_LOST) {
+                ++checked;
+                EXPECT_EQ(clearable(table(g.get())), h.status == TAVREND_GAME_WINNABLE) << where;
+            }
+            lost += h.status == TAVREND_GAME_LOST;
+            const auto m = moves(g.get());
+            if (m.empty() || h.status == TAVREND_GAME_LOST) break;
+            ASSERT_EQ(play(g.get(), h.proven && rng() % 2 ? h.move : m[rng() % m.size()].tiles), 0);
+        }
+    }
+    EXPECT_GT(checked, 300);
+    EXPECT_GT(lost, 5);
+    EXPECT_GT(stopped, 20);
+}
+
 // The analysis and the rescue of a game, the plan's proofs included,
 // against the brute force.
 TEST(Game, AnalysisAndRescueAgainstTheBruteForce)
