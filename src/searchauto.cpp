@@ -3,19 +3,19 @@
 //
 // Since it learns nogoods and probes from each node's own evaluation, the
 // stronger search is the faster one on every large layout, in the mean and
-// in the tail: by 1.2 times on the Maze, 3.5 on the Hole, 18 on the Cross.
-// On one deal, though, the classic search can still be 15 to 40 times
-// faster (about one deal in a hundred of the Hole and the Pyramid), and no
-// sign read before the search (the pairings that the root probing rules
-// out, the best playout, the layout's shape) tells those deals apart from
-// the others.  So both run, in turns of work that double every round, each
-// going on from where its last turn stopped: their nodes wait in stacks of
-// their own, and the stronger search keeps its own copy of the group order
-// and of the members, which the classic search rotates.  The classic search
-// gets a small share of each round: enough to decide a deal where it is 30
-// times faster before the stronger search does, and little enough that auto
-// keeps near the stronger search's pace everywhere else.  The first to
-// finish decides the deal.
+// in the tail: by 1.5 times on the Maze, 4.5 on the Hole, 20 on the Cross.
+// On one deal, though, the classic search can still be ten times faster or
+// more (about one deal in a hundred of the Hole, the Maze and the Pyramid),
+// and no sign read before the search (the pairings that the root probing
+// rules out, the best playout, the layout's shape) tells those deals apart
+// from the others.  So both run, in turns of work that double every round,
+// each going on from where its last turn stopped: their nodes wait in stacks
+// of their own, and the stronger search keeps its own copy of the group
+// order and of the members, which the classic search rotates.  The classic
+// search gets a small share of each round: enough to decide a deal where it
+// is 30 times faster before the stronger search does, and little enough
+// that auto keeps near the stronger search's pace everywhere else.  The
+// first to finish decides the deal.
 //
 // They share the bound: a record of either lowers maxleft for both, and
 // each stays exact as maxleft falls, so whichever finishes first gives the
