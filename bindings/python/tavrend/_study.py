@@ -3,14 +3,15 @@ tool's stats does, and the records they give."""
 
 from __future__ import annotations
 
-import concurrent.futures
 import ctypes
+import functools
+import itertools
 import os
-import threading
-from typing import Any, Dict, List, Optional, Tuple
+from typing import Any, Dict, List, Optional, Tuple, cast
 
 from ._args import _options, _positions_c, _search_flag, _uint
 from ._deal import _layout
+from ._handle import _Task
 from ._library import Options, Result as _ResultC, TavrendError, library, library_path, require, sized
 from ._read import _UNDEALABLE, Rejected, _status, _stop, _words, library_version
 from ._solver import _solver, solve
@@ -20,10 +21,10 @@ from ._types import Cancel, LayoutLike
 class _StudyWork:
     """What one thread of a study reuses from deal to deal."""
 
-    def __init__(self, n: int, options: Options):
+    def __init__(self, n: int, options: Options, cancel: Cancel):
         self.groups = (ctypes.c_int32 * max(1, n))()
         self.options = options
-        self.cancel = Cancel()
+        self.cancel = cancel
         self.options.cancel = ctypes.pointer(self.cancel._flag)
         self.result = sized(_ResultC)
 
@@ -123,14 +124,8 @@ def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = N
     dealgroups.restype, dealgroups.argtypes = lib.tavrend_deal.restype, lib.tavrend_deal.argtypes
     dealseed.restype, dealseed.argtypes = ctypes.c_uint64, [ctypes.c_uint64, ctypes.c_uint64]
     prefixes = [b"%d %d %d " % (p.row, p.col, p.lev) for p in positions]
-    local = threading.local()
-    threads: List[_StudyWork] = []  # every thread's work, for Ctrl-C
 
-    def one(d: int) -> Dict[str, Any]:
-        w: Optional[_StudyWork] = getattr(local, "work", None)
-        if w is None:
-            w = local.work = _StudyWork(n, _options(0, time_limit or None, work_limit or None, search, Cancel()))
-            threads.append(w)
+    def one(d: int, w: _StudyWork) -> Dict[str, Any]:
         s = dealseed(seed, d)
         if dealgroups(array, n, s, w.groups) != 0:
             raise TavrendError(_UNDEALABLE)
@@ -147,31 +142,54 @@ def study(layout: LayoutLike, deals: int, seed: int = 0, jobs: Optional[int] = N
         if min_left and status == "impossible":
             # As stats --min-left: bounds 0 and every tile, the library's minimisation.
             least = solve(text.decode(), 0, n, seed=s, work_limit=work_limit or None, time_limit=time_limit or None,
-                          search=search)
+                          search=search, cancel=w.cancel)
             record.update(min_left=least.left, min_left_proven=least.status == "solved")
         record.update(evaluations=r.evaluations, playouts=r.playouts, nodes=r.nodes, seconds=r.seconds)
         return record
 
+    # One cancel flag for the whole study: set, it stops the running deals
+    # and every thread from taking another.
+    halt = Cancel()
+
+    def work() -> _StudyWork:
+        return _StudyWork(n, _options(0, time_limit or None, work_limit or None, search, halt), halt)
+
     if jobs == 1 or deals <= 1:
-        records = StudyRecords(one(d) for d in range(deals))
+        w = work()
+        records = StudyRecords(one(d, w) for d in range(deals))
     else:
-        pool = concurrent.futures.ThreadPoolExecutor(max_workers=min(jobs, deals))
-        futures: List[concurrent.futures.Future[Dict[str, Any]]] = []
+        # Plain threads on a shared deal counter (next() on it is atomic
+        # under the GIL), each record written in its own slot, and on the
+        # main thread nothing but C-level waits: see _Task.
+        slots: List[Optional[Dict[str, Any]]] = [None] * deals
+        counter = itertools.count()
+
+        def take(w: _StudyWork) -> None:
+            try:
+                while not halt.is_set():
+                    d = next(counter)
+                    if d >= deals:
+                        return
+                    slots[d] = one(d, w)
+            except BaseException:
+                halt.set()
+                raise
+
+        tasks = [_Task(functools.partial(take, work())) for _ in range(min(jobs, deals))]
         try:
-            # Submitting takes a while for many deals: a Ctrl-C in it must
-            # stop the pool too, or the pool runs every deal submitted.
-            for d in range(deals):
-                futures.append(pool.submit(one, d))
-            records = StudyRecords(f.result() for f in futures)
+            for t in tasks:
+                t.start()
+            for t in tasks:
+                t.join()
         except KeyboardInterrupt:
             # Ctrl-C: the deals not started are dropped, the running ones stopped.
-            for f in futures:
-                f.cancel()
-            for w in threads:
-                w.cancel.set()
+            halt.set()
+            for t in tasks:
+                t.stop()
             raise
-        finally:
-            pool.shutdown(wait=True)
+        for t in tasks:
+            t.result()
+        records = StudyRecords(cast(List[Dict[str, Any]], slots))  # every slot is filled once no thread raised
     given = layout if isinstance(layout, (str, os.PathLike)) else None
     records.header = {
         "version": library_version(), "search": search,

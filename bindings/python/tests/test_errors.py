@@ -89,6 +89,10 @@ def test_layouts_that_cannot_be_read_or_dealt(tmp_path):
     odd.write_text("0 0 0\n0 2 0\n0 4 0\n")
     with pytest.raises(tavrend.TavrendError, match="odd"):
         tavrend.deal(odd, seed=1)
+    # A study's error comes from one of its threads, and stops the others.
+    for jobs in (1, 3):
+        with pytest.raises(tavrend.TavrendError, match="odd"):
+            tavrend.study(odd, 100000, jobs=jobs)
     with pytest.raises(tavrend.TavrendError, match="cannot be dealt"):
         tavrend.deal([(0, 0, 0), (0, 1, 0)], seed=1)
     with pytest.raises(ValueError, match="three numbers"):

@@ -4,6 +4,8 @@ from another thread stops a long solve."""
 import concurrent.futures
 import os
 import signal
+import subprocess
+import sys
 import threading
 
 import pytest
@@ -93,6 +95,31 @@ def test_ctrl_c_stops_a_study_on_threads(ctrl_c):
     with pytest.raises(KeyboardInterrupt):
         tavrend.study("turtle", 50000, seed=1, jobs=2)
     timer.join()
+
+
+# Ctrl-C lands between any two steps of Python code, in the package's or in
+# threading's own: a timer fires KeyboardInterrupt every few milliseconds
+# into studies on threads and on the main thread, and the rounds must end.
+INTERRUPTED = """
+import random, signal, tavrend
+signal.signal(signal.SIGALRM, signal.default_int_handler)
+rng = random.Random(1)
+for k in range(200):
+    try:
+        signal.setitimer(signal.ITIMER_REAL, rng.uniform(0.0005, 0.02), 0.001)
+        try:
+            tavrend.study("turtle", 3000, seed=1, jobs=(1, 2, 3)[k % 3])
+        finally:
+            signal.setitimer(signal.ITIMER_REAL, 0)
+    except KeyboardInterrupt:
+        pass
+print(len(tavrend.study("turtle", 6, seed=1, jobs=3)))
+"""
+
+
+def test_ctrl_c_at_any_moment_never_hangs_a_study():
+    r = subprocess.run([sys.executable, "-c", INTERRUPTED], capture_output=True, text=True, timeout=120)
+    assert (r.returncode, r.stdout) == (0, "6\n"), r.stderr
 
 
 def test_a_racing_solver_answers_as_auto(turtles):
