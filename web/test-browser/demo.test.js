@@ -49,8 +49,28 @@ const settled = (page) =>
 const status = (page) => page.locator('#status').textContent();
 const left = async (page) => Number(await page.locator('#left').textContent());
 
+// Clicks a tile where it shows, as a player would: a taller stack one row
+// down or one column over, drawn shifted up and left a step a level, can
+// lie over the middle of a free tile's face, so the click goes to the first
+// point of the face (on a grid of 5 by 5) that this tile's own face is the
+// top of.  A free tile with no such point could not be clicked at all.
+async function clickTile(page, i) {
+  await page.locator(`.tile[data-index="${i}"]`).scrollIntoViewIfNeeded();
+  const point = await page.locator(`.tile[data-index="${i}"] .face`).evaluate((face) => {
+    const box = face.getBoundingClientRect();
+    for (const fy of [0.5, 0.3, 0.7, 0.15, 0.85])
+      for (const fx of [0.5, 0.3, 0.7, 0.15, 0.85]) {
+        const x = box.left + fx * box.width, y = box.top + fy * box.height;
+        if (document.elementFromPoint(x, y)?.closest('.tile') === face.closest('.tile')) return { x, y };
+      }
+    return null;
+  });
+  assert.ok(point, `tile ${i} shows no point of its face to click`);
+  await page.mouse.click(point.x, point.y);
+}
+
 async function takePair(page, pair) {
-  for (const i of pair) await page.locator(`.tile[data-index="${i}"]`).click();
+  for (const i of pair) await clickTile(page, i);
 }
 
 // The tiles on the table as the page shows them.
@@ -300,7 +320,7 @@ test('stale messages go once a free tile is picked', async () => {
   await page.locator(`.tile[data-index="${blocked}"]`).click({ force: true });
   assert.match(await status(page), /not free/);
   const free = await page.locator('.tile.free').first().getAttribute('data-index');
-  await page.locator(`.tile[data-index="${free}"]`).click();
+  await clickTile(page, free);
   assert.doesNotMatch(await status(page), /not free/);
   assert.deepEqual(errors, []);
   await page.close();
