@@ -287,27 +287,40 @@ void Learnt::add(const Nogood &ng)
     pool[n++] = ng;
 }
 
-void Learnt::step(int32_t g, uint8_t bit)
+namespace {
+
+// A nogood of a position, narrowed to its child by a pair of group g whose
+// pairing is bit: false when the pair decides g otherwise, so that the
+// nogood says nothing of the child; else ng without its decision on g.
+bool narrow(Nogood &ng, int32_t g, uint8_t bit)
 {
+    int32_t m = 0;
+    for (int32_t k = 0; k < ng.n; ++k) {
+        if (ng.group[k] != g)
+            ng.group[m] = ng.group[k], ng.bit[m++] = ng.bit[k];
+        else if (ng.bit[k] != bit)
+            return false;
+    }
+    ng.n = uint8_t(m);
+    return true;
+}
+
+}  // namespace
+
+bool Learnt::step(int32_t g, uint8_t bit)
+{
+    bool lost = false;
     int32_t kept = 0;
     for (int32_t i = 0; i < n; ++i) {
         Nogood ng = pool[i];
-        bool holds = true;
-        int32_t m = 0;
-        for (int32_t k = 0; k < ng.n; ++k) {
-            if (ng.group[k] != g) {
-                ng.group[m] = ng.group[k], ng.bit[m++] = ng.bit[k];
-            } else if (ng.bit[k] != bit) {
-                holds = false;  // the step decided the group otherwise
-                break;
-            }
-        }
-        ng.n = uint8_t(m);
-        // Left empty it would say that the child is lost; a walk steps
-        // only to winnable children.
-        if (holds && m > 0) pool[kept++] = ng;
+        if (!narrow(ng, g, bit)) continue;
+        if (ng.n == 0)
+            lost = true;
+        else
+            pool[kept++] = ng;
     }
     n = kept;
+    return lost;
 }
 
 Status solvelearning(Solver &s, const Board &p, const bool *gone, Budget &b, uint64_t cap, int16_t *map,
@@ -319,19 +332,8 @@ Status solvelearning(Solver &s, const Board &p, const bool *gone, Budget &b, uin
     int32_t ngiven = 0;
     for (int32_t i = l->n - 1; i >= 0 && ngiven < maxnogoods; --i) {
         Nogood ng = l->pool[i];
-        bool holds = true;
-        int32_t m = 0;
-        for (int32_t k = 0; k < ng.n; ++k) {
-            if (!bit || ng.group[k] != g) {
-                ng.group[m] = ng.group[k], ng.bit[m++] = ng.bit[k];
-            } else if (ng.bit[k] != bit) {
-                holds = false;
-                break;
-            }
-        }
-        if (!holds) continue;
-        if (m == 0) return Status::impossible;
-        ng.n = uint8_t(m);
+        if (bit && !narrow(ng, g, bit)) continue;
+        if (ng.n == 0) return Status::impossible;
         l->given[ngiven++] = ng;
     }
     // Step 2. The solve, the narrowed pool given to the stronger search.
@@ -484,7 +486,7 @@ Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &b, Analysis
             if (m.verdict != Verdict::unknown) continue;
             childgone[m.a] = childgone[m.b] = true;
             const int32_t g = p.group[m.a];
-            const uint8_t bit = four[g] ? uint8_t(1u << ((slotof[m.a] ^ slotof[m.b]) - 1)) : uint8_t(0);
+            const uint8_t bit = four[g] ? pairingbit(slotof[m.a], slotof[m.b]) : uint8_t(0);
             const Status st = solvelearning(s, p, childgone, b, cap, map, hints.learnt, g, bit);
             childgone[m.a] = childgone[m.b] = false;
             if (st == Status::solved) {

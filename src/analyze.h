@@ -43,6 +43,12 @@ constexpr int32_t maxproofs = 32;
 //     for the child; one left empty proves the child lost.
 // A walk that plays a move steps to that child, the next position.
 constexpr int32_t maxlearnt = 4096;
+
+// The pairing bit, as nogoods and domains keep it (bit p - 1 for pairing
+// p), of the pairing of a group of four that puts its members in slots u
+// and v (0 to 3, in the group's member order) together.
+constexpr uint8_t pairingbit(int32_t u, int32_t v) { return uint8_t(1u << ((u ^ v) - 1)); }
+
 struct Learnt {
     Nogood pool[maxlearnt];          // the oldest dropped first once full
     int32_t n = 0;
@@ -50,8 +56,9 @@ struct Learnt {
     void clear() { n = 0; }
     void add(const Nogood &ng);
     // The position becomes its child by a pair of group g, of four, whose
-    // pairing is bit.
-    void step(int32_t g, uint8_t bit);
+    // pairing is bit.  True when a nogood proves that child lost (it is
+    // then dropped, with nothing left to say).
+    bool step(int32_t g, uint8_t bit);
 };
 
 // The tiles of a prepared layout as play goes: what still blocks each, in

@@ -144,12 +144,7 @@ void learnmove(tavrend_game_s &gs)
             ++n;
         }
     if (n != 4) return;  // a group of two: no nogood speaks of it
-    const uint8_t bit = uint8_t(1u << ((sx ^ sy) - 1));
-    for (int32_t i = 0; i < gs.learnt.n; ++i) {
-        const Nogood &ng = gs.learnt.pool[i];
-        if (ng.n == 1 && ng.group[0] == q && ng.bit[0] == bit) g.known[g.nplayed] = Known::lost;
-    }
-    gs.learnt.step(q, bit);
+    if (gs.learnt.step(q, pairingbit(sx, sy))) g.known[g.nplayed] = Known::lost;
 }
 
 }  // namespace tavrendr

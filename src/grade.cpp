@@ -133,7 +133,7 @@ bool walk(Solver &s, Budget &b, Analysis &a, Random &rng, const int16_t *start, 
             if (a.moves[i].verdict == Verdict::safe && pick-- == 0) m = a.moves[i];
         a.gone[m.a] = a.gone[m.b] = true;
         if (const int32_t g = p.group[m.a]; nmembers[g] == 4)
-            a.learnt.step(g, uint8_t(1u << ((slot(g, m.a) ^ slot(g, m.b)) - 1)));
+            a.learnt.step(g, pairingbit(slot(g, m.a), slot(g, m.b)));
 
         // The assignments, for the next position.
         hints.npartners = hints.ncandidates = 0;
