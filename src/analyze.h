@@ -44,10 +44,9 @@ constexpr int32_t maxproofs = 32;
 // A walk that plays a move steps to that child, the next position.
 constexpr int32_t maxlearnt = 4096;
 
-// The pairing bit, as nogoods and domains keep it (bit p - 1 for pairing
-// p), of the pairing of a group of four that puts its members in slots u
-// and v (0 to 3, in the group's member order) together.
-constexpr uint8_t pairingbit(int32_t u, int32_t v) { return uint8_t(1u << ((u ^ v) - 1)); }
+// The domain bit of the pairing of a group of four that puts its members
+// in slots u and v (0 to 3, in the group's member order) together.
+constexpr uint8_t pairingbit(int32_t u, int32_t v) { return domainbit(pairingof(u, v)); }
 
 struct Learnt {
     Nogood pool[maxlearnt];          // the oldest dropped first once full

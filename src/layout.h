@@ -27,6 +27,10 @@ constexpr int32_t twomember = 4; // two-member group {m0,m1}
 constexpr int32_t partner(int32_t member, int32_t code) { return member ^ code; }
 constexpr int32_t pairingof(int32_t i, int32_t j) { return partner(i, j); }
 
+// A set of pairings of one group (a domain, a nogood's decision) holds
+// pairing p as bit p - 1.
+constexpr uint8_t domainbit(int32_t pairing) { return uint8_t(1u << (pairing - 1)); }
+
 // The lower member of a fixed pairing's second pair; the first pair is
 // {m0, m[code]}, the second {m[secondlow(code)], m[partner(secondlow(code), code)]}.
 constexpr int32_t secondlow(int32_t code) { return code == pairing1 ? 2 : 1; }

@@ -29,7 +29,7 @@ struct Drawable {
                 int pairs = 0;
                 for (int a = 0; a < 4; ++a)
                     for (int b = a + 1; b < 4; ++b)
-                        if ((f >> a & 1) && (f >> b & 1) && (m == decided || (m >> (pairingof(a, b) - 1) & 1))) {
+                        if ((f >> a & 1) && (f >> b & 1) && (m == decided || (m & domainbit(pairingof(a, b))))) {
                             i[m][f][pairs] = uint8_t(a);
                             j[m][f][pairs] = uint8_t(b);
                             ++pairs;

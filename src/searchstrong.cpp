@@ -50,8 +50,6 @@ namespace {
 
 constexpr uint8_t fulldomain = 0b111;  // bit p - 1 for pairing p
 
-constexpr uint8_t only(int32_t pairing) { return uint8_t(1u << (pairing - 1)); }
-
 // The members in a mask of four, or the pairings in a domain.  A table:
 // without a popcount instruction in the target, std::popcount is a call,
 // and it cost an eighth of the search's time in the evaluation.
@@ -67,7 +65,7 @@ struct Adjacency {
         for (int d = 0; d < 8; ++d)
             for (int i = 0; i < 4; ++i)
                 for (int p = pairing1; p <= pairing3; ++p)
-                    if (d & only(p)) mask[d][i] |= uint8_t(1u << partner(i, p));
+                    if (d & domainbit(p)) mask[d][i] |= uint8_t(1u << partner(i, p));
     }
 };
 inline constexpr Adjacency adjacency{};
@@ -273,7 +271,7 @@ void Solver::startstrong()
     uint8_t *domain = strong.domains[0];
     for (int32_t g = 0; g < nquartets; ++g) {
         const Quartet &q = qt[g];
-        domain[g] = q.nmembers == 4 ? fulldomain : q.nmembers == 2 ? only(pairing1) : 0;
+        domain[g] = q.nmembers == 4 ? fulldomain : q.nmembers == 2 ? domainbit(pairing1) : 0;
         strong.reasons[0][g] = Levels{};
         // A copy in input order (nothing is rotated yet): the classic
         // search may turn qt's members while this search waits.
@@ -420,7 +418,7 @@ void Solver::learn(const Levels &conflict, int32_t depth, int32_t group, int32_t
             if (ng.n == nogoodsize) return;
             const StrongFrame &f = strong.frames[level];
             ng.group[ng.n] = uint8_t(f.pick);
-            ng.bit[ng.n++] = only(f.tries[f.child]);
+            ng.bit[ng.n++] = domainbit(f.tries[f.child]);
         }
     if (ng.n < 2) return;  // a lone decision's removal stays in the tables below it
     const int32_t i = strong.nextnogood;
@@ -449,7 +447,7 @@ bool Solver::propagate(int32_t depth, Levels &conflict)
     auto look = [&](int32_t g) {
         const uint8_t d = domain[g];
         for (int32_t c = pairing1; c <= pairing3; ++c)
-            state[4 * g + c] = uint8_t(d & only(c) ? d == only(c) ? 2 : 1 : 0);
+            state[4 * g + c] = uint8_t(d & domainbit(c) ? d == domainbit(c) ? 2 : 1 : 0);
     };
     for (int32_t g = 0; g < nquartets; ++g) look(g);
     for (bool again = true; again;) {
@@ -541,7 +539,7 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
         if (bits[domain[g]] < 2) continue;
         for (int32_t c = pairing1; c <= pairing3; ++c) {
             const uint8_t d = domain[g];
-            if (!(d & only(c))) continue;
+            if (!(d & domainbit(c))) continue;
             // The node's own evaluation first, where the domains changed
             // since the last: it may fail the node at once, and the probes
             // start from it.
@@ -553,7 +551,7 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
                     return Node::failed;
                 }
             }
-            domain[g] = only(c);
+            domain[g] = domainbit(c);
             const int32_t e = score[g][c] = int16_t(probedomains(domain));
             if (exhausted()) return Node::over;
             if (e <= maxleft) {
@@ -564,8 +562,8 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
             // partners under it are part of the reason.
             const Levels why = maxleft < 2 ? blamestuck(depth, g) : blame(depth, g);
             reason[g] |= why;
-            learn(why, depth, g, only(c));
-            domain[g] = uint8_t(d & ~only(c));
+            learn(why, depth, g, domainbit(c));
+            domain[g] = uint8_t(d & ~domainbit(c));
             ++failures[g];
             quiet = 0;
             strong.base.fresh = false;
@@ -588,7 +586,7 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
         if (n < 2) continue;
         int32_t sum = 0;
         for (int32_t c = pairing1; c <= pairing3; ++c)
-            if (domain[g] & only(c)) sum += score[g][c];
+            if (domain[g] & domainbit(c)) sum += score[g][c];
         const double merit = (double(failures[g]) + 1) / n + sum * 1e-6;
         if (merit > best) pick = g, best = merit;
     }
@@ -619,7 +617,7 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
     f.pick = int8_t(pick);
     f.ntries = 0;
     for (int32_t c = pairing1; c <= pairing3; ++c)
-        if (domain[pick] & only(c)) f.tries[f.ntries++] = int8_t(c);
+        if (domain[pick] & domainbit(c)) f.tries[f.ntries++] = int8_t(c);
     const uint8_t guide = strong.base.firstpair[pick];
     auto before = [&](int32_t a, int32_t b) {
         if (score[pick][a] != score[pick][b]) return score[pick][a] < score[pick][b];
@@ -679,7 +677,7 @@ Slice Solver::strongslice(uint64_t until)
         Levels *childreason = strong.reasons[depth + 1];
         std::memcpy(childdomain, strong.domains[depth], size_t(nquartets));
         std::memcpy(childreason, strong.reasons[depth], sizeof(Levels) * size_t(nquartets));
-        childdomain[f.pick] = only(f.tries[f.child]);
+        childdomain[f.pick] = domainbit(f.tries[f.child]);
         childreason[f.pick] = Levels::one(depth);
         strong.depth = depth + 1;
     }
