@@ -731,6 +731,11 @@ typedef struct tavrend_rescue_t {
     uint64_t evaluations, playouts;
     double seconds;
     tavrend_diagnostic_t diagnostic;
+    int32_t npairs;      /* pairs in proof: nleft / 2 when shuffled, else 0.  Since 1.2 */
+    int32_t proof[TAVREND_MAX_TILES]; /* an order that clears the reshuffle: tiles
+                            proof[2p] and proof[2p + 1] (tavrend_rescue_tile's index)
+                            are pair p, in the order of play; tavrend_game_start takes
+                            it as the first plan of a game of the reshuffle */
 } tavrend_rescue_t;
 
 /* Rescues a game: tiles is the start deal, moves the 2 * nmoves cells of the

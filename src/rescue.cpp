@@ -14,9 +14,10 @@ constexpr int32_t maxbuilds = 64;      // random orders of play tried to build o
 
 // Builds a winnable grouping of the tiles prepared in s: a random order of
 // play that pairs any two free tiles, then the groups' pairs dealt onto its
-// pairs at random.  False when no order tried clears the table (some cells
+// pairs at random.  That order, pair p order[2p] and order[2p + 1], is the
+// grouping's proof.  False when no order tried clears the table (some cells
 // cannot be cleared whatever their groups).
-bool build(const Solver &s, const uint8_t *groups, Random &rng, uint8_t *out)
+bool build(const Solver &s, const uint8_t *groups, Random &rng, uint8_t *out, int16_t *order)
 {
     const int32_t n = s._ntiles;
     // The groups' pairs: each group's label once for every two of its tiles.
@@ -29,7 +30,6 @@ bool build(const Solver &s, const uint8_t *groups, Random &rng, uint8_t *out)
         for (int32_t i = 0; i < n; i += 2) labels[nlabels++] = sorted[i];
     }
     for (int32_t attempt = 0; attempt < maxbuilds; ++attempt) {
-        int16_t order[maxtiles];
         const int32_t npaired = clearingorder(s, rng, order);
         if (2 * npaired != n) continue;
         shuffle(labels, nlabels, rng);
@@ -144,6 +144,9 @@ int TAVREND_CALL tavrend_rescue(tavrend_solver_t *solver, const char *tiles, con
 
     // Step 3. A winnable reshuffle of the tiles now on the table: redrawn
     // until a solve proves one, else built from a random order of play.
+    // Its proof goes to the caller, so that a game of it needs no search
+    // for its first hint.  The reshuffle's solves load every tile in list
+    // order, so a solver index is a position of the reshuffle.
     Board now_tiles;
     now_tiles.ntiles = 0;
     for (int32_t k = 0; k < deal.ntiles; ++k)
@@ -161,11 +164,21 @@ int TAVREND_CALL tavrend_rescue(tavrend_solver_t *solver, const char *tiles, con
             if (solveposition(s, draw, nullptr, b, drawwork, map) == Status::solved) {
                 a.shuffled = true;
                 r.uniform = 1;
+                r.npairs = s.nsequence;
+                for (int32_t i = 0; i < s.nsequence; ++i) {
+                    r.proof[2 * i] = s.sequence[i][0];
+                    r.proof[2 * i + 1] = s.sequence[i][1];
+                }
             }
         }
         if (!a.shuffled) {
             solveposition(s, now_tiles, nullptr, b, 1, map);  // its links, at the least
-            a.shuffled = build(s, now_tiles.group, rng, draw.group);
+            int16_t order[maxtiles];
+            a.shuffled = build(s, now_tiles.group, rng, draw.group, order);
+            if (a.shuffled) {
+                r.npairs = now_tiles.ntiles / 2;
+                std::copy_n(order, now_tiles.ntiles, r.proof);
+            }
         }
         if (a.shuffled) std::copy_n(draw.group, draw.ntiles, a.shuffle);
     }

@@ -503,6 +503,59 @@ TEST(Game, AnalysisAndRescueAgainstTheBruteForce)
     }
 }
 
+// A game of a rescue's reshuffle, started with the rescue's proof: every
+// hint is the plan's next pair, with no search, and the hints clear the
+// table.  The proof of a redrawn reshuffle comes from its solve, that of a
+// built one (the rescue's limit stops the draws) from its order of play.
+TEST(Game, AReshuffleComesWithItsProof)
+{
+    const support::Tiles tiles = support::deal(support::layout("kmahjongg_default"), 2);
+    struct Case {
+        uint64_t work;
+        int32_t uniform;
+    } cases[] = {{0, 1}, {1, 0}};
+    for (const Case &c : cases) {
+        const std::string where = "work limit " + std::to_string(c.work);
+        Game g = newgame();
+        ASSERT_EQ(start(g.get(), tiles), 0);
+        // A careless player: the first move listed, until none is left.
+        for (auto m = moves(g.get()); !m.empty(); m = moves(g.get())) ASSERT_EQ(play(g.get(), m[0].tiles), 0);
+        ASSERT_GT(tavrend_game_left(g.get()), 0);
+        tavrend_rescue_t r{};
+        r.size = sizeof r;
+        const tavrend_options_t o = options(5, c.work);
+        ASSERT_EQ(tavrend_game_rescue(g.get(), &o, &r), 0);
+        ASSERT_EQ(r.shuffled, 1) << where;
+        EXPECT_EQ(r.uniform, c.uniform) << where;
+        ASSERT_EQ(2 * r.npairs, r.nleft) << where;
+        support::Tiles reshuffle;
+        for (int32_t i = 0; i < r.nleft; ++i) {
+            tavrend_tile_t t;
+            ASSERT_EQ(tavrend_rescue_tile(tavrend_game_solver(g.get()), i, &t), 0);
+            reshuffle.push_back({t.row, t.col, t.lev, t.group});
+        }
+        std::string lines;
+        for (int32_t k = 0; k < 2 * r.npairs; ++k) {
+            const support::Tile &t = reshuffle[size_t(r.proof[k])];
+            lines += std::to_string(t.row) + " " + std::to_string(t.col) + " " + std::to_string(t.lev) + " " +
+                     std::to_string(t.group) + "\n";
+        }
+        const support::Replay checked = support::replay(reshuffle, lines.c_str());
+        EXPECT_TRUE(checked.legal) << where << ": " << checked.error;
+        EXPECT_EQ(checked.removed, r.nleft) << where;
+
+        ASSERT_EQ(start(g.get(), reshuffle, std::vector<int32_t>(r.proof, r.proof + 2 * r.npairs)), 0) << where;
+        const tavrend_options_t none = options(1, 1);  // a search would stop at once
+        while (tavrend_game_left(g.get()) > 0) {
+            const tavrend_hint_t h = hint(g.get(), none);
+            ASSERT_TRUE(h.proven) << where;
+            ASSERT_EQ(h.source, TAVREND_HINT_PLAN) << where;
+            EXPECT_EQ(h.evaluations + h.playouts, 0u) << where;
+            ASSERT_EQ(play(g.get(), h.move), 0) << where;
+        }
+    }
+}
+
 // Players who wander off the hints on Turtle deals, with hints under small
 // work limits: every proven hint of a position an independent solve clears
 // leaves one it clears, and every "lost" is confirmed by it.

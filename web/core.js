@@ -443,7 +443,8 @@ export function grade(tiles, options = {}) {
  * that can still be cleared (winnable: the moves played to reach it; undo:
  * how many to take back), and a winnable reshuffle of the tiles on the table
  * now (reshuffle: the same cells with new groups, index: the tile's place
- * in the start deal; null when there is none).
+ * in the start deal; null when there is none) with its proof (positions in
+ * reshuffle, two a pair, for Game.start's options.proof).
  */
 export function rescue(tiles, moves, options = {}) {
   if (!Array.isArray(moves)) throw new TypeError('moves must be an array of pairs of cells');
@@ -471,6 +472,7 @@ function rescueOf(f, tables) {
     undo: f.undo,
     left: f.nleft,
     reshuffle: f.shuffled ? tables.reshuffle.map((r) => tileOf(r)) : null,
+    proof: f.shuffled ? tables.proof.map((r) => r.index) : null,
     uniform: f.uniform === 1,
     draws: f.draws,
     ...counters(f),
@@ -480,14 +482,15 @@ function rescueOf(f, tables) {
 /**
  * New groups for the tiles on the table (the same cells, the same groups
  * shuffled) that make the position winnable, for a game that offers
- * "shuffle" when stuck: { tiles, uniform, draws }, tiles in the order given,
- * or null when no grouping of these cells can be cleared.
+ * "shuffle" when stuck: { tiles, proof, uniform, draws }, tiles in the order
+ * given, or null when no grouping of these cells can be cleared; proof
+ * clears them, as Game.start's options.proof.
  */
 export function reshuffle(tiles, options = {}) {
   const r = rescue(tiles, [], options);
   const mixed = r.reshuffle?.map(({ index, ...t }) => ({ ...t, index })) ?? null;
   return {
-    status: r.status, stop: r.stop, tiles: mixed, uniform: r.uniform, draws: r.draws, seed: r.seed,
+    status: r.status, stop: r.stop, tiles: mixed, proof: r.proof, uniform: r.uniform, draws: r.draws, seed: r.seed,
     diagnostic: r.diagnostic,
   };
 }
@@ -639,7 +642,8 @@ export class Game {
   /** The rescue of the game: the last position of its moves that can still
    * be cleared (undo: how many moves to take back), and a winnable
    * reshuffle of the tiles on the table (index: place in the deal), which
-   * start() takes as a new game.  The game itself is not changed. */
+   * start() takes as a new game with its proof (options.proof), so that
+   * its first hint needs no search.  The game itself is not changed. */
   rescue(options = {}) {
     core._tavrend_web_game_rescue(this.#game(), ...limitsOf(options, 0));
     const { fields, state, tables } = this.#state();

@@ -291,6 +291,9 @@ export interface Rescue {
   /** The tiles on the table with new groups that make it winnable (index:
    * the tile's place in the start deal), or null. */
   reshuffle: SolvedTile[] | null;
+  /** An order that clears the reshuffle: positions in it, proof[2p] and
+   * proof[2p + 1] being pair p; null with no reshuffle. */
+  proof: number[] | null;
   /** Drawn uniformly among the winnable reshuffles. */
   uniform: boolean;
   draws: number;
@@ -306,6 +309,8 @@ export interface Reshuffle {
   stop: Stop;
   /** The tiles given, in their order, with new groups; null when none fits. */
   tiles: SolvedTile[] | null;
+  /** An order that clears them (positions in tiles, two a pair), for Game.start. */
+  proof: number[] | null;
   uniform: boolean;
   draws: number;
   seed: string;
@@ -418,6 +423,9 @@ export interface GameRescue extends GameState {
   /** The tiles on the table with new groups that make it winnable (index:
    * the tile's place in the deal), for start(); or null. */
   reshuffle: SolvedTile[] | null;
+  /** Its proof (positions in reshuffle, two a pair), for start()'s options.proof,
+   * so that the new game's first hint needs no search; null with no reshuffle. */
+  proof: number[] | null;
   uniform: boolean;
   draws: number;
   seed: string;

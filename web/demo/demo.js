@@ -381,7 +381,7 @@ async function shuffle() {
     if (mine !== generation) return;
     if (!r.reshuffle) throw new Error('no grouping of these tiles can be cleared');
     game.past.push((await played.save()).text);
-    show(await played.start(r.reshuffle));
+    show(await played.start(r.reshuffle, { proof: r.proof }));
     say(`Shuffled: the ${r.reshuffle.length} tiles left have new faces, and they can all be cleared.`);
   } catch (error) {
     setState('error', `Could not shuffle: ${error.message}`);

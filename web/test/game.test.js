@@ -162,8 +162,10 @@ test('a game rescued after a losing move: undo to the last winnable position, or
     assert.deepEqual(groups(r.reshuffle), groups(lost.tiles));
     for (let k = 0; k < r.undo; ++k) assert.equal(game.undo().ok, true);
     assert.equal(game.status().status, 'winnable');
-    assert.equal(game.start(r.reshuffle).ok, true);
-    assert.equal(game.status().status, 'winnable');
+    // Its proof becomes the new game's plan: the first hint needs no search.
+    assert.equal(game.start(r.reshuffle, { proof: r.proof }).ok, true);
+    const h = game.hint({ seed: 1, workLimit: 1 });
+    assert.deepEqual([h.proven, h.source, h.evaluations + h.playouts], [true, 'plan', 0]);
   } finally {
     game.end();
   }

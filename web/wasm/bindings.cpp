@@ -335,7 +335,8 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_grade(tavrend_solver_t *solver, const char 
     return 0;
 }
 
-// A rescue on the handle; the reshuffle, when there is one, in the table.
+// A rescue on the handle; the reshuffle and its proof, when there is one, in
+// the tables.
 void putrescue(const tavrend_solver_t *solver, const tavrend_rescue_t &r)
 {
     putstatus(r.status, r.stop);
@@ -355,6 +356,9 @@ void putrescue(const tavrend_solver_t *solver, const tavrend_rescue_t &r)
     tavrend_tile_t t;
     for (int32_t i = 0; r.shuffled && i < r.nleft && tavrend_rescue_tile(solver, i, &t) == 0; ++i)
         reshuffle.row({t.row, t.col, t.lev, t.group, t.index});
+    // Its proof goes on to a game of it, whose first hint then needs no search.
+    NamedRows &proof = answer.table("proof", "index");
+    for (int32_t i = 0; i < 2 * r.npairs; ++i) proof.row({r.proof[i]});
 }
 
 // Rescues a game: tiles is the start deal, moves the cells of the moves

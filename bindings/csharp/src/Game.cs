@@ -289,8 +289,8 @@ namespace Tavrend
         /// <summary>
         /// Solver.Rescue of the deal and the moves played: the last position
         /// still winnable (Undo that many moves to get back to it) and a winnable
-        /// Reshuffle of the tiles on the table, which a new Game can play.  The
-        /// game is not changed.
+        /// Reshuffle of the tiles on the table, which a new Game(Reshuffle, Proof)
+        /// can play with no search for its first hint.  The game is not changed.
         /// </summary>
         public Rescue Rescue(SolveOptions options = null)
         {

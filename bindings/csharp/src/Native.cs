@@ -102,6 +102,9 @@ namespace Tavrend
             public ulong seed, evaluations, playouts;
             public double seconds;
             public Diagnostic diagnostic;
+            public int npairs;
+            [MarshalAs(UnmanagedType.ByValArray, SizeConst = 400)]
+            public int[] proof;
         }
 
         [StructLayout(LayoutKind.Sequential)]

@@ -181,6 +181,11 @@ namespace Tavrend
                 Reshuffle = reshuffle,
                 Uniform = r.uniform != 0
             };
+            if (reshuffle != null)
+            {
+                rescue.Proof = new int[2 * r.npairs];
+                Array.Copy(r.proof, rescue.Proof, 2 * r.npairs);
+            }
             Fill(rescue, r.status, r.stop, r.seed, r.evaluations, r.playouts, r.seconds, r.diagnostic);
             if (r.illegal >= 0)
                 rescue.Diagnostic = "moves[" + r.illegal + "] (move " + (r.illegal + 1) + " played) is not legal at its turn: its tiles are not both on the table and free, or not of one group";

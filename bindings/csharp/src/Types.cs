@@ -294,6 +294,10 @@ namespace Tavrend
         public Tile[] Reshuffle { get; internal set; }
         /// <summary>True when the reshuffle was drawn uniformly among the winnable ones.</summary>
         public bool Uniform { get; internal set; }
+        /// <summary>An order that clears the reshuffle: positions Proof[2p] and Proof[2p + 1] of it are
+        /// pair p; a new Game(Reshuffle, Proof) takes it as its plan, so that its first hint needs no
+        /// search.  Null when there is no reshuffle.</summary>
+        public int[] Proof { get; internal set; }
 
         internal override string Details()
         {

@@ -557,7 +557,13 @@ internal static class Tests
             Equal(string.Join(" ", want.Reshuffle.Select(t => t.ToString()).ToArray()),
                   string.Join(" ", r.Reshuffle.Select(t => t.ToString()).ToArray()), "the solver's reshuffle");
             Equal(after, Position(game), "a rescue leaves the game");
-            using (var again = new Game(r.Reshuffle)) Equal(GameStatus.Winnable, again.Status(seeded), "the reshuffle is a game");
+            // The reshuffle is a game, its proof the plan: the first hint needs no search.
+            using (var again = new Game(r.Reshuffle, r.Proof))
+            {
+                Hint h = again.Hint(new SolveOptions { Seed = 1, WorkLimit = 1 });
+                Expect(h.Proven && h.Source == HintSource.Plan && h.Evaluations + h.Playouts == 0,
+                       "the reshuffle's first hint: " + h.Source + ", " + h.Evaluations + " evaluations");
+            }
             Throws<ArgumentException>(() => game.Hint(new SolveOptions { Rule = Rule.Overlap }), "a rule given to a game's call");
         }
         using (var empty = new Game())

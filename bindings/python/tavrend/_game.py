@@ -216,7 +216,8 @@ class Game(_Owned):
         """tavrend.rescue of the game's deal and the moves played: the last
         position still winnable (undo that many moves to get back to it) and
         a winnable reshuffle of the tiles on the table, which a new Game can
-        play.  The game is not changed."""
+        play with its proof (Game(r.reshuffle, proof=r.proof): its first
+        hint needs no search).  The game is not changed."""
         flag = _cancel(cancel)
         options = _options(seed, time_limit, work_limit, search, flag)
         r = sized(_lib.Rescue)

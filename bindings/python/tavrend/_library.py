@@ -131,7 +131,8 @@ class Rescue(ctypes.Structure):
     _fields_ = [("size", ctypes.c_size_t)] + [(n, ctypes.c_int32) for n in (
         "status", "stop", "illegal", "verdict", "winnable", "undo", "nleft", "shuffled", "uniform", "draws")] + [
         ("seed", ctypes.c_uint64), ("evaluations", ctypes.c_uint64), ("playouts", ctypes.c_uint64),
-        ("seconds", ctypes.c_double), ("diagnostic", Diagnostic)]
+        ("seconds", ctypes.c_double), ("diagnostic", Diagnostic), ("npairs", ctypes.c_int32),
+        ("proof", ctypes.c_int32 * 400)]
 
 
 class DealOptions(ctypes.Structure):

@@ -136,7 +136,8 @@ def _reshuffle(handle: int, r: _lib.Rescue) -> Optional[List[Tile]]:
 def _rescue(r: _lib.Rescue, reshuffle: Optional[List[Tile]]) -> Rescue:
     out = Rescue(status=_status(r.status), stop=_stop(r.stop), verdict=_verdict(r.verdict), winnable=r.winnable,
                  undo=r.undo, left=r.nleft, reshuffle=reshuffle, uniform=bool(r.uniform), draws=r.draws, seed=r.seed,
-                 evaluations=r.evaluations, playouts=r.playouts, seconds=r.seconds, **_diagnostic(r))
+                 evaluations=r.evaluations, playouts=r.playouts, seconds=r.seconds, **_diagnostic(r),
+                 proof=list(r.proof[:2 * r.npairs]) if reshuffle is not None else None)
     if out.status == "rejected" and r.illegal >= 0:
         raise IllegalMove(r.illegal, out)
     return _checked(out)

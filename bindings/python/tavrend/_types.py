@@ -140,7 +140,9 @@ class Rescue(NamedTuple):
     moves played to reach the last position still winnable (-1: none), and
     undo, the moves to take back to get there; reshuffle, new groups for
     the tiles on the table now that make it winnable (None when none was
-    found), uniform when it was drawn uniformly among the winnable ones."""
+    found), uniform when it was drawn uniformly among the winnable ones;
+    proof, an order that clears the reshuffle (positions in it, two a pair),
+    which Game(reshuffle, proof=...) takes as its first plan."""
 
     status: str
     stop: str
@@ -157,6 +159,7 @@ class Rescue(NamedTuple):
     seconds: float
     diagnostic: str = ""
     check: str = ""
+    proof: Optional[List[int]] = None
 
     def __repr__(self) -> str:
         return _short(self)

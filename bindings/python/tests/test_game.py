@@ -120,9 +120,10 @@ def test_analysis_and_rescue_of_a_game_leave_it_unchanged(turtles):
         assert (r.verdict, r.winnable, r.undo, r.left) == ("lost", 0, 1, 142)
         assert r == tavrend.rescue(tiles, [(losing.a, losing.b)], seed=1)._replace(seconds=r.seconds)
         assert position(g) == after
-        # The reshuffle is a new game that its hints win.
-        with tavrend.Game(r.reshuffle) as again:
-            assert again.status(seed=1) == "winnable"
+        # The reshuffle is a new game, its proof the plan: the first hint needs no search.
+        with tavrend.Game(r.reshuffle, proof=r.proof) as again:
+            h = again.hint(seed=1, work_limit=1)
+            assert (h.proven, h.source, h.evaluations + h.playouts) == (True, "plan", 0)
     with tavrend.Game() as empty:
         for call in (empty.analyze, empty.rescue):
             with pytest.raises(tavrend.GameRefused) as e:
