@@ -105,6 +105,53 @@ function place(t) {
   return { x: (game.rows - t.row) * turned.cw - t.lev * depth, y: t.col * turned.ch - t.lev * depth, w: 2 * turned.cw, h: 2 * turned.ch };
 }
 
+// A tile's label in the board's units: the number above the symbol, or
+// beside it where the face shows only a low strip, and smaller where it
+// shows only a narrow one.  Each shape is the box of the glyphs' ink (as
+// demo.css sizes them: number 18px and symbol 13px, small 13px and 10px)
+// and the anchors of the two texts in it (middle of the glyph, baseline).
+const shapes = [
+  { w: 12, h: 31, number: [6, 14], symbol: [6, 30] },
+  { w: 25, h: 15, number: [5.5, 14], symbol: [18.5, 14] },
+  { w: 9, h: 23, number: [4.5, 10], symbol: [4.5, 22], small: true },
+  { w: 18, h: 11, number: [4, 10], symbol: [13.5, 10], small: true },
+];
+
+const overlaps = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+
+// Where a tile's label goes: a tile drawn after it (a higher level, shifted
+// up and left, and a stack on the next row or column over) can cover part
+// of its face, so the label goes to the box nearest the middle that no
+// face or side drawn over it touches, in the first shape that fits.  The
+// middle when none fits: the face shows only slivers then.
+function labelOf(face, over) {
+  const middle = {
+    number: [face.x + face.w / 2, face.y + face.h / 2 - 1],
+    symbol: [face.x + face.w / 2, face.y + face.h / 2 + 15],
+    small: false,
+  };
+  for (const s of shapes) {
+    const home = { x: middle.number[0] - s.number[0], y: middle.number[1] - s.number[1] };
+    if (s === shapes[0] && !over.some((r) => overlaps({ ...home, w: s.w, h: s.h }, r))) return middle;
+    let best = null;
+    for (let x = face.x + 1; x + s.w <= face.x + face.w - 1; ++x) {
+      for (let y = face.y + 1; y + s.h <= face.y + face.h - 1; ++y) {
+        if (over.some((r) => overlaps({ x, y, w: s.w, h: s.h }, r))) continue;
+        const d = (x - home.x) ** 2 + (y - home.y) ** 2;
+        if (!best || d < best.d) best = { d, x, y };
+      }
+    }
+    if (best) {
+      return {
+        number: [best.x + s.number[0], best.y + s.number[1]],
+        symbol: [best.x + s.symbol[0], best.y + s.symbol[1]],
+        small: s.small === true,
+      };
+    }
+  }
+  return middle;
+}
+
 function render() {
   const board = $('board');
   const hadFocus = board.contains(document.activeElement);
@@ -130,8 +177,14 @@ function render() {
   // its neighbours.
   const drawn = state.tiles.map((t) => ({ t, ...place(t) }));
   drawn.sort((p, q) => p.t.lev - q.t.lev || p.y - q.y || q.x - p.x);
+  // What each face lies under: the faces and sides drawn after it, a pixel
+  // wider for their strokes.
+  const covers = drawn.flatMap(({ x, y, w, h }) => [
+    { x: x - 1, y: y - 1, w: w + 2, h: h + 2 },
+    { x: x + depth - 1, y: y + depth - 1, w: w + 2, h: h + 2 },
+  ]);
   const layers = new Map();
-  for (const { t, x, y, w, h } of drawn) {
+  for (const [k, { t, x, y, w, h }] of drawn.entries()) {
     if (!layers.has(t.lev)) layers.set(t.lev, element('g', { class: 'level', 'data-level': t.lev }, board));
     const i = t.index;
     const classes = ['tile', t.free ? 'free' : 'blocked'];
@@ -152,9 +205,12 @@ function render() {
     element('rect', { class: 'side', x: x + depth, y: y + depth, width: w, height: h, rx: 4 }, g);
     element('rect', { class: 'face', x, y, width: w, height: h, rx: 4 }, g);
     const colour = colours[Math.floor(t.group / 9) % colours.length];
-    element('text', { class: 'number', x: x + w / 2, y: y + h / 2 - 1, fill: colour }, g).textContent =
+    const shown = { x, y, w, h };
+    const label = labelOf(shown, covers.slice(2 * (k + 1)).filter((r) => overlaps(r, shown)));
+    const size = label.small ? ' small' : '';
+    element('text', { class: `number${size}`, x: label.number[0], y: label.number[1], fill: colour }, g).textContent =
       String((t.group % 9) + 1);
-    element('text', { class: 'symbol', x: x + w / 2, y: y + h / 2 + 15, fill: colour }, g).textContent =
+    element('text', { class: `symbol${size}`, x: label.symbol[0], y: label.symbol[1], fill: colour }, g).textContent =
       symbols[Math.floor(t.group / 9) % symbols.length];
     g.addEventListener('click', () => choose(i));
     g.addEventListener('focus', () => { focused = i; });

@@ -359,7 +359,7 @@ test('the layout and difficulty pickers, with the layouts\' licence named', asyn
   await page.close();
 });
 
-test('tall stacks show every level: Four Bridges, a level 6 px or more apart on the screen', async () => {
+test('tall stacks show every level and every label: Four Bridges, a level 6 px or more apart on the screen', async () => {
   const { page, errors } = await open('layout=four-bridges&game=1');
   const levels = await page.locator('.tile[data-index]').evaluateAll((tiles) => tiles.map((t) => Number(t.dataset.lev)));
   assert.ok(Math.max(...levels) >= 3, `the highest level is ${Math.max(...levels)}`);
@@ -368,6 +368,36 @@ test('tall stacks show every level: Four Bridges, a level 6 px or more apart on 
     t.querySelector('.side').getBoundingClientRect().x - t.querySelector('.face').getBoundingClientRect().x);
   assert.ok(offset >= 6, `a level's offset is ${offset} px`);
   await page.screenshot({ path: `${artifacts}demo-four-bridges.png`, fullPage: true });
+  // Every label where its face shows: four points of each glyph's ink lie
+  // on the tile's own face, as the browser's hit test finds it, unless the
+  // face shows no room for the smallest label (9 by 23 or 18 by 11 units,
+  // a unit to spare around it) anywhere.
+  const hidden = await page.evaluate(() => {
+    const own = (tile, m, x, y) => {
+      const p = new DOMPoint(x, y).matrixTransform(m);
+      return document.elementFromPoint(p.x, p.y)?.closest('.tile') === tile;
+    };
+    const out = [];
+    for (const tile of document.querySelectorAll('.tile[data-index]')) {
+      tile.scrollIntoView({ block: 'nearest', inline: 'nearest' }); // the hit test sees only the viewport
+      const shows = [...tile.querySelectorAll('text')].every((text) => {
+        const size = parseFloat(getComputedStyle(text).fontSize);
+        const x = Number(text.getAttribute('x')), y = Number(text.getAttribute('y'));
+        return [[-0.2, -0.1], [0.2, -0.1], [-0.2, -0.6], [0.2, -0.6]].every(([dx, dy]) =>
+          own(tile, text.getScreenCTM(), x + dx * size, y + dy * size));
+      });
+      if (shows) continue;
+      const face = tile.querySelector('.face');
+      const [fx, fy, w, h] = ['x', 'y', 'width', 'height'].map((k) => face[k].baseVal.value);
+      const seen = Array.from({ length: h }, (_, j) =>
+        Array.from({ length: w }, (_, i) => own(tile, face.getScreenCTM(), fx + i + 0.5, fy + j + 0.5)));
+      const room = (rw, rh) => seen.some((_, j) => j + rh <= h && seen[j].some((_, i) => i + rw <= w &&
+        seen.slice(j, j + rh).every((line) => line.slice(i, i + rw).every(Boolean))));
+      out.push({ index: tile.dataset.index, room: room(11, 25) || room(20, 13) });
+    }
+    return out;
+  });
+  assert.deepEqual(hidden.filter((t) => t.room), [], 'labels hidden where their faces show room for one');
   assert.deepEqual(errors, []);
   await page.close();
 });
