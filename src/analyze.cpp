@@ -345,14 +345,17 @@ Status solvelearning(Solver &s, const Board &p, const bool *gone, Budget &b, uin
     s.strong.given = nullptr;
     s.strong.ngiven = 0;
     // Step 3. What it learnt, back to the position: with the child's
-    // pairing added.  Its nogoods fill the table after the given ones
-    // until it wraps around; then every entry is taken (some twice).
+    // pairing added.  A lost child's nogoods say no more, so, than the one
+    // of its pairing alone, which is kept instead.  The solve's nogoods fill
+    // the table after the given ones, then replace the oldest entries: the
+    // last it learnt, up to a tableful, end just before its next entry.
+    // The given ones that they left in place are in the pool already, and
+    // taken twice they would crowd out others.
     const StrongTables &t = s.strong;
-    const bool wrapped = uint64_t(t.ngiventaken) + t.nlearnt > uint64_t(maxnogoods);
-    const int32_t from = t.nlearnt == 0 ? t.nnogoods : wrapped ? 0 : t.ngiventaken;
-    const int32_t to = wrapped ? t.nnogoods : t.ngiventaken + int32_t(t.nlearnt);
-    for (int32_t i = from; i < to; ++i) {
-        Nogood ng = t.nogoods[i];
+    const bool lost = bit && status == Status::impossible;
+    const int32_t count = lost ? 0 : int32_t(std::min<uint64_t>(t.nlearnt, uint64_t(maxnogoods)));
+    for (int32_t j = 0; j < count; ++j) {
+        Nogood ng = t.nogoods[(t.nextnogood - count + j + maxnogoods) % maxnogoods];
         if (bit) {
             if (ng.n == nogoodsize) continue;
             ng.group[ng.n] = uint8_t(g);
@@ -360,7 +363,7 @@ Status solvelearning(Solver &s, const Board &p, const bool *gone, Budget &b, uin
         }
         l->add(ng);
     }
-    if (bit && status == Status::impossible) {
+    if (lost) {
         Nogood ng;
         ng.n = 1;
         ng.group[0] = uint8_t(g);

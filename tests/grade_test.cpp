@@ -332,6 +332,57 @@ TEST(Grade, KeptNogoodsLeaveEveryVerdictExact)
     EXPECT_GT(most, 0);
 }
 
+// A lost child's nogoods, with its pairing added, say no more than that
+// pairing alone: the pool takes the one nogood of the pairing instead, so
+// that they crowd out nothing.
+TEST(Grade, ALostChildLeavesItsPairingAlone)
+{
+    Handle h;
+    tavrendr::Solver &s = h.h->solver;
+    tavrendr::Analysis &a = h.h->analysis;
+    const std::vector<support::Position> turtle = support::layout("gnome_turtle");
+    int32_t taught = 0;
+    // Deal 35: a lost child of its first position learns some 700 nogoods
+    // (most lost children of a Turtle deal are refuted before the search).
+    for (const uint64_t d : {1, 35}) {
+        const std::string list = sampledeal(h.h, turtle, d);
+        ASSERT_TRUE(tavrendr::readposition(s, list.c_str(), a.position));
+        tavrendr::Budget b;
+        b.start(tavrendr::Limits{}, d, tavrendr::Search::strong);
+        int16_t map[tavrendr::maxtiles];
+        a.learnt.clear();
+        ASSERT_EQ(tavrendr::solvelearning(s, a.position, nullptr, b, 0, map, &a.learnt, 0, 0),
+                  tavrendr::Status::solved);
+        std::fill_n(a.gone, a.position.ntiles, false);
+        tavrendr::listmoves(s, map, a.position, a);
+        const std::vector<tavrendr::Move> moves(a.moves, a.moves + a.nmoves);
+        for (const tavrendr::Move &m : moves) {
+            const uint8_t bit = pairingbit(a, m);
+            if (!bit) continue;
+            const int32_t g = a.position.group[m.a];
+            const std::string where = "deal " + std::to_string(d) + " group " + std::to_string(g);
+            bool childgone[tavrendr::maxtiles] = {};
+            childgone[m.a] = childgone[m.b] = true;
+            const int32_t before = a.learnt.n;
+            s.strong.nlearnt = 0;
+            const tavrendr::Status st =
+                tavrendr::solvelearning(s, a.position, childgone, b, 0, map, &a.learnt, g, bit);
+            ASSERT_NE(st, tavrendr::Status::stopped) << where;
+            if (st == tavrendr::Status::solved) continue;
+            taught += s.strong.nlearnt > 0;
+            // None when the pool proved it lost before any solve.
+            ASSERT_LE(a.learnt.n, before + 1) << where;
+            if (a.learnt.n == before + 1) {
+                const tavrendr::Nogood &ng = a.learnt.pool[before];
+                EXPECT_EQ(ng.n, 1) << where;
+                EXPECT_EQ(ng.group[0], g) << where;
+                EXPECT_EQ(ng.bit[0], bit) << where;
+            }
+        }
+    }
+    EXPECT_GT(taught, 0) << "no lost child learnt a nogood";
+}
+
 // On a deal of the Turtle the stronger search learns thousands of nogoods
 // in the first positions: fed them, it gives every move of a walk the
 // verdict that the classic search gives without them.
