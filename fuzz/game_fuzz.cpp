@@ -8,6 +8,8 @@
 // are what the brute force says; a restored game saves the same text.  The
 // game is kept across inputs, so that state left by one would show in the
 // next.
+#include <map>
+
 #include "contract.h"
 
 namespace {
@@ -21,6 +23,7 @@ struct Mirror {
     std::vector<bool> present;
     std::vector<std::pair<int, int>> played, redo;
     bool overlap = false;
+    mutable std::map<std::vector<bool>, bool> judged;
 
     Tiles left() const
     {
@@ -47,7 +50,15 @@ struct Mirror {
         std::sort(out.begin(), out.end());
         return out;
     }
-    bool winnable() const { return fuzz::tools::bruteforce(left(), overlap) == 0; }
+    // The brute force's verdict, once a position: a refused move, a hint, a
+    // status and the check after every step ask again of the same table,
+    // and undo and redo come back to it.
+    bool winnable() const
+    {
+        const auto [at, fresh] = judged.try_emplace(present, false);
+        if (fresh) at->second = fuzz::tools::bruteforce(left(), overlap) == 0;
+        return at->second;
+    }
     bool winnableafter(int a, int b)
     {
         present[size_t(a)] = present[size_t(b)] = false;
