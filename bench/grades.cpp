@@ -39,31 +39,16 @@ struct Handle {
 void speed(tavrend_solver_t *h, const std::string &name, int first, int deals, bool each)
 {
     const tavrendr::tools::Layout layout = tavrendr::tools::benchlayout(tavrendr::tools::layoutsdir(), name);
-    std::vector<tavrend_position_t> positions;
-    for (const auto &p : layout) positions.push_back({p.row, p.col, p.lev});
-    std::vector<int32_t> groups(positions.size());
     std::vector<double> seconds;
     int classes[5] = {};
     for (int d = first; d < first + deals; ++d) {
-        tavrend_deal_result_t r;
-        r.size = sizeof r;
-        if (tavrend_deal_winnable(h, positions.data(), int32_t(positions.size()), uint64_t(d), nullptr, groups.data(),
-                                  &r) != 0 ||
-            r.status != TAVREND_SOLVED) {
+        const tavrendr::tools::GradedDeal graded = tavrendr::tools::gradedeal(h, layout, uint64_t(d), 0, 0);
+        if (!graded.dealt) {
             std::fprintf(stderr, "tavrend_grades: %s deal %d: no winnable deal\n", name.c_str(), d);
             std::exit(1);
         }
-        tavrendr::tools::Tiles tiles(layout.size());
-        for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = {layout[i].row, layout[i].col, layout[i].lev, groups[i]};
-        const std::string list = tavrendr::tools::tilelist(tiles);
-        tavrend_options_t o;
-        tavrend_options_init(&o);
-        o.flags = TAVREND_SEARCH_AUTO;
-        o.seed = uint64_t(d);
-        tavrend_grade_t g{};
-        g.size = sizeof g;
-        tavrend_grade(h, list.c_str(), 0, 0, &o, &g);
-        if (g.status != TAVREND_SOLVED) {
+        const tavrend_grade_t &g = graded.grade;
+        if (!graded.graded || g.status != TAVREND_SOLVED) {
             std::fprintf(stderr, "tavrend_grades: %s deal %d: grade %s\n", name.c_str(), d, tavrend_status_name(g.status));
             std::exit(1);
         }

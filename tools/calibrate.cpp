@@ -38,6 +38,30 @@ std::string exact(double v)
 
 }  // namespace
 
+GradedDeal gradedeal(tavrend_solver_t *solver, const Layout &layout, uint64_t d, int32_t games, int32_t walks)
+{
+    GradedDeal out;
+    std::vector<tavrend_position_t> positions;
+    for (const Position &p : layout) positions.push_back({p.row, p.col, p.lev});
+    std::vector<int32_t> groups(positions.size());
+    out.deal.size = sizeof out.deal;
+    if (tavrend_deal_winnable(solver, positions.data(), int32_t(positions.size()), d, nullptr, groups.data(),
+                              &out.deal) != 0 ||
+        out.deal.status != TAVREND_SOLVED)
+        return out;
+    out.dealt = true;
+    Tiles tiles(layout.size());
+    for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = {layout[i].row, layout[i].col, layout[i].lev, groups[i]};
+    const std::string list = tilelist(tiles);
+    tavrend_options_t o;
+    tavrend_options_init(&o);
+    o.flags = TAVREND_SEARCH_AUTO;
+    o.seed = d;
+    out.grade.size = sizeof out.grade;
+    out.graded = tavrend_grade(solver, list.c_str(), games, walks, &o, &out.grade) == 0;
+    return out;
+}
+
 Calibration calibrate(tavrend_solver_t *solver, const Layout &layout, int deals, int games,
                       const std::function<void(int)> &done)
 {
@@ -48,31 +72,14 @@ Calibration calibrate(tavrend_solver_t *solver, const Layout &layout, int deals,
     c.tiles = int(layout.size());
     std::vector<tavrend_position_t> positions;
     for (const Position &p : layout) positions.push_back({p.row, p.col, p.lev});
-    const int32_t n = int32_t(positions.size());
-    c.hash = tavrend_layout_hash(positions.data(), n);
-    std::vector<int32_t> groups(positions.size());
+    c.hash = tavrend_layout_hash(positions.data(), int32_t(positions.size()));
     for (int d = 1; d <= deals; ++d) {
-        tavrend_deal_result_t r{};
-        r.size = sizeof r;
-        if (tavrend_deal_winnable(solver, positions.data(), n, uint64_t(d), nullptr, groups.data(), &r) != 0 ||
-            r.status != TAVREND_SOLVED) {
+        const GradedDeal g = gradedeal(solver, layout, uint64_t(d), games, -1);
+        if (g.dealt) (g.deal.uniform ? c.uniform : c.built) += 1;
+        if (g.graded && g.grade.status == TAVREND_SOLVED)
+            c.scores.push_back({g.grade.random_win_rate, g.grade.random_mean_left});
+        else
             ++c.none;
-        } else {
-            (r.uniform ? c.uniform : c.built) += 1;
-            Tiles tiles(layout.size());
-            for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = {layout[i].row, layout[i].col, layout[i].lev, groups[i]};
-            const std::string list = tilelist(tiles);
-            tavrend_options_t o;
-            tavrend_options_init(&o);
-            o.flags = TAVREND_SEARCH_AUTO;
-            o.seed = uint64_t(d);
-            tavrend_grade_t g{};
-            g.size = sizeof g;
-            if (tavrend_grade(solver, list.c_str(), games, -1, &o, &g) == 0 && g.status == TAVREND_SOLVED)
-                c.scores.push_back({g.random_win_rate, g.random_mean_left});
-            else
-                ++c.none;
-        }
         if (done) done(d);
     }
     std::sort(c.scores.begin(), c.scores.end(), harder);

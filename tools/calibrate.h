@@ -37,10 +37,22 @@ struct Calibration {
     double seconds = 0;               // wall time
 };
 
-// Deals deals 1..deals of the layout (tavrend_deal_winnable with seed d and
-// its defaults, the positions in the layout's order), grades each with seed
-// d and games random games (tavrend_grade, no walk, the auto search) and
-// cuts the scores at their quartiles.  done(d) is called after each deal.
+// Deal d of a layout as the table's sample deals and grades it:
+// tavrend_deal_winnable with seed d and its defaults, the positions in the
+// layout's order, then tavrend_grade with seed d, the auto search, and games
+// and walks as tavrend_grade takes them.  dealt is false when no winnable
+// deal was found (nothing graded then), graded when tavrend_grade returned
+// 0 (its status says whether it completed).
+struct GradedDeal {
+    bool dealt = false, graded = false;
+    tavrend_deal_result_t deal{};
+    tavrend_grade_t grade{};
+};
+GradedDeal gradedeal(tavrend_solver_t *solver, const Layout &layout, uint64_t d, int32_t games, int32_t walks);
+
+// Deals deals 1..deals of the layout and grades each (gradedeal: games
+// random games, no walk) and cuts the scores of the winnable ones at their
+// quartiles.  done(d) is called after each deal.
 Calibration calibrate(tavrend_solver_t *solver, const Layout &layout, int deals, int games,
                       const std::function<void(int)> &done = {});
 
