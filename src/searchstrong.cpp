@@ -70,6 +70,29 @@ struct Adjacency {
 };
 inline constexpr Adjacency adjacency{};
 
+// The domains that take the same members as domain d where member slot of
+// a group is freed, f its free members (slot among them) and gone those
+// gone before: sameway.mask[d][slot][f][gone], bit x for domain x.  Runs
+// whose every freeing so agrees go the same way, step for step.
+struct Sameway {
+    uint8_t mask[8][4][16][16];
+    constexpr Sameway() : mask{}
+    {
+        for (int d = 0; d < 8; ++d)
+            for (int slot = 0; slot < 4; ++slot)
+                for (int f = 0; f < 16; ++f)
+                    for (int gone = 0; gone < 16; ++gone) {
+                        auto took = [&](int x) {
+                            const int w = adjacency.mask[x][slot] & f;
+                            return w ? (1 << slot) | (w & ~gone) : 0;
+                        };
+                        for (int x = 0; x < 8; ++x)
+                            if (took(x) == took(d)) mask[d][slot][f][gone] |= uint8_t(1u << x);
+                    }
+    }
+};
+inline constexpr Sameway sameway{};
+
 
 // The first look of a nogood of two decisions or more.
 Watch watchof(const Nogood &ng)
@@ -94,9 +117,10 @@ enum class From : uint8_t { start, record, snapshot, rerecord };
 // domains has lost all its members: the relaxed rule is monotone, so every
 // legal run under the base's domains ends in the same tiles gone, and with
 // those groups gone their domains take no part in the rest, which is the
-// base's.  A probe that clears its group so ends as the base did.
+// base's.  A probe that clears its group so ends as the base did.  only,
+// when not -1, is the one group that domain narrows from the base's.
 template <From from>
-int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
+int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap, int32_t only = -1)
 {
     constexpr bool records = from == From::record || from == From::rerecord;
     constexpr bool resumes = from == From::snapshot || from == From::rerecord;
@@ -106,6 +130,7 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
 
     uint8_t b[maxtiles];
     uint8_t freemask[maxquartets], gonemask[maxquartets];
+    uint8_t unparted[records ? maxquartets : 1]; // per group: bit d while domain d runs the same way
     int16_t own[maxtiles];
     int16_t *todo = records ? pb.todo : own;
     // Steps: the tiles free at the start, then the queue's entries.
@@ -137,14 +162,11 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
         const uint8_t f = freemask[g] |= uint8_t(1u << slot);
         const uint8_t with = adjacency.mask[domain[g]][slot] & f;
         if constexpr (records) {
-            // Which narrower domains of g would take other members here.
-            const uint8_t d = domain[g], mine = uint8_t(1u << slot);
-            const uint8_t took = with ? uint8_t(mine | (with & ~gonemask[g])) : 0;
-            for (uint8_t sub = uint8_t((d - 1) & d); sub; sub = uint8_t((sub - 1) & d)) {
-                const uint8_t w = adjacency.mask[sub][slot] & f;
-                if ((w ? uint8_t(mine | (w & ~gonemask[g])) : 0) != took && pb.part[g][sub] > step)
-                    pb.part[g][sub] = int16_t(step);
-            }
+            // The domains of g that part from the run here, for the first time.
+            const uint8_t same = sameway.mask[domain[g]][slot][f][gonemask[g]];
+            for (uint8_t lose = unparted[g] & uint8_t(~same); lose; lose &= uint8_t(lose - 1))
+                pb.part[g][std::countr_zero(lose)] = int16_t(step);
+            unparted[g] &= same;
         }
         if (!with) return;
         if constexpr (records)
@@ -164,8 +186,11 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
         head = step < nstart ? 0 : step - nstart;
         if constexpr (from == From::snapshot) {
             std::memcpy(todo + head, pb.todo + head, sizeof(int16_t) * size_t(tail - head));
-            for (size_t g = 0; g < nq; ++g)
-                if (domain[g] != pb.domain[g] && gonemask[g] != 0b1111) ++pending;
+            if (only >= 0)
+                pending = gonemask[only] != 0b1111;
+            else
+                for (size_t g = 0; g < nq; ++g)
+                    if (domain[g] != pb.domain[g] && gonemask[g] != 0b1111) ++pending;
         } else {
             // Up to here the run is the last base's, and so is what it
             // recorded: a narrower domain that parted from the last
@@ -174,8 +199,11 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
             // recorded again.
             std::memcpy(pb.domain, domain, nq);
             for (size_t g = 0; g < nq; ++g) {
-                for (int32_t d = 0; d < 8; ++d)
+                unparted[g] = 0;
+                for (int32_t d = 0; d < 8; ++d) {
                     if (pb.part[g][d] >= step) pb.part[g][d] = int16_t(2 * maxtiles);
+                    if (pb.part[g][d] == 2 * maxtiles) unparted[g] |= uint8_t(1u << d);
+                }
                 if (!gonemask[g]) pb.firstpair[g] = 0;
             }
         }
@@ -186,6 +214,7 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap)
         if constexpr (from == From::record) {
             pb.firstqueue = (nstart + snapevery - 1) / snapevery;
             std::memcpy(pb.domain, domain, nq);
+            std::memset(unparted, 0xff, nq);
             for (size_t g = 0; g < nq; ++g) {
                 for (int32_t d = 0; d < 8; ++d) pb.part[g][d] = int16_t(2 * maxtiles);
                 pb.firstpair[g] = 0;
@@ -254,16 +283,17 @@ int32_t Solver::evaluatebase(const uint8_t *domain)
     return relaxed<From::rerecord>(*this, domain, part / snapevery);
 }
 
-int32_t Solver::probedomains(const uint8_t *domain)
+int32_t Solver::probedomains(const uint8_t *domain, int32_t only)
 {
     const ProbeBase &pb = strong.base;
-    const int32_t part = parting(domain);
+    assert(only < 0 || parting(domain) == pb.part[only][domain[only]]);
+    const int32_t part = only >= 0 ? pb.part[only][domain[only]] : parting(domain);
     if (part == 2 * maxtiles) {  // no narrowed group ever lost a member there
         ++counters.evaluations;
         std::memcpy(strong.lastgone, pb.lastgone, size_t(nquartets));
         return pb.lastleft;
     }
-    return relaxed<From::snapshot>(*this, domain, part / snapevery);
+    return relaxed<From::snapshot>(*this, domain, part / snapevery, only);
 }
 
 void Solver::startstrong()
@@ -552,7 +582,7 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
                 }
             }
             domain[g] = domainbit(c);
-            const int32_t e = score[g][c] = int16_t(probedomains(domain));
+            const int32_t e = score[g][c] = int16_t(probedomains(domain, g));
             if (exhausted()) return Node::over;
             if (e <= maxleft) {
                 domain[g] = d;

@@ -263,10 +263,11 @@ struct Solver {
     // The stronger search's evaluation (searchstrong.cpp): tiles left, each
     // group relaxed over its domain; the same kept in strong.base; and the
     // same again from strong.base where the run is the same, for domains
-    // within those it ran on.  Each ends with strong.lastgone set.
+    // within those it ran on.  Each ends with strong.lastgone set.  A probe
+    // may name the only group it narrows (only), which spares a look at all.
     int32_t evaluatedomains(const uint8_t *domain);
     int32_t evaluatebase(const uint8_t *domain);
-    int32_t probedomains(const uint8_t *domain);
+    int32_t probedomains(const uint8_t *domain, int32_t only = -1);
     int32_t parting(const uint8_t *domain) const;   // where a run within strong.base's parts from it
     void restoremembers();                   // undo the member rotations of the search
     void replay();                           // play beststate, filling sequence
