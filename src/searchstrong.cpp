@@ -17,7 +17,8 @@
 //   - probing narrows the domains: every allowed pairing of every undecided
 //     group is evaluated alone, and one beyond maxleft leaves the domain;
 //   - branching takes the group whose probes failed most often for each
-//     pairing it has left, its cheapest pairing first.
+//     pairing it has left, and whose pairings held the other tiles back most
+//     (branchmerit), its cheapest pairing first.
 // Every removal carries its reason: the decision levels (depths of the
 // branchings above) that the failing evaluation rests on, read off that
 // evaluation (blame, blamestuck).  A node that fails returns the union
@@ -37,6 +38,7 @@
 //
 // Everything lives in fixed arrays on the stack and in the solver; the
 // members keep input order (nothing is rotated).
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -154,8 +156,10 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap, int32_t only = -
         todo[tail++] = s.strong.members[g][slot];
         const int n = bits[gonemask[g]];
         if (n == 2 || n == 4) left -= 2;
+        if constexpr (records)
+            if (n == 4) pb.clearstep[g] = int16_t(step);
         if constexpr (from == From::snapshot)
-            if (n == 4 && domain[g] != pb.domain[g]) --pending;
+            if (n == 4 && domain[g] != pb.domain[g] && !--pending) s.strong.cleared = step;
     };
     auto freed = [&](int32_t n) {
         const int32_t g = s.groupof[n], slot = s.slotof[n];
@@ -191,6 +195,7 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap, int32_t only = -
             else
                 for (size_t g = 0; g < nq; ++g)
                     if (domain[g] != pb.domain[g] && gonemask[g] != 0b1111) ++pending;
+            s.strong.cleared = step;
         } else {
             // Up to here the run is the last base's, and so is what it
             // recorded: a narrower domain that parted from the last
@@ -205,6 +210,7 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap, int32_t only = -
                     if (pb.part[g][d] == 2 * maxtiles) unparted[g] |= uint8_t(1u << d);
                 }
                 if (!gonemask[g]) pb.firstpair[g] = 0;
+                if (pb.clearstep[g] >= step) pb.clearstep[g] = int16_t(2 * maxtiles);
             }
         }
     } else {
@@ -218,6 +224,7 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap, int32_t only = -
             for (size_t g = 0; g < nq; ++g) {
                 for (int32_t d = 0; d < 8; ++d) pb.part[g][d] = int16_t(2 * maxtiles);
                 pb.firstpair[g] = 0;
+                pb.clearstep[g] = int16_t(2 * maxtiles);
             }
         }
     }
@@ -239,6 +246,7 @@ int32_t relaxed(Solver &s, const uint8_t *domain, int32_t snap, int32_t only = -
         if constexpr (from == From::snapshot)
             if (!pending) return asbase();
     }
+    if constexpr (from == From::snapshot) s.strong.cleared = step;
     std::memcpy(s.strong.lastgone, gonemask, nq);
     if constexpr (records) {
         std::memcpy(pb.lastgone, gonemask, nq);
@@ -290,6 +298,10 @@ int32_t Solver::probedomains(const uint8_t *domain, int32_t only)
     const int32_t part = only >= 0 ? pb.part[only][domain[only]] : parting(domain);
     if (part == 2 * maxtiles) {  // no narrowed group ever lost a member there
         ++counters.evaluations;
+        int32_t c = only >= 0 ? pb.clearstep[only] : 0;
+        for (int32_t g = 0; g < nquartets && only < 0; ++g)
+            if (domain[g] != pb.domain[g] && pb.clearstep[g] > c) c = pb.clearstep[g];
+        strong.cleared = c;
         std::memcpy(strong.lastgone, pb.lastgone, size_t(nquartets));
         return pb.lastleft;
     }
@@ -516,6 +528,27 @@ bool Solver::propagate(int32_t depth, Levels &conflict)
     return true;
 }
 
+// The branching's merit of an undecided group g with domain d: the failed
+// probes for each pairing it has left, the most first (the probes' tiles
+// left break ties), raised for a group whose pairings hold the rest back.
+// On the large layouts nearly every probe that survives clears the layout,
+// so its tiles left say nothing; when its group cleared says more.  A run
+// counts its steps in the order the tiles go, so a probe that clears its
+// group at an earlier step than the node's own evaluation did so with fewer
+// other tiles gone: its pairing held them back, and the node's children are
+// the nearer to failing.  The mean lead over the pairings, as a share of the
+// tiles, raises the merit eightfold.
+double Solver::branchmerit(int32_t g, uint8_t d) const
+{
+    constexpr double leadweight = 8;
+    const int n = bits[d];
+    int32_t sum = 0, lead = 0;
+    for (int32_t c = pairing1; c <= pairing3; ++c)
+        if (d & domainbit(c)) sum += strong.score[g][c], lead += strong.lead[g][c];
+    const double merit = (double(strong.failures[g]) + 1) / n + sum * 1e-6;
+    return merit * (1 + leadweight * std::max(0.0, double(lead) / n / _ntiles));
+}
+
 // Moves group g to the front of strong.recent.
 void Solver::torecent(int32_t g)
 {
@@ -583,6 +616,8 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
             }
             domain[g] = domainbit(c);
             const int32_t e = score[g][c] = int16_t(probedomains(domain, g));
+            const int32_t was = strong.base.clearstep[g];
+            strong.lead[g][c] = int16_t(was == 2 * maxtiles ? 0 : was - strong.cleared);
             if (exhausted()) return Node::over;
             if (e <= maxleft) {
                 domain[g] = d;
@@ -606,18 +641,13 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
         }
     }
 
-    // Step 2. The group to branch on: the undecided one that failed most
-    // often for each pairing it has left (its probes' tiles left break ties).
+    // Step 2. The group to branch on: the undecided one of the best merit.
     int32_t pick = -1;
     double best = -1;
     for (int32_t p = 0; p < nopen; ++p) {
         const int32_t g = groups[p];
-        const int n = bits[domain[g]];
-        if (n < 2) continue;
-        int32_t sum = 0;
-        for (int32_t c = pairing1; c <= pairing3; ++c)
-            if (domain[g] & domainbit(c)) sum += score[g][c];
-        const double merit = (double(failures[g]) + 1) / n + sum * 1e-6;
+        if (bits[domain[g]] < 2) continue;
+        const double merit = branchmerit(g, domain[g]);
         if (merit > best) pick = g, best = merit;
     }
 

@@ -138,6 +138,8 @@ struct ProbeBase {
     int16_t tail[maxsnaps], left[maxsnaps];
     uint8_t firstpair[maxquartets];                 // the pairing of each group's first two gone, or 0
     uint8_t lastgone[maxquartets];                  // its end: members gone, and tiles left
+    int16_t clearstep[maxquartets];                 // the step each group's last member went,
+                                                    // 2 * maxtiles for none
     int32_t lastleft = 0;
     bool fresh = false;                             // it ran on the node's domains as they are
     bool recorded = false;                          // it holds a run of this solve
@@ -164,6 +166,8 @@ struct StrongTables {
     uint8_t recent[maxquartets];       // the same groups, probed in this order: the last narrowed first
     int16_t members[maxquartets][4];   // tile indices, input member order
     int16_t score[maxquartets][4];     // the last probe of each pairing: tiles left
+    int16_t lead[maxquartets][4];      // and the steps by which it cleared its group before the base did
+    int32_t cleared = 0;               // the last probe's step at which its narrowed groups were all gone
     uint32_t failures[maxquartets];    // failed probes per group, the branching's guide
     uint8_t lastgone[maxquartets];     // members gone in the last evaluation, per group
     Nogood nogoods[maxnogoods];        // what failures taught, kept across the tree
@@ -323,6 +327,7 @@ private:
     Node strongnode(int32_t depth, StrongFrame &f, Levels &conflict); // Steps 1-4 of a strong node
     Levels blame(int32_t depth, int32_t except) const; // why the last evaluation failed
     Levels blamestuck(int32_t depth, int32_t except); // the same, for one tile too many
+    double branchmerit(int32_t g, uint8_t d) const; // Step 2 branches on the group of the highest
     void torecent(int32_t g);                // g first in the probing order
     void learn(const Levels &conflict, int32_t depth, int32_t group, int32_t bit); // keeps a nogood
     bool propagate(int32_t depth, Levels &conflict); // the nogoods on a node's domains

@@ -323,13 +323,13 @@ TEST(Api, AWorkLimitStopsAtTheSamePlaceEveryTime)
         EXPECT_EQ(r.result.evaluations + r.result.playouts, limit);
     }
 
-    // And with both searches taking turns, in either one's turn (2,900,
-    // 9,500, 18,000 and 35,500 fall in the classic search's): a Turtle that
-    // auto clears after some 48,000 units of work.
+    // And with both searches taking turns, in either one's turn (2,000,
+    // 3,100, 5,400, 9,800 and 18,500 fall in the classic search's): a Turtle
+    // that auto clears after some 30,000 units of work.
     const std::string turns = support::text(support::deal(support::layout("kmahjongg_default"), 242));
     tavrend_options_t a = seeded(242);
     a.flags = TAVREND_SEARCH_AUTO;
-    for (uint64_t limit : {800u, 1500u, 2900u, 7000u, 9500u, 15000u, 18000u, 26000u, 35500u}) {
+    for (uint64_t limit : {800u, 1500u, 2000u, 3100u, 5400u, 7000u, 9800u, 15000u, 18500u, 26000u}) {
         a.work_limit = limit;
         const Outcome r = solve(h.h, turns, 0, 0, a);
         ASSERT_EQ(r.result.status, TAVREND_STOPPED) << limit;
