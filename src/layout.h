@@ -58,16 +58,17 @@ constexpr uint8_t packblocks(int above, int left, int right)
 constexpr bool openbyte(uint8_t b) { return !(b & gonebit) && !(b & 7) && (!(b & 0x18) || !(b & 0x60)); }
 
 // openbyte of every byte, and whether lowering a byte by one blockstep is
-// what makes it open.
+// what makes it open (opens[byte][side]: byte and side make the index in
+// one address step of the unblocking loop, where side first took a shift).
 struct Openbytes {
     bool open[256];
-    bool opens[3][256];
+    bool opens[256][4];
     constexpr Openbytes() : open{}, opens{}
     {
         for (int b = 0; b < 256; ++b) open[b] = openbyte(uint8_t(b));
         for (int side = 0; side < 3; ++side)
             for (int b = 0; b < 256; ++b)
-                opens[side][b] = b >= blockstep[side] && !open[b] &&
+                opens[b][side] = b >= blockstep[side] && !open[b] &&
                                  open[uint8_t(b - blockstep[side])];
     }
 };
@@ -91,7 +92,7 @@ inline void unblocktouched(const Touch *e, int32_t n, uint8_t *b, Freed &&freed)
         const int32_t k = e->tile;
         const uint8_t old = b[k];
         b[k] = uint8_t(old - e->step);
-        if (openbytes.opens[e->side][old]) freed(k);
+        if (openbytes.opens[old][e->side]) freed(k);
     }
 }
 
