@@ -30,8 +30,9 @@ void narrow(const Solver &s, uint8_t *domain, std::mt19937 &rng, int32_t chance)
 
 // Every probe from the base gives what a run from scratch gives: the tiles
 // left and the members gone, on dealt deals of large layouts, narrowed
-// lightly and heavily; and so does every base, the bases within the last
-// one (which start from its snapshots) too.
+// lightly and heavily (a probe of one group told which, too); and so does
+// every base, the bases within the last one (which start from its
+// snapshots) too.
 TEST(StrongTables, ProbesFromTheBaseAreRunsFromScratch)
 {
     std::mt19937 rng(7);
@@ -59,6 +60,13 @@ TEST(StrongTables, ProbesFromTheBaseAreRunsFromScratch)
                     const std::string where = std::string(name) + " deal " + std::to_string(d) + " trial " +
                                               std::to_string(trial) + " probe " + std::to_string(p);
                     EXPECT_EQ(s->probedomains(probe), fromscratch) << where;
+                    EXPECT_EQ(std::memcmp(gone, s->strong.lastgone, nq), 0) << where;
+                    // A probe of one narrowed group may say which: the same run.
+                    int32_t only = -1, narrowed = 0;
+                    for (int32_t g = 0; g < s->nquartets; ++g)
+                        if (probe[g] != base[g]) only = g, ++narrowed;
+                    if (narrowed != 1) continue;
+                    EXPECT_EQ(s->probedomains(probe, only), fromscratch) << where;
                     EXPECT_EQ(std::memcmp(gone, s->strong.lastgone, nq), 0) << where;
                 }
             }
