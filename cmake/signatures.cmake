@@ -3,5 +3,5 @@
 # behaviour of the search made it.  A change of the search's behaviour
 # changes them here, and the commit says why.
 set(TAVREND_SIGNATURE_CLASSIC 779455768)
-set(TAVREND_SIGNATURE_STRONG 1459752670)
-set(TAVREND_SIGNATURE_AUTO 1914929413)
+set(TAVREND_SIGNATURE_STRONG 1007925680)
+set(TAVREND_SIGNATURE_AUTO 1199601370)

@@ -535,18 +535,19 @@ bool Solver::propagate(int32_t depth, Levels &conflict)
 // so its tiles left say nothing; when its group cleared says more.  A run
 // counts its steps in the order the tiles go, so a probe that clears its
 // group at an earlier step than the node's own evaluation did so with fewer
-// other tiles gone: its pairing held them back, and the node's children are
-// the nearer to failing.  The mean lead over the pairings, as a share of the
-// tiles, raises the merit eightfold.
+// other tiles gone: its pairing held them back, and the node's child under
+// it is the nearer to failing.  The largest lead among the pairings, as a
+// share of the tiles, raises the merit fourfold (the mean lead cut fewer of
+// the slowest deals' nodes).
 double Solver::branchmerit(int32_t g, uint8_t d) const
 {
-    constexpr double leadweight = 8;
+    constexpr double leadweight = 4;
     const int n = bits[d];
     int32_t sum = 0, lead = 0;
     for (int32_t c = pairing1; c <= pairing3; ++c)
-        if (d & domainbit(c)) sum += strong.score[g][c], lead += strong.lead[g][c];
+        if (d & domainbit(c)) sum += strong.score[g][c], lead = std::max(lead, int32_t(strong.lead[g][c]));
     const double merit = (double(strong.failures[g]) + 1) / n + sum * 1e-6;
-    return merit * (1 + leadweight * std::max(0.0, double(lead) / n / _ntiles));
+    return merit * (1 + leadweight * lead / _ntiles);
 }
 
 // Moves group g to the front of strong.recent.
