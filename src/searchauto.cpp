@@ -30,19 +30,17 @@ namespace tavrendr {
 
 namespace {
 
-// One evaluation of the stronger search costs about this many of the
-// classic one's (its evaluation follows domains, and a failed probe is
-// explained); the turns are balanced in these units, so in time.
-constexpr uint64_t strongcost = 2;
-
 constexpr uint64_t firstturn = 512;    // classic evaluations in the first round
 
 constexpr int32_t freeplayouts = 20;   // playouts before the root's domains bound them
 
-// The classic search's share of each round, in 1/32 of its evaluations.
-// Measured side by side on the 12 largest layouts and the Turtle, auto's
-// mean over the stronger search's: 1.01 to 1.07 with 1/32, 1.06 to 1.14 on
-// the large layouts with 1/16.
+// The classic search's share of each round's evaluations, in 1/32.  An
+// evaluation of either search now costs about the same (the stronger one's
+// 1.1 to 1.35 times on the Maze, the Hole and the Pyramid), so the share is
+// also one of time: about 3%, which decides first a deal where the classic
+// search is some 30 times faster.  On 1,000 deals of the five hardest
+// layouts no deal was: its share was only cost, 9% more evaluations than the
+// stronger search alone when a stronger evaluation counted as two.
 constexpr uint64_t classicshare = 1;
 
 }  // namespace
@@ -96,7 +94,7 @@ bool Solver::searchauto(bool rooted)
         end = Slice::more;
         for (uint64_t round = firstturn; end == Slice::more; round *= 2) {
             end = classicslice(work() + round * classicshare / 32);
-            if (end == Slice::more) end = strongslice(work() + round * (32 - classicshare) / 32 / strongcost);
+            if (end == Slice::more) end = strongslice(work() + round * (32 - classicshare) / 32);
         }
     }
     for (int32_t p = nfixed; p < nquartets; ++p) order[p]->state = open;
