@@ -53,6 +53,20 @@ support::Tiles without(const support::Tiles &tiles, int a, int b)
     return out;
 }
 
+// Deal d of the layout as the analysis's position, solved by the stronger
+// search with seed d into a fresh pool of nogoods, as a grade's walk starts.
+void learndeal(tavrend_solver_t *h, const std::vector<support::Position> &layout, uint64_t d, tavrendr::Budget &b,
+               int16_t *map)
+{
+    tavrendr::Solver &s = h->solver;
+    tavrendr::Analysis &a = h->analysis;
+    const std::string list = sampledeal(h, layout, d);
+    ASSERT_TRUE(tavrendr::readposition(s, list.c_str(), a.position));
+    b.start(tavrendr::Limits{}, d, tavrendr::Search::strong);
+    a.learnt.clear();
+    ASSERT_EQ(tavrendr::solvelearning(s, a.position, nullptr, b, 0, map, &a.learnt, 0, 0), tavrendr::Status::solved);
+}
+
 tavrend_grade_t grade(tavrend_solver_t *h, const std::string &list, uint64_t seed, int32_t walks = -1,
                       const tavrend_options_t *given = nullptr)
 {
@@ -345,14 +359,9 @@ TEST(Grade, ALostChildLeavesItsPairingAlone)
     // Deal 35: a lost child of its first position learns some 700 nogoods
     // (most lost children of a Turtle deal are refuted before the search).
     for (const uint64_t d : {1, 35}) {
-        const std::string list = sampledeal(h.h, turtle, d);
-        ASSERT_TRUE(tavrendr::readposition(s, list.c_str(), a.position));
         tavrendr::Budget b;
-        b.start(tavrendr::Limits{}, d, tavrendr::Search::strong);
         int16_t map[tavrendr::maxtiles];
-        a.learnt.clear();
-        ASSERT_EQ(tavrendr::solvelearning(s, a.position, nullptr, b, 0, map, &a.learnt, 0, 0),
-                  tavrendr::Status::solved);
+        ASSERT_NO_FATAL_FAILURE(learndeal(h.h, turtle, d, b, map));
         std::fill_n(a.gone, a.position.ntiles, false);
         tavrendr::listmoves(s, map, a.position, a);
         const std::vector<tavrendr::Move> moves(a.moves, a.moves + a.nmoves);
@@ -394,14 +403,9 @@ TEST(Grade, KeptNogoodsAgreeWithTheClassicSearch)
     const std::vector<support::Position> turtle = support::layout("gnome_turtle");
     int32_t most = 0;
     for (uint64_t d = 1; d <= 3; ++d) {
-        const std::string list = sampledeal(h.h, turtle, d);
-        ASSERT_TRUE(tavrendr::readposition(s, list.c_str(), a.position));
         tavrendr::Budget b;
-        b.start(tavrendr::Limits{}, d, tavrendr::Search::strong);
         int16_t map[tavrendr::maxtiles];
-        a.learnt.clear();
-        ASSERT_EQ(tavrendr::solvelearning(s, a.position, nullptr, b, 0, map, &a.learnt, 0, 0),
-                  tavrendr::Status::solved);
+        ASSERT_NO_FATAL_FAILURE(learndeal(h.h, turtle, d, b, map));
         std::fill_n(a.gone, a.position.ntiles, false);
         tavrendr::Hints learning;
         learning.learnt = &a.learnt;
