@@ -323,6 +323,18 @@ bool Learnt::step(int32_t g, uint8_t bit)
     return lost;
 }
 
+uint8_t movepairing(const Board &p, const bool *gone, int32_t a, int32_t b)
+{
+    int32_t n = 0, sa = 0, sb = 0;
+    for (int32_t k = 0; k < p.ntiles; ++k)
+        if (p.group[k] == p.group[a] && (!(gone && gone[k]) || k == a || k == b)) {
+            if (k == a) sa = n;
+            if (k == b) sb = n;
+            ++n;
+        }
+    return n == 4 ? pairingbit(sa, sb) : uint8_t(0);
+}
+
 Status solvelearning(Solver &s, const Board &p, const bool *gone, Budget &b, uint64_t cap, int16_t *map,
                      Learnt *l, int32_t g, uint8_t bit)
 {

@@ -48,6 +48,11 @@ constexpr int32_t maxlearnt = 4096;
 // in slots u and v (0 to 3, in the group's member order) together.
 constexpr uint8_t pairingbit(int32_t u, int32_t v) { return domainbit(pairingof(u, v)); }
 
+// The pairing bit of the move (a, b) in the position p less the tiles gone
+// (a and b counted as on the table): its members' slots in list order, as
+// analyse numbers them; 0 when fewer than four of its group are there.
+uint8_t movepairing(const Board &p, const bool *gone, int32_t a, int32_t b);
+
 struct Learnt {
     Nogood pool[maxlearnt];          // the oldest dropped first once full
     int32_t n = 0;

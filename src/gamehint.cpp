@@ -132,19 +132,11 @@ void learnmove(tavrend_game_s &gs)
         return;
     }
     gs.learntat = g.nplayed;
-    // The move's pairing in its group's member order before it: the tiles
-    // of the group then on the table, in deal order.
+    // The move's pairing among its group's tiles on the table before it; a
+    // group of two is in no nogood.
     const int16_t x = g.history[k][0], y = g.history[k][1];
-    const int32_t q = g.deal.group[x];
-    int32_t n = 0, sx = 0, sy = 0;
-    for (int32_t t = 0; t < g.deal.ntiles; ++t)
-        if (g.deal.group[t] == q && (!g.gone[t] || t == x || t == y)) {
-            if (t == x) sx = n;
-            if (t == y) sy = n;
-            ++n;
-        }
-    if (n != 4) return;  // a group of two: no nogood speaks of it
-    if (gs.learnt.step(q, pairingbit(sx, sy))) g.known[g.nplayed] = Known::lost;
+    const uint8_t bit = movepairing(g.deal, g.gone, x, y);
+    if (bit && gs.learnt.step(g.deal.group[x], bit)) g.known[g.nplayed] = Known::lost;
 }
 
 }  // namespace tavrendr

@@ -327,7 +327,7 @@ private:
     Node strongnode(int32_t depth, StrongFrame &f, Levels &conflict); // Steps 1-4 of a strong node
     Levels blame(int32_t depth, int32_t except) const; // why the last evaluation failed
     Levels blamestuck(int32_t depth, int32_t except); // the same, for one tile too many
-    double branchmerit(int32_t g, uint8_t d) const; // Step 2 branches on the group of the highest
+    double branchmerit(int32_t g, uint8_t d) const; // Step 2 branches on the highest
     void torecent(int32_t g);                // g first in the probing order
     void learn(const Levels &conflict, int32_t depth, int32_t group, int32_t bit); // keeps a nogood
     bool propagate(int32_t depth, Levels &conflict); // the nogoods on a node's domains

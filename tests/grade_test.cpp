@@ -280,14 +280,7 @@ namespace {
 // its group of four, for Learnt::step; 0 in a group of two.
 uint8_t pairingbit(const tavrendr::Analysis &a, const tavrendr::Move &m)
 {
-    int32_t slot[2] = {-1, -1}, members = 0;
-    for (int32_t k = 0; k < a.position.ntiles; ++k)
-        if (!a.gone[k] && a.position.group[k] == a.position.group[m.a]) {
-            if (k == m.a) slot[0] = members;
-            if (k == m.b) slot[1] = members;
-            ++members;
-        }
-    return members == 4 ? uint8_t(1u << ((slot[0] ^ slot[1]) - 1)) : uint8_t(0);
+    return tavrendr::movepairing(a.position, a.gone, m.a, m.b);
 }
 
 // A walk that carries them, taking the first safe move each time, meets
