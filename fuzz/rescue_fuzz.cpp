@@ -197,14 +197,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(fuzz::tools::bruteforce(shuffled, overlap) == 0, what + ": the reshuffle does not clear");
     // Its proof, replayed by the checker, clears it.
     FUZZ_CHECK(r.npairs == (r.shuffled ? r.nleft / 2 : 0), what + ": " + std::to_string(r.npairs) + " pairs of proof");
-    std::string lines;
+    Tiles order;
     for (int32_t k = 0; k < 2 * r.npairs; ++k) {
         FUZZ_CHECK(r.proof[k] >= 0 && r.proof[k] < r.nleft, what + ": a proof outside the reshuffle");
-        const fuzz::tools::Tile &t = shuffled[size_t(r.proof[k])];
-        lines += std::to_string(t.row) + " " + std::to_string(t.col) + " " + std::to_string(t.lev) + " " +
-                 std::to_string(t.group) + "\n";
+        order.push_back(shuffled[size_t(r.proof[k])]);
     }
-    const fuzz::tools::Replay proof = fuzz::tools::replay(shuffled, lines.c_str(), overlap);
+    const fuzz::tools::Replay proof = fuzz::tools::replay(shuffled, fuzz::tools::tilelist(order).c_str(), overlap);
     FUZZ_CHECK(proof.legal && proof.removed == 2 * r.npairs, what + ": the proof does not clear: " + proof.error);
     const int32_t index = fuzz::pickindex(in, r.shuffled ? r.nleft : 0);
     if (!r.shuffled || index < 0 || index >= r.nleft) {
