@@ -1,7 +1,7 @@
 // tavrend_grades: the time of grading deals of the large layouts, and of
 // computing the difficulty table.
 //
-//   tavrend_grades [--deals N] [--first D] [--each] [--layout NAME]...
+//   tavrend_grades [--deals N] [--first D] [--each] [--game] [--layout NAME]...
 //   tavrend_grades --table [--deals N] [--layout NAME]...
 //
 // Deal d (1..N, default 30) of each layout (default the Tower and the Maze)
@@ -11,7 +11,9 @@
 // time of a grade (its own seconds), and the classes met.  --each prints
 // one row per deal first: the walk's figures, which are exact verdicts and
 // so must not move when only the speed does, the work and the time.
-// --first D starts at deal D (deals D..D+N-1).
+// --first D starts at deal D (deals D..D+N-1).  --game grades each deal
+// through a game started with the deal's proof (tavrend_game_grade): the
+// same rows, without the deal's own solve.
 //
 // --table computes the table's entries (tools/calibrate.h, as `tavrend
 // calibrate` does; default every standard layout, N 200) on one thread and
@@ -36,13 +38,18 @@ struct Handle {
     ~Handle() { tavrend_solver_free(h); }
 };
 
-void speed(tavrend_solver_t *h, const std::string &name, int first, int deals, bool each)
+struct Game {
+    tavrend_game_t *g = tavrend_game_create();
+    ~Game() { tavrend_game_free(g); }
+};
+
+void speed(tavrend_solver_t *h, tavrend_game_t *game, const std::string &name, int first, int deals, bool each)
 {
     const tavrendr::tools::Layout layout = tavrendr::tools::benchlayout(tavrendr::tools::layoutsdir(), name);
     std::vector<double> seconds;
     int classes[5] = {};
     for (int d = first; d < first + deals; ++d) {
-        const tavrendr::tools::GradedDeal graded = tavrendr::tools::gradedeal(h, layout, uint64_t(d), 0, 0);
+        const tavrendr::tools::GradedDeal graded = tavrendr::tools::gradedeal(h, layout, uint64_t(d), 0, 0, game);
         if (!graded.dealt) {
             std::fprintf(stderr, "tavrend_grades: %s deal %d: no winnable deal\n", name.c_str(), d);
             std::exit(1);
@@ -103,29 +110,32 @@ void table(tavrend_solver_t *h, std::vector<std::string> names, int deals)
 int main(int argc, char **argv)
 {
     int deals = 0, first = 1;
-    bool tablemode = false, each = false;
+    bool tablemode = false, each = false, game = false;
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
         if (a == "--table") tablemode = true;
         else if (a == "--each") each = true;
+        else if (a == "--game") game = true;
         else if (a == "--deals" && more) deals = std::max(1, std::atoi(argv[++i]));
         else if (a == "--first" && more) first = std::max(1, std::atoi(argv[++i]));
         else if (a == "--layout" && more) names.push_back(argv[++i]);
         else deals = -1;
     }
     if (deals < 0) {
-        std::fprintf(stderr, "usage: %s [--table] [--deals N] [--first D] [--each] [--layout NAME]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--table] [--deals N] [--first D] [--each] [--game] [--layout NAME]...\n",
+                     argv[0]);
         return 2;
     }
     Handle h;
+    Game g;
     if (tablemode) {
         table(h.h, names, deals ? deals : 200);
         return 0;
     }
     if (!deals) deals = 30;
     if (names.empty()) names = {"kmahjongg_tower", "kmahjongg_maze"};
-    for (const std::string &name : names) speed(h.h, name, first, deals, each);
+    for (const std::string &name : names) speed(h.h, game ? g.g : nullptr, name, first, deals, each);
     return 0;
 }

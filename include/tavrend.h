@@ -934,6 +934,19 @@ TAVREND_API int TAVREND_CALL tavrend_game_analyze(tavrend_game_t *game, const ta
 TAVREND_API int TAVREND_CALL tavrend_game_rescue(tavrend_game_t *game, const tavrend_options_t *options,
                                                  tavrend_rescue_t *out);
 
+/* tavrend_grade of the game's deal (its start position, whatever has been
+ * played since), with the same figures for the same seed, but where the
+ * game holds a proof of its deal (the proof it was started with, or a plan
+ * that clears the table after the moves played) and a replay confirms it,
+ * the deal is not solved again: its verdict is WINNABLE and the walks start
+ * from that proof, so the grade costs its random games and walks alone.
+ * A proof the replay refuses is ignored and the deal solved.  The game's
+ * rule of play holds, not the options' flag.  The game itself is not
+ * changed.  Same returns as tavrend_grade, and TAVREND_ERROR_REFUSED
+ * (NO_DEAL).  Since 1.2. */
+TAVREND_API int TAVREND_CALL tavrend_game_grade(tavrend_game_t *game, int32_t games, int32_t walks,
+                                                const tavrend_options_t *options, tavrend_grade_t *out);
+
 /* The game's own solver handle, for the accessors of its last analysis,
  * rescue or solution.  A solve on it does not disturb the game. */
 TAVREND_API tavrend_solver_t *TAVREND_CALL tavrend_game_solver(tavrend_game_t *game);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "difficulty.h"
-#include "handle.h"
+#include "grade.h"
 #include "wilson.h"
 
 namespace tavrendr {
@@ -178,26 +178,26 @@ bool walk(Solver &s, Budget &b, Analysis &a, Random &rng, const int16_t *start, 
 
 }  // namespace
 
-}  // namespace tavrendr
-
-using namespace tavrendr;
-
-extern "C" {
-
-int TAVREND_CALL tavrend_wilson(uint64_t k, uint64_t n, double *low, double *high)
+bool replays(Solver &s, const Board &p, const int16_t *partner)
 {
-    if (!low || !high || k > n) return TAVREND_ERROR_ARGUMENT;
-    wilson(k, n, *low, *high);
-    return 0;
+    int16_t pairs[maxtiles];
+    int32_t n = 0;
+    for (int32_t k = 0; k < p.ntiles; ++k) {
+        const int16_t m = partner[k];
+        if (m < 0 || m >= p.ntiles || m == k || partner[m] != k || p.group[m] != p.group[k]) return false;
+        if (m > k) pairs[n++] = int16_t(k), pairs[n++] = m;
+    }
+    uint8_t blocks[maxtiles];
+    s.startblocks(blocks);
+    const int32_t taken = s.playpasses(blocks, pairs, n / 2);
+    for (int32_t k = 0; k < p.ntiles; ++k) s.tiles[k].removed = false;
+    s.nsequence = 0;
+    return taken == p.ntiles;
 }
 
-int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int32_t games, int32_t walks,
-                               const tavrend_options_t *options, tavrend_grade_t *out)
+void grade(tavrend_solver_s &solver, bool checked, const int16_t *proof, int32_t games, int32_t walks,
+           const tavrend_options_t *options, Budget &b, tavrend_grade_t &r)
 {
-    Budget b;
-    tavrend_grade_t r;
-    if (const int e = startcall(solver, out, options, b, r)) return e;
-    if (games < 0 || walks < -1) return TAVREND_ERROR_ARGUMENT;
     // The walks' solves hand their nogoods on (Learnt), and only the
     // stronger search takes them in: with them it grades the Tower, the
     // Maze, the Cross and the Turtle faster than the two searches taking
@@ -209,28 +209,28 @@ int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int3
     Progress progress;
     if (tavrend_options_t o{}; options && versioned(options, o)) progress.call = o.progress, progress.user = o.progress_user;
     const uint64_t seed = r.seed;
-    Solver &s = solver->solver;
-    Analysis &a = solver->analysis;
+    Solver &s = solver.solver;
+    Analysis &a = solver.analysis;
     r.verdict = TAVREND_VERDICT_UNKNOWN;
 
-    const bool read = readposition(s, tiles, a.position);
-    if (!read || !s.prepare(seed)) {
+    // Step 1. The deal's checks and links.
+    if (!checked || !s.prepare(seed)) {
         r.status = TAVREND_REJECTED;
         r.ntiles = s._ntiles;
         a.position.ntiles = 0;
         describe(s.failure, &r.diagnostic);
-        return finishcall(b, r, out);
+        return;
     }
     describe(Failure{}, &r.diagnostic);
     r.ntiles = a.position.ntiles;
-    tavrend_position_t *cells = solver->dealing.sorted;  // scratch
+    tavrend_position_t *cells = solver.dealing.sorted;  // scratch
     for (int32_t k = 0; k < a.position.ntiles; ++k)
         cells[k] = {a.position.cell[k].row, a.position.cell[k].col, a.position.cell[k].lev};
     r.layout_hash = tavrend_layout_hash(cells, a.position.ntiles);
     progress.total = int64_t(games) + int64_t(walks) * (a.position.ntiles / 2);
 
-    // The random player, on the deal's links.  A game counts as a unit of
-    // work, like a playout.
+    // Step 2. The random player, on the deal's links.  A game counts as a
+    // unit of work, like a playout.
     Random rng;
     rng.seed(seed);
     int64_t leftsum = 0;
@@ -246,16 +246,19 @@ int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int3
     r.random_mean_left = r.games ? double(leftsum) / r.games : 0.0;
     wilson(r.wins, r.games, r.random_win_rate_low, r.random_win_rate_high);
 
-    // The safe player's walks: at each position, the verdict of every move,
-    // then one of the safe moves at random.
+    // Step 3. The deal's verdict, and the first position's proof, so that
+    // its walks need not solve it again: the first game won, else the
+    // caller's proof where its replay clears the deal, else a solve.  The
+    // first game won comes first whatever the caller holds, so that the
+    // walks start from the same proof either way.
     int16_t map[maxtiles];
     a.learnt.clear();
-    const Status deal = r.wins > 0 ? Status::solved  // a won game proves it
-                                   : solvelearning(s, a.position, nullptr, b, 0, map, &a.learnt, 0, 0);
-    // The solve's solution, or the first game won, is the first position's
-    // proof: its walks need not solve it again.
+    const bool given = r.wins == 0 && proof && replays(s, a.position, proof);
+    if (given) std::copy_n(proof, a.position.ntiles, a.start);
+    const Status deal = r.wins > 0 || given ? Status::solved  // a won game or a replay proves it
+                                            : solvelearning(s, a.position, nullptr, b, 0, map, &a.learnt, 0, 0);
     const bool proven = deal == Status::solved;
-    if (proven && r.wins == 0) {
+    if (proven && r.wins == 0 && !given) {
         std::fill_n(a.start, a.position.ntiles, int16_t(-1));
         for (int32_t i = 0; i < s.nsequence; ++i) {
             a.start[map[s.sequence[i][0]]] = map[s.sequence[i][1]];
@@ -265,8 +268,11 @@ int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int3
     r.verdict = deal == Status::solved       ? TAVREND_VERDICT_WINNABLE
                 : deal == Status::impossible ? TAVREND_VERDICT_LOST
                                              : TAVREND_VERDICT_UNKNOWN;
-    // Each walk polls the limits, as the games do; the solves within a walk
-    // poll them too.  An empty deal's walks all end where they start.
+
+    // Step 4. The safe player's walks: at each position, the verdict of
+    // every move, then one of the safe moves at random.  Each walk polls
+    // the limits, as the games do; the solves within a walk poll them too.
+    // An empty deal's walks all end where they start.
     if (a.position.ntiles == 0 && r.verdict == TAVREND_VERDICT_WINNABLE) r.walks = walks;
     // The deal's nogoods serve its first walk; each walk's own end with
     // the position it reached.
@@ -291,7 +297,31 @@ int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int3
     r.status = complete ? TAVREND_SOLVED : TAVREND_STOPPED;
     r.stop = complete ? TAVREND_STOP_NONE : stopcode(b.stop);
     progress.report(progress.total, b);
-    forget(*solver);
+    forget(solver);
+}
+
+}  // namespace tavrendr
+
+using namespace tavrendr;
+
+extern "C" {
+
+int TAVREND_CALL tavrend_wilson(uint64_t k, uint64_t n, double *low, double *high)
+{
+    if (!low || !high || k > n) return TAVREND_ERROR_ARGUMENT;
+    wilson(k, n, *low, *high);
+    return 0;
+}
+
+int TAVREND_CALL tavrend_grade(tavrend_solver_t *solver, const char *tiles, int32_t games, int32_t walks,
+                               const tavrend_options_t *options, tavrend_grade_t *out)
+{
+    Budget b;
+    tavrend_grade_t r;
+    if (const int e = startcall(solver, out, options, b, r)) return e;
+    if (games < 0 || walks < -1) return TAVREND_ERROR_ARGUMENT;
+    const bool read = readposition(solver->solver, tiles, solver->analysis.position);
+    grade(*solver, read, nullptr, games, walks, options, b, r);
     return finishcall(b, r, out);
 }
 

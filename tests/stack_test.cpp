@@ -123,6 +123,7 @@ TEST(Stack, EveryCallFitsTheWasmDefaultWithRoom)
         {"game_hint", [&] { tavrend_hint_t t{}; t.size = sizeof t; tavrend_game_hint(g, &strong, &t); }},
         {"game_analyze", [&] { tavrend_analysis_t a{}; a.size = sizeof a; tavrend_game_analyze(g, &strong, &a); }},
         {"game_rescue", [&] { tavrend_rescue_t r{}; r.size = sizeof r; tavrend_game_rescue(g, &strong, &r); }},
+        {"game_grade", [&] { tavrend_grade_t r{}; r.size = sizeof r; tavrend_game_grade(g, 200, 1, &strong, &r); }},
     };
     for (const auto &c : games) {
         const size_t used = stackused(c.call);

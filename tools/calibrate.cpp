@@ -38,7 +38,8 @@ std::string exact(double v)
 
 }  // namespace
 
-GradedDeal gradedeal(tavrend_solver_t *solver, const Layout &layout, uint64_t d, int32_t games, int32_t walks)
+GradedDeal gradedeal(tavrend_solver_t *solver, const Layout &layout, uint64_t d, int32_t games, int32_t walks,
+                     tavrend_game_t *game)
 {
     GradedDeal out;
     std::vector<tavrend_position_t> positions;
@@ -50,14 +51,20 @@ GradedDeal gradedeal(tavrend_solver_t *solver, const Layout &layout, uint64_t d,
         out.deal.status != TAVREND_SOLVED)
         return out;
     out.dealt = true;
-    Tiles tiles(layout.size());
-    for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = {layout[i].row, layout[i].col, layout[i].lev, groups[i]};
-    const std::string list = tilelist(tiles);
     tavrend_options_t o;
     tavrend_options_init(&o);
     o.flags = TAVREND_SEARCH_AUTO;
     o.seed = d;
     out.grade.size = sizeof out.grade;
+    if (game) {
+        out.graded = tavrend_game_start(game, positions.data(), groups.data(), int32_t(positions.size()),
+                                        out.deal.proof, 2 * out.deal.npairs, 0) == 0 &&
+                     tavrend_game_grade(game, games, walks, &o, &out.grade) == 0;
+        return out;
+    }
+    Tiles tiles(layout.size());
+    for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = {layout[i].row, layout[i].col, layout[i].lev, groups[i]};
+    const std::string list = tilelist(tiles);
     out.graded = tavrend_grade(solver, list.c_str(), games, walks, &o, &out.grade) == 0;
     return out;
 }

@@ -42,13 +42,16 @@ struct Calibration {
 // layout's order, then tavrend_grade with seed d, the auto search, and games
 // and walks as tavrend_grade takes them.  dealt is false when no winnable
 // deal was found (nothing graded then), graded when tavrend_grade returned
-// 0 (its status says whether it completed).
+// 0 (its status says whether it completed).  With a game, the grade is
+// tavrend_game_grade's of the game started on the deal with its proof (the
+// same figures; the deal's own solve spared).
 struct GradedDeal {
     bool dealt = false, graded = false;
     tavrend_deal_result_t deal{};
     tavrend_grade_t grade{};
 };
-GradedDeal gradedeal(tavrend_solver_t *solver, const Layout &layout, uint64_t d, int32_t games, int32_t walks);
+GradedDeal gradedeal(tavrend_solver_t *solver, const Layout &layout, uint64_t d, int32_t games, int32_t walks,
+                     tavrend_game_t *game = nullptr);
 
 // Deals deals 1..deals of the layout and grades each (gradedeal: games
 // random games, no walk) and cuts the scores of the winnable ones at their

@@ -7,11 +7,11 @@ import threading
 from typing import Any, Callable, List, Optional, Sequence, Tuple, TypeVar, Union
 
 from . import _library as _lib
-from ._args import _bound, _cancel, _cell, _four, _options, _rule_flag
+from ._args import _bound, _cancel, _cell, _four, _options, _Progress, _rule_flag, _uint, _walks
 from ._handle import _interruptible, _Owned
 from ._library import PositionC, TavrendError, TileC, library, require, sized
-from ._read import _analysis, _analysis_moves, _move, _name, _refused, _rescue, _reshuffle, _stop, _tile
-from ._types import Analysis, Cancel, Hint, Move, Rescue, Tile, TileLike
+from ._read import _analysis, _analysis_moves, _grade, _move, _name, _refused, _rescue, _reshuffle, _stop, _tile
+from ._types import Analysis, Cancel, Grade, Hint, Move, Rescue, Tile, TileLike
 
 
 _REFUSED = -7
@@ -231,6 +231,28 @@ class Game(_Owned):
 
         self._call(call, flag)
         return _rescue(r, reshuffle[0])
+
+    def grade(self, games: int = 1000, walks: int = 1, *, seed: Optional[int] = None,
+              time_limit: Optional[float] = None, work_limit: Optional[int] = None, search: str = "auto",
+              cancel: Optional[Cancel] = None, progress: Optional[Callable[[int, int], Any]] = None) -> Grade:
+        """tavrend.grade of the game's deal (its start, whatever has been
+        played), with the same figures for the same seed; where the game
+        holds a proof of its deal (a Deal's, or the plan after the moves
+        played), checked by a replay, the deal is not solved again and the
+        grade costs its random games and walks alone.  The game's rule holds.
+        The game is not changed."""
+        ngames, nwalks = _bound(_uint(games, "games"), "games"), _walks(walks)
+        flag = _cancel(cancel)
+        options = _options(seed, time_limit, work_limit, search, flag)
+        report = None if progress is None else _Progress(progress)
+        if report is not None:
+            report.set(options)
+        g = sized(_lib.Grade)
+        self._call(lambda h: self._lib.tavrend_game_grade(h, ngames, nwalks, ctypes.byref(options), ctypes.byref(g)),
+                   flag)
+        if report is not None:
+            report.raise_caught()
+        return _grade(g)
 
     def save(self) -> str:
         """The game as the library's text: its rules, the deal, the plan,

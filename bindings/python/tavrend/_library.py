@@ -256,6 +256,7 @@ def _declare(lib: ctypes.CDLL) -> None:
         "tavrend_game_status_name": (c.c_char_p, [c.c_int]),
         "tavrend_game_analyze": (c.c_int, [c.c_void_p, c.POINTER(Options), c.POINTER(Analysis)]),
         "tavrend_game_rescue": (c.c_int, [c.c_void_p, c.POINTER(Options), c.POINTER(Rescue)]),
+        "tavrend_game_grade": (c.c_int, [c.c_void_p, c.c_int32, c.c_int32, c.POINTER(Options), c.POINTER(Grade)]),
         "tavrend_game_solver": (c.c_void_p, [c.c_void_p]),
         "tavrend_refusal_name": (c.c_char_p, [c.c_int]),
         "tavrend_hint_source_name": (c.c_char_p, [c.c_int]),

@@ -141,3 +141,13 @@ def _rescue(r: _lib.Rescue, reshuffle: Optional[List[Tile]]) -> Rescue:
     if out.status == "rejected" and r.illegal >= 0:
         raise IllegalMove(r.illegal, out)
     return _checked(out)
+
+
+def _grade(g: _lib.Grade) -> Grade:
+    """A tavrend_grade_t as a Grade (raising Rejected for a rejected deal)."""
+    fields = {n: getattr(g, n) for n in Grade._fields if n not in (
+        "status", "stop", "verdict", "difficulty", "diagnostic", "check", "cuts", "own_cuts")}
+    return _checked(Grade(status=_status(g.status), stop=_stop(g.stop), verdict=_verdict(g.verdict),
+                          difficulty=_name("tavrend_difficulty_name", g.difficulty), **fields,
+                          **_diagnostic(g), cuts=g.cuts.decode() if g.cuts else None,
+                          own_cuts=bool(g.own_cuts)))

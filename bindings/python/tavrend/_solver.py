@@ -12,8 +12,8 @@ from ._args import (_bound, _cancel, _limits, _options, _positions_c, _Progress,
                     _uint, _walks)
 from ._handle import _interruptible, _Owned
 from ._library import Result as _ResultC, TavrendError, TileC, library, require, sized
-from ._read import (_UNDEALABLE, _analysis, _analysis_moves, _checked, _diagnostic, _name, _refused, _rescue,
-                    _reshuffle, _status, _stop, _tile, _verdict)
+from ._read import (_UNDEALABLE, _analysis, _analysis_moves, _checked, _diagnostic, _grade, _name, _refused, _rescue,
+                    _reshuffle, _status, _stop, _tile)
 from ._types import Analysis, Cancel, Deal, Grade, Move, Position, Rescue, Result, Tile, Tiles
 
 
@@ -116,12 +116,7 @@ class Solver(_Owned):
                   flag)
         if report is not None:
             report.raise_caught()
-        fields = {n: getattr(g, n) for n in Grade._fields if n not in (
-            "status", "stop", "verdict", "difficulty", "diagnostic", "check", "cuts", "own_cuts")}
-        return _checked(Grade(status=_status(g.status), stop=_stop(g.stop), verdict=_verdict(g.verdict),
-                              difficulty=_name("tavrend_difficulty_name", g.difficulty), **fields,
-                              **_diagnostic(g), cuts=g.cuts.decode() if g.cuts else None,
-                              own_cuts=bool(g.own_cuts)))
+        return _grade(g)
 
     def rescue(self, tiles: Tiles, moves: Sequence[Tuple[Sequence[int], Sequence[int]]], *,
                seed: Optional[int] = None, time_limit: Optional[float] = None, work_limit: Optional[int] = None,

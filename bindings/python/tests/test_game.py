@@ -172,3 +172,16 @@ def test_the_rule_reaches_the_game_and_the_solves(overpass):
                  lambda: tavrend.deal("gnome_overpass", rule="Overlap")):
         with pytest.raises(ValueError, match='"standard" or "overlap"'):
             call()
+
+
+def test_the_grade_of_the_games_deal_is_the_deals(deal):
+    want = tavrend.grade(deal, 300, 1, seed=3)
+    heard = []
+    with tavrend.Game(deal) as g:
+        got = g.grade(300, 1, seed=3, progress=lambda done, total: heard.append((done, total)))
+    same = dict(evaluations=0, playouts=0, seconds=0)
+    assert got._replace(**same) == want._replace(**same)
+    assert heard and heard[-1] == (300 + 72, 300 + 72)
+    with tavrend.Game() as empty, pytest.raises(tavrend.GameRefused) as e:
+        empty.grade()
+    assert e.value.reason == "no deal"
