@@ -242,7 +242,9 @@ int64_t Solver::assign(int32_t a, int32_t b, uint64_t seed, Search search)
     // Tower), so before it, alone or taking turns with the classic one, the
     // playouts get at most the Turtle's budget.
     const int32_t full = playoutbudget(nquartets - nfixed);
-    const int32_t budget = search == Search::classic ? full : std::min(full, strongplayouts);
+    int32_t budget = search == Search::classic ? full : std::min(full, strongplayouts);
+    // A caller that played the position's playouts already caps them.
+    if (limits.playouts >= 0) budget = std::min(budget, limits.playouts);
     // auto on one thread probes the stronger search's root between its
     // playouts (playauto); on a racing handle that search runs elsewhere.
     const bool rooted = search == Search::automatic && !racing;

@@ -496,6 +496,10 @@ Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &b, Analysis
             solvelearning(s, p, gone, b, 1, map, nullptr, 0, 0);  // the position's links again, one evaluation
             mend();
         }
+        // The cheap round played each child's playouts; the rest go straight
+        // to the search (on the Maze, playouts settled none of 499 such
+        // solves, and were a sixth of a grade's time).
+        b.playoutcap = cap ? -1 : 0;
         for (int32_t i = 0; i < a.nmoves && b.stop == Stop::none; ++i) {
             Move &m = a.moves[i];
             if (m.verdict != Verdict::unknown) continue;
@@ -515,6 +519,7 @@ Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &b, Analysis
             }
         }
     }
+    b.playoutcap = -1;
     // Every move losing, and a move to make: nothing clears the position.
     if (verdict == Verdict::unknown && a.nmoves > 0 &&
         std::all_of(a.moves, a.moves + a.nmoves, [](const Move &m) { return m.verdict == Verdict::losing; }))

@@ -96,6 +96,7 @@ struct Budget {
     uint64_t evaluations = 0, playouts = 0;
     int32_t solves = 0;
     Stop stop = Stop::none;                 // set once the call's limits are hit
+    int32_t playoutcap = -1;                // the solves' playouts before their search (Limits)
 
     void start(const Limits &lim, uint64_t seed, Search search);
     double seconds() const;

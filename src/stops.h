@@ -14,6 +14,7 @@ struct Limits {
     double milliseconds = 0;         // wall time; 0 or less: none
     const volatile void *cancel = nullptr; // a 32-bit flag, set by another thread
     const volatile void *rival = nullptr;  // the same, raised by the other side of a race
+    int32_t playouts = -1;           // most playouts before the exhaustive search; -1: the solve's own
 };
 
 enum class Stop : uint8_t { none, work, time, cancel };

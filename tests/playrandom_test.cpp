@@ -1,7 +1,9 @@
 // The random playouts: forced pairs, draws, recording and tightening.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <string>
 
 #include "fixture.h"
 
@@ -174,6 +176,30 @@ TEST(Playrandom, StuckFromTheStartRecordsNothingTaken)
     EXPECT_FALSE(s->playrandom(2));
     EXPECT_EQ(s->maxleft, 2);
     EXPECT_EQ(s->qt[0].beststate, tavrendr::unused);
+}
+
+// A caller that played a position's playouts already caps those of its
+// solve: the search then decides alone, and decides the same.
+TEST(Playrandom, ACapOnThePlayoutsLeavesTheAnswer)
+{
+    auto s = std::make_unique<Solver>();
+    int32_t searched = 0;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        const std::string list = support::text(support::smalllayout(seed, 28));
+        for (const tavrendr::Search search :
+             {tavrendr::Search::classic, tavrendr::Search::strong, tavrendr::Search::automatic}) {
+            const tavrendr::Status free = s->run(list.c_str(), 0, 0, seed, tavrendr::Limits{}, search);
+            for (const int32_t cap : {0, 3}) {
+                tavrendr::Limits lim;
+                lim.playouts = cap;
+                const std::string where = "seed " + std::to_string(seed) + " cap " + std::to_string(cap);
+                EXPECT_EQ(s->run(list.c_str(), 0, 0, seed, lim, search), free) << where;
+                EXPECT_LE(s->counters.playouts, uint64_t(cap)) << where;
+                searched += s->counters.nodes > 0;
+            }
+        }
+    }
+    EXPECT_GT(searched, 40);
 }
 
 TEST(Playrandom, BudgetIsTheExactFloorOfOnePointTwoToTheQuartets)
