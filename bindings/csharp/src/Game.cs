@@ -305,6 +305,24 @@ namespace Tavrend
             return Solver.NewRescue(r, reshuffle);
         }
 
+        /// <summary>
+        /// Solver.Grade of the game's deal (its start, whatever has been played),
+        /// with the same figures for the same seed.  Where the game holds a proof
+        /// of its deal (a Deal's, or the plan after the moves played), checked by
+        /// a replay, the deal is not solved again: the grade costs its random
+        /// games and walks alone.  SolveOptions.Progress hears of its steps.  The
+        /// game is not changed.
+        /// </summary>
+        public Grade Grade(int games = 1000, int walks = 1, SolveOptions options = null)
+        {
+            Solver.CheckedCounts(games, walks);
+            var g = new Native.Grade();
+            g.size = (UIntPtr)Marshal.SizeOf(typeof(Native.Grade));
+            Solver.Call(options, gate, handle, "Game", (ref Native.Options o) =>
+                Refused(Native.tavrend_game_grade(handle, games, walks, ref o, ref g)));
+            return Solver.NewGrade(g);
+        }
+
         // Reads what the last call left in the game's own solver, the game
         // kept alive meanwhile (the solver is the game's, not a handle here).
         private T OwnSolver<T>(Func<IntPtr, T> read)

@@ -272,6 +272,9 @@ namespace Tavrend
         internal static extern int tavrend_game_rescue(GameHandle game, ref Options options, ref Rescue rescue);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        internal static extern int tavrend_game_grade(GameHandle game, int games, int walks, ref Options options, ref Grade result);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         internal static extern IntPtr tavrend_game_solver(GameHandle game);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]

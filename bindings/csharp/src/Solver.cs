@@ -306,11 +306,23 @@ namespace Tavrend
 
         private Grade Grade(byte[] text, int games, int walks, SolveOptions options)
         {
-            if (games < 0) throw new ArgumentOutOfRangeException("games");
-            if (walks < -1) throw new ArgumentOutOfRangeException("walks", "walks must be 0 or more, or -1 for none, not " + walks);
+            CheckedCounts(games, walks);
             var g = new Native.Grade();
             g.size = (UIntPtr)Marshal.SizeOf(typeof(Native.Grade));
             Call(options, (ref Native.Options o) => Refused(Native.tavrend_grade(handle, text, games, walks, ref o, ref g)));
+            return NewGrade(g);
+        }
+
+        // A grade's games and walks, refused as Python refuses them.
+        internal static void CheckedCounts(int games, int walks)
+        {
+            if (games < 0) throw new ArgumentOutOfRangeException("games");
+            if (walks < -1) throw new ArgumentOutOfRangeException("walks", "walks must be 0 or more, or -1 for none, not " + walks);
+        }
+
+        // A grade's result, for a solver's and a game's alike.
+        internal static Grade NewGrade(Native.Grade g)
+        {
             var grade = new Grade
             {
                 Verdict = (Verdict)g.verdict,

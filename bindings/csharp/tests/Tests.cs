@@ -464,6 +464,16 @@ internal static class Tests
             Hint none = game.Hint();
             Expect(!none.Move.HasValue && none.ToString().StartsWith("won, no move, "), "no hint once won: " + none);
         }
+        // The grade of the game's deal is the deal's, with the same seed.
+        using (var solver = new Solver())
+        using (var game = new Game(deal))
+        {
+            var seeded = new SolveOptions { Seed = 3 };
+            Grade want = solver.Grade(deal.Tiles, 300, 1, seeded), got = game.Grade(300, 1, seeded);
+            Func<Grade, string> figures = g => g.Verdict + " " + g.Difficulty + " " + g.Wins + " " + g.RandomMeanLeft + " " +
+                                               g.Walks + " " + g.Crossroads + " " + g.LosingShare + " " + g.LayoutHash;
+            Equal(figures(want), figures(got), "a game's grade of its deal");
+        }
         using (var game = new Game(deal))
         {
             string before = game.Save();
@@ -570,6 +580,7 @@ internal static class Tests
         {
             Refuses(Refusal.NoDeal, () => empty.Analyze(), "analysis with no deal");
             Refuses(Refusal.NoDeal, () => empty.Rescue(), "rescue with no deal");
+            Refuses(Refusal.NoDeal, () => empty.Grade(), "grade with no deal");
         }
     }
 
