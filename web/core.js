@@ -390,6 +390,14 @@ function analysisOf(f, tables) {
  * this thread; returning false stops the grade (stop 'cancel').
  */
 export function grade(tiles, options = {}) {
+  const f = graded(options, (games, walks, report) =>
+    run(core._tavrend_web_grade, tiles, games, walks, report, ...limitsOf(options)).fields);
+  return { ...gradeOf(f), diagnostic: f.status === 'rejected' ? diagnosticOf(f) : null };
+}
+
+// A grade's call, a deal's or a game's: its counts checked, then call(games,
+// walks, report) with options.onProgress heard meanwhile.
+function graded(options, call) {
   const games = checkInteger(options.games ?? 0, 'games', 0, 2 ** 31 - 1);
   const walks = checkInteger(options.walks ?? 0, 'walks', -1, 2 ** 31 - 1);
   const { onProgress } = options;
@@ -407,11 +415,16 @@ export function grade(tiles, options = {}) {
   });
   let f;
   try {
-    ({ fields: f } = run(core._tavrend_web_grade, tiles, games, walks, onProgress ? 1 : 0, ...limitsOf(options)));
+    f = call(games, walks, onProgress ? 1 : 0);
   } finally {
     core.tavrendProgress = null;
   }
   if (thrown) throw thrown.error;
+  return f;
+}
+
+// What a grade answers, of a deal or of a game.
+function gradeOf(f) {
   return {
     status: f.status,
     stop: f.stop,
@@ -433,7 +446,6 @@ export function grade(tiles, options = {}) {
     ownCuts: f.own_cuts === 1,
     layoutHash: f.layout_hash,
     ...counters(f),
-    diagnostic: f.status === 'rejected' ? diagnosticOf(f) : null,
   };
 }
 
@@ -648,6 +660,19 @@ export class Game {
     core._tavrend_web_game_rescue(this.#game(), ...limitsOf(options, 0));
     const { fields, state, tables } = this.#state();
     return { ...state, ...rescueOf(fields, tables) };
+  }
+
+  /** grade() of the game's deal (its start, whatever has been played), with
+   * the same figures for the same seed; where the game holds a proof of its
+   * deal (start()'s options.proof, or the plan after the moves played),
+   * checked by a replay, the deal is not solved again and the grade costs
+   * its random games and walks alone.  The game itself is not changed. */
+  grade(options = {}) {
+    const game = this.#game();
+    graded(options, (games, walks, report) =>
+      core._tavrend_web_game_grade(game, games, walks, report, ...limitsOf(options, 0)));
+    const { fields, state } = this.#state();
+    return { ...state, ...gradeOf(fields) };
   }
 
   /** The game as text, for restore(). */

@@ -434,6 +434,14 @@ export interface GameRescue extends GameState {
   seconds: number;
 }
 
+/** The limits and counts of a game's grade; the game keeps its rule. */
+export type GameGradeOptions = GameCallOptions & Pick<GradeOptions, 'games' | 'walks' | 'onProgress'>;
+
+/** A game's grade of its deal, the figures of grade() of the deal; the game
+ * itself is not changed.  status 'rejected' when the call was refused (ok
+ * false). */
+export type GameGrade = GameState & Omit<Grade, 'diagnostic'>;
+
 /** One game of one deal in the module: the position, undo and redo, and
  * the library's proven plan.  end() frees it (about 500 KB). */
 export class Game {
@@ -447,6 +455,7 @@ export class Game {
   moves(): GameState & { moves: GameMove[] };
   analyze(options?: GameCallOptions): GameAnalysis;
   rescue(options?: GameCallOptions): GameRescue;
+  grade(options?: GameGradeOptions): GameGrade;
   save(): GameState & { text: string };
   restore(text: string): GameState;
   end(): void;

@@ -24,8 +24,8 @@ function game(id, method, ...args) {
   if (!gameMethods.has(method)) throw new TypeError(`unknown game call ${String(method)}`);
   return kept[method](...args);
 }
-const gameMethods = new Set(['start', 'play', 'undo', 'redo', 'hint', 'status', 'moves', 'analyze', 'rescue', 'save',
-  'restore']);
+const gameMethods = new Set(['start', 'play', 'undo', 'redo', 'hint', 'status', 'moves', 'analyze', 'rescue', 'grade',
+  'save', 'restore']);
 operations.set('game', game);
 
 export async function handle({ id, op, args, progress }, reply) {
@@ -33,8 +33,10 @@ export async function handle({ id, op, args, progress }, reply) {
     await tavrend.ready;
     const run = operations.get(op);
     if (!run) throw new TypeError(`unknown operation ${String(op)}`);
-    // A grade's progress goes to the page as messages of the call's id.
-    if (op === 'grade' && progress) args[1] = { ...args[1], onProgress: (p) => reply({ id, progress: p }) };
+    // A grade's progress goes to the page as messages of the call's id: a
+    // deal's (tiles, options) or a game's (id, 'grade', options).
+    const at = op === 'grade' ? 1 : op === 'game' && args[1] === 'grade' ? 2 : -1;
+    if (at >= 0 && progress) args[at] = { ...args[at], onProgress: (p) => reply({ id, progress: p }) };
     reply({ id, ok: true, value: run(...args) });
   } catch (error) {
     reply({ id, ok: false, error: { name: error?.name ?? 'Error', message: String(error?.message ?? error) } });

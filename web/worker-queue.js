@@ -122,6 +122,13 @@ export function defineWorker(spawn) {
       const id = this.#games++;
       const call = (method, ...args) =>
         this.#call('game', () => [id, method, ...args], rejectCancelled, undefined);
+      const grade = (options = {}) => {
+        const onProgress = options?.onProgress;
+        if (onProgress !== undefined && typeof onProgress !== 'function') {
+          return Promise.reject(new TypeError('onProgress must be a function'));
+        }
+        return this.#call('game', () => [id, 'grade', settings(options)], rejectCancelled, undefined, onProgress);
+      };
       return Object.freeze({
         start: (tiles, options = {}) => call('start', list(tiles, tileKeys), settings(options)),
         play: (a, b) => call('play', pick(a, positionKeys), pick(b, positionKeys)),
@@ -132,6 +139,7 @@ export function defineWorker(spawn) {
         moves: () => call('moves'),
         analyze: (options = {}) => call('analyze', settings(options)),
         rescue: (options = {}) => call('rescue', settings(options)),
+        grade,
         save: () => call('save'),
         restore: (text) => call('restore', text),
         end: () => call('end'),

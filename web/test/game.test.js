@@ -2,7 +2,7 @@
 // answers with the library's words, hints from the deal's proof.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { analyze, deal, freeTiles, Game } from 'tavrend';
+import { analyze, deal, freeTiles, Game, grade } from 'tavrend';
 import { turtle } from 'tavrend/turtle';
 import { TavrendWorker } from 'tavrend/worker';
 import { layout, tile } from './shared.js';
@@ -233,6 +233,33 @@ test('GNOME Mahjongg\'s covering rule: deals, free tiles and the game under it',
   assert.throws(() => freeTiles(d.tiles, { rule: 1 }), RangeError);
 });
 
+test('a game grades its deal as grade() does, its proof sparing the deal\'s solve', () => {
+  const d = deal(layout('kmahjongg_tower'), { seed: 7, solvable: true });
+  const figures = ({ seconds, evaluations, playouts, diagnostic, ...rest }) => rest;
+  const game = new Game();
+  try {
+    assert.equal(game.start(d.tiles, { proof: d.proof }).ok, true);
+    const want = grade(d.tiles, { seed: 2 });
+    const got = game.grade({ seed: 2 });
+    const { ok, error, refusal, left, played, redoable, tiles, ...graded } = got;
+    assert.deepEqual([ok, played], [true, 0]);
+    assert.deepEqual(figures(graded), figures(want));
+    assert.equal(want.wins, 0, 'no random game won: the proof starts the walk');
+    assert.equal(game.grade({ seed: 2, walks: -1 }).evaluations, 0);
+    assert.ok(grade(d.tiles, { seed: 2, walks: -1 }).evaluations > 0);
+  } finally {
+    game.end();
+  }
+  const empty = new Game();
+  try {
+    const refused = empty.grade();
+    assert.deepEqual([refused.ok, refused.refusal, refused.status], [false, 'no deal', 'rejected']);
+    assert.throws(() => empty.grade({ walks: -2 }), /walks must be/);
+  } finally {
+    empty.end();
+  }
+});
+
 test('the worker keeps the game; the page holds only its answers', async () => {
   const worker = new TavrendWorker();
   try {
@@ -250,6 +277,11 @@ test('the worker keeps the game; the page holds only its answers', async () => {
     assert.deepEqual([a.ok, a.verdict], [true, 'winnable']);
     const r = await game.rescue({ seed: 1 });
     assert.deepEqual([r.ok, r.undo, r.played], [true, 0, 1]);
+    const heard = [];
+    const g = await game.grade({ seed: 1, games: 100, onProgress: (p) => heard.push(p) });
+    assert.deepEqual([g.ok, g.verdict, g.played, g.games], [true, 'winnable', 1, 100]);
+    const steps = 100 + d.tiles.length / 2;
+    assert.deepEqual(heard.at(-1), { done: steps, total: steps });
     const saved = await game.save();
     const other = worker.game();
     assert.deepEqual((await other.restore(saved.text)).tiles, played.tiles);

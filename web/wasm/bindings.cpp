@@ -289,26 +289,12 @@ int TAVREND_CALL progressed(void *, int64_t done, int64_t total)
     return tavrend_web_progress_js(double(done), double(total));
 }
 
-// Grades the deal in tiles: the random player's win rate over `games` games
-// (0: the library's default), the crossroads along `walks` games of the safe
-// player (-1: none), the verdict and the difficulty class; the progress to
-// Module.tavrendProgress when report is non-zero.  Returns tavrend_grade's
-// code.
-EMSCRIPTEN_KEEPALIVE int tavrend_web_grade(tavrend_solver_t *solver, const char *tiles, int32_t games,
-                                           int32_t walks, int32_t report, uint32_t flags, uint32_t seed_lo,
-                                           uint32_t seed_hi, double work_limit, double time_limit_ms)
+// A grade's figures, a deal's or a game's (whose tiles putgame gives).
+void putgrade(const tavrend_grade_t &g)
 {
-    answer.clear();
-    tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
-    if (report) o.progress = progressed;
-    tavrend_grade_t g{};
-    g.size = sizeof g;
-    const int code = tavrend_grade(solver, tiles, games, walks, &o, &g);
-    if (code != 0) return code;
     putstatus(g.status, g.stop);
     answer.puttext("verdict", tavrend_verdict_name(g.verdict));
     answer.puttext("difficulty", tavrend_difficulty_name(g.difficulty));
-    answer.put("ntiles", g.ntiles);
     answer.put("games", g.games);
     answer.put("wins", g.wins);
     answer.put("random_win_rate", g.random_win_rate);
@@ -331,6 +317,26 @@ EMSCRIPTEN_KEEPALIVE int tavrend_web_grade(tavrend_solver_t *solver, const char 
     answer.put("evaluations", double(g.evaluations));
     answer.put("playouts", double(g.playouts));
     answer.put("seconds", g.seconds);
+}
+
+// Grades the deal in tiles: the random player's win rate over `games` games
+// (0: the library's default), the crossroads along `walks` games of the safe
+// player (-1: none), the verdict and the difficulty class; the progress to
+// Module.tavrendProgress when report is non-zero.  Returns tavrend_grade's
+// code.
+EMSCRIPTEN_KEEPALIVE int tavrend_web_grade(tavrend_solver_t *solver, const char *tiles, int32_t games,
+                                           int32_t walks, int32_t report, uint32_t flags, uint32_t seed_lo,
+                                           uint32_t seed_hi, double work_limit, double time_limit_ms)
+{
+    answer.clear();
+    tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
+    if (report) o.progress = progressed;
+    tavrend_grade_t g{};
+    g.size = sizeof g;
+    const int code = tavrend_grade(solver, tiles, games, walks, &o, &g);
+    if (code != 0) return code;
+    putgrade(g);
+    answer.put("ntiles", g.ntiles);
     if (g.status == TAVREND_REJECTED) putdiagnostic(g.diagnostic, tiles);
     return 0;
 }
@@ -589,6 +595,27 @@ EMSCRIPTEN_KEEPALIVE void tavrend_web_game_rescue(tavrend_game_t *game, uint32_t
         r.illegal = r.winnable = r.undo = -1;
     }
     putrescue(tavrend_game_solver(game), r);
+    putgame(game, code);
+}
+
+// tavrend_game_grade: the grade of the game's deal, its proof sparing the
+// deal's solve; the progress as for tavrend_web_grade.  The game is not
+// changed.  A refused call answers status "rejected".
+EMSCRIPTEN_KEEPALIVE void tavrend_web_game_grade(tavrend_game_t *game, int32_t games, int32_t walks, int32_t report,
+                                                 uint32_t flags, uint32_t seed_lo, uint32_t seed_hi, double work_limit,
+                                                 double time_limit_ms)
+{
+    answer.clear();
+    tavrend_options_t o = options(flags, seed_lo, seed_hi, work_limit, time_limit_ms);
+    if (report) o.progress = progressed;
+    tavrend_grade_t g{};
+    g.size = sizeof g;
+    const int code = tavrend_game_grade(game, games, walks, &o, &g);
+    if (code != 0) {  // *out is not written then
+        g = tavrend_grade_t{};
+        g.status = TAVREND_REJECTED;
+    }
+    putgrade(g);
     putgame(game, code);
 }
 

@@ -91,3 +91,13 @@ async function workerRescue(w: TavrendWorker): Promise<number> {
   return a.losing + (await g.rescue({ seed: 1 })).undo;
 }
 void workerRescue;
+
+// The grade of a game's deal, in the module and in the worker.
+const judged = strict.grade({ walks: -1, onProgress: (p) => p.done < p.total });
+if (judged.ok && judged.difficulty !== 'none') console.log(judged.randomWinRate.rate, judged.played);
+// @ts-expect-error the game keeps the rule it was started with
+strict.grade({ rule: 'overlap' });
+async function workerGrade(w: TavrendWorker): Promise<number> {
+  return (await w.game().grade({ games: 100 })).crossroads;
+}
+void workerGrade;
