@@ -3,7 +3,6 @@
 // who never makes a losing move, and the difficulty class.
 #include <unistd.h>
 
-#include <cinttypes>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,13 +14,6 @@
 namespace tavrendr::cli {
 
 namespace {
-
-std::string hex(uint64_t v)
-{
-    char text[20];
-    std::snprintf(text, sizeof text, "%016" PRIx64, v);
-    return text;
-}
 
 struct GradeOptions : AssistOptions {
     int games = 1000;
@@ -49,32 +41,7 @@ int run(const GradeOptions &o)
     requireaccepted(rc, g.status, g.diagnostic, o, text);
 
     if (o.json) {
-        printjson({{"verdict", tavrend_verdict_name(g.verdict)},
-                   {"difficulty", g.difficulty ? nlohmann::json(tavrend_difficulty_name(g.difficulty)) : nlohmann::json(nullptr)},
-                   {"cuts", g.cuts ? nlohmann::json(g.cuts) : nlohmann::json(nullptr)},
-                   {"own_cuts", g.own_cuts != 0},
-                   {"layout_hash", hex(g.layout_hash)},
-                   {"random_mean_left", g.random_mean_left},
-                   {"random_win_rate", g.random_win_rate},
-                   {"random_win_rate_low", g.random_win_rate_low},
-                   {"random_win_rate_high", g.random_win_rate_high},
-                   {"games", g.games},
-                   {"wins", g.wins},
-                   {"walks", g.walks},
-                   {"positions", g.positions},
-                   {"crossroads", g.crossroads},
-                   {"crossroads_per_walk", g.crossroads_per_walk},
-                   {"moves", g.moves},
-                   {"losing_moves", g.losing},
-                   {"losing_share", g.losing_share},
-                   {"status", tavrend_status_name(g.status)},
-                   {"stop", g.status == TAVREND_STOPPED ? nlohmann::json(tavrend_stop_name(g.stop)) : nlohmann::json(nullptr)},
-                   {"rule", rulename(o.rule)},
-                   {"tiles", g.ntiles},
-                   {"evaluations", g.evaluations},
-                   {"playouts", g.playouts},
-                   {"seconds", g.seconds},
-                   {"seed", g.seed}});
+        printjson(gradejson(g, rulename(o.rule)));
     } else {
         std::printf("verdict        %s\n", tavrend_verdict_name(g.verdict));
         if (!g.difficulty) std::printf("difficulty     none (not a winnable deal)\n");

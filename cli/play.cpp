@@ -32,7 +32,8 @@ using Game = std::unique_ptr<tavrend_game_t, decltype(&tavrend_game_free)>;
 // Answers keep their fields in the protocol's order.
 using Answer = nlohmann::ordered_json;
 
-void answer(const Answer &j)
+template <class Json>
+void answer(const Json &j)
 {
     const std::string line = j.dump() + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -101,8 +102,9 @@ Game startgame(const PlayOptions &o)
     return g;
 }
 
-// One command line; false after quit.
-bool command(tavrend_game_t *g, const tavrend_options_t &options, const std::string &line)
+// One command line; false after quit.  A grade takes no time limit: the
+// figures of `tavrend grade FILE --json` (its defaults, seed 0) in full.
+bool command(tavrend_game_t *g, const tavrend_options_t &options, const char *rule, const std::string &line)
 {
     std::istringstream in(line);
     std::string name;
@@ -156,11 +158,19 @@ bool command(tavrend_game_t *g, const tavrend_options_t &options, const std::str
         if (!noargs()) return true;
         if (tavrend_game_undo(g) != 0) answer(refused(g));
         else answer(Answer{{"ok", true}, {"left", tavrend_game_left(g)}});
+    } else if (name == "grade") {
+        if (!noargs()) return true;
+        tavrend_options_t whole = options;
+        whole.time_limit_ms = 0;
+        tavrend_grade_t r{};
+        r.size = sizeof r;
+        if (tavrend_game_grade(g, 0, 0, &whole, &r) != 0) answer(refused(g));
+        else answer(gradejson(r, rule));
     } else if (name.empty()) {
-        answer(refused("an empty line: the commands are moves, play R C L R C L, hint, undo and quit"));
+        answer(refused("an empty line: the commands are moves, play R C L R C L, hint, undo, grade and quit"));
     } else {
         answer(refused("unknown command \"" + name.substr(0, 40) +
-                       "\": the commands are moves, play R C L R C L, hint, undo and quit"));
+                       "\": the commands are moves, play R C L R C L, hint, undo, grade and quit"));
     }
     return true;
 }
@@ -174,7 +184,7 @@ int run(const PlayOptions &o)
     options.time_limit_ms = o.timelimit * 1000;
     for (std::string line; std::getline(std::cin, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!command(g.get(), options, line)) break;
+        if (!command(g.get(), options, rulename(o.rule), line)) break;
     }
     return exit_solved;
 }
@@ -194,6 +204,8 @@ void add_play(CLI::App &app)
         "\"seconds\": X,\n"
         "                      \"source\": \"plan\"|\"repair\"|\"solve\"|\"rule\"|\"none\"}\n"
         "  undo                {\"ok\": true, \"left\": N}, or {\"ok\": false, \"error\": \"...\", \"refusal\": \"undo\"}\n"
+        "  grade               the grade of the deal, as tavrend grade FILE --json answers it (seed 0,\n"
+        "                      no time limit); with the proof the deal is not solved again\n"
         "  quit\n"
         "S is \"won\", \"winnable\" (proven), \"lost\" (proven) or \"unknown\".  R names what the game\n"
         "refused: \"no tile\", \"gone\", \"same\", \"not free\" or \"groups\" for a move, \"undo\" for undo;\n"

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <string>
 
@@ -49,6 +50,38 @@ nlohmann::json resultjson(const tavrend_result_t &r, const tools::Tiles &tiles)
         j["explanation"] = tools::explain(d, tiles);
     }
     return j;
+}
+
+nlohmann::json gradejson(const tavrend_grade_t &g, const char *rule)
+{
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, g.layout_hash);
+    return {{"verdict", tavrend_verdict_name(g.verdict)},
+            {"difficulty", g.difficulty ? nlohmann::json(tavrend_difficulty_name(g.difficulty)) : nlohmann::json(nullptr)},
+            {"cuts", g.cuts ? nlohmann::json(g.cuts) : nlohmann::json(nullptr)},
+            {"own_cuts", g.own_cuts != 0},
+            {"layout_hash", hex},
+            {"random_mean_left", g.random_mean_left},
+            {"random_win_rate", g.random_win_rate},
+            {"random_win_rate_low", g.random_win_rate_low},
+            {"random_win_rate_high", g.random_win_rate_high},
+            {"games", g.games},
+            {"wins", g.wins},
+            {"walks", g.walks},
+            {"positions", g.positions},
+            {"crossroads", g.crossroads},
+            {"crossroads_per_walk", g.crossroads_per_walk},
+            {"moves", g.moves},
+            {"losing_moves", g.losing},
+            {"losing_share", g.losing_share},
+            {"status", tavrend_status_name(g.status)},
+            {"stop", g.status == TAVREND_STOPPED ? nlohmann::json(tavrend_stop_name(g.stop)) : nlohmann::json(nullptr)},
+            {"rule", rule},
+            {"tiles", g.ntiles},
+            {"evaluations", g.evaluations},
+            {"playouts", g.playouts},
+            {"seconds", g.seconds},
+            {"seed", g.seed}};
 }
 
 }  // namespace tavrendr::cli

@@ -1,5 +1,5 @@
 // Results in words and as JSON: why a solve stopped, one JSON value a line
-// on standard output, and the result of a solve as JSON.
+// on standard output, and the result of a solve or a grade as JSON.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -20,5 +20,9 @@ void printjson(const nlohmann::json &value);
 // evaluations, playouts, nodes, seconds and, when rejected, the diagnostic
 // with its explanation.
 nlohmann::json resultjson(const tavrend_result_t &result, const tools::Tiles &tiles);
+
+// A grade as JSON (`tavrend grade --json`, `tavrend play`'s grade): every
+// figure, the rule by name, status and stop.
+nlohmann::json gradejson(const tavrend_grade_t &grade, const char *rule);
 
 }  // namespace tavrendr::cli

@@ -976,6 +976,36 @@ TEST_F(Cli, OverpassDealsProvenUnderTheOverlapRule)
 
 // ---- play --------------------------------------------------------------------
 
+// A session's grade is `tavrend grade`'s of the deal, whatever was played,
+// in one answer.
+TEST_F(Cli, PlayGradesTheDealAsGradeDoes)
+{
+    const Output dealt = run("deal turtle --seed 3 --solvable --proof");
+    ASSERT_EQ(dealt.status, 0) << dealt.err;
+    file("game.txt", dealt.out);
+    const std::vector<std::string> all = lines(dealt.out);
+    ASSERT_EQ(all.size(), 288u);
+    std::string deal;
+    for (size_t i = 0; i < 144; ++i) deal += all[i] + "\n";
+    file("deal.txt", deal);
+    const Output graded = run("grade deal.txt --json");
+    ASSERT_EQ(graded.status, 0) << graded.err;
+    nlohmann::json want = nlohmann::json::parse(graded.out);
+
+    const Output o = run("play game.txt", "hint\ngrade extra\ngrade\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto a = answers(o);
+    ASSERT_EQ(a.size(), 3u) << o.out;
+    EXPECT_EQ(a[1]["error"], "grade takes no arguments");
+    nlohmann::json got = a[2];
+    for (const char *k : {"evaluations", "playouts", "seconds"}) {
+        EXPECT_TRUE(got[k].is_number()) << k;
+        got.erase(k);
+        want.erase(k);
+    }
+    EXPECT_EQ(got, want);
+}
+
 TEST_F(Cli, PlayAnswersEveryLineWithOneJsonObject)
 {
     const Output dealt = run("deal turtle --seed 3 --solvable --proof");
@@ -997,7 +1027,8 @@ TEST_F(Cli, PlayAnswersEveryLineWithOneJsonObject)
     EXPECT_EQ(a[1], nlohmann::json::parse(
                         R"({"ok": false, "error": "no tile of the deal stands at row 0, column 0, level 0", "refusal": "no tile"})"));
     EXPECT_EQ(a[2], nlohmann::json::parse(R"({"ok": false, "error": "play takes six numbers 0 to 999: R C L R C L"})"));
-    EXPECT_EQ(a[3]["error"], "unknown command \"fly\": the commands are moves, play R C L R C L, hint, undo and quit");
+    EXPECT_EQ(a[3]["error"],
+              "unknown command \"fly\": the commands are moves, play R C L R C L, hint, undo, grade and quit");
     EXPECT_EQ(a[4]["ok"], false);
     EXPECT_EQ(a[5]["error"], "hint takes no arguments");
     EXPECT_EQ(a[6], nlohmann::json::parse(R"({"ok": false, "error": "no move to undo", "refusal": "undo"})"));
