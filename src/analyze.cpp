@@ -201,6 +201,21 @@ void tryswaps(Solver &s, const Board &p, const int16_t *map, Budget &b, Analysis
     }
 }
 
+// The pairing code that an assignment (partners, in p's indices) gives each
+// group of four on the table of gone, in list order, into phase; 0 for the
+// others and where it pairs a member off the table.
+void phaseof(const Board &p, const bool *gone, const int16_t *assignment, uint8_t *phase)
+{
+    int16_t member[maxquartets][4];
+    int32_t n[maxquartets] = {};
+    for (int32_t k = 0; k < p.ntiles; ++k)
+        if (!gone[k] && n[p.group[k]] < 4) member[p.group[k]][n[p.group[k]]++] = int16_t(k);
+    std::fill_n(phase, maxquartets, uint8_t(0));
+    for (int32_t g = 0; g < maxquartets; ++g)
+        for (int32_t j = 1; j < 4 && n[g] == 4; ++j)
+            if (assignment[member[g][0]] == member[g][j]) phase[g] = uint8_t(j);
+}
+
 // Keeps the solution on s, after the pair (x, y) when x >= 0, as the
 // position's solution.
 void keep(const Solver &s, const Board &p, const int16_t *map, int32_t x, int32_t y, Analysis &a)
@@ -490,6 +505,18 @@ Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &b, Analysis
     }
     bool childgone[maxtiles];
     for (int32_t k = 0; k < p.ntiles; ++k) childgone[k] = gone && gone[k];
+    // The latest assignment known to clear the position guides the child
+    // solves: where probes tie, they try its pairings first.  A safe child's
+    // solution is mostly the position's with a few groups paired anew, and
+    // the latest one is the nearest to the moves still open.  Only the order
+    // changes: every solve is still exhaustive.
+    int16_t latest[maxtiles];
+    bool haslatest = false;
+    if (a.nproofs > 0) {
+        std::copy_n(a.proofs[a.nproofs - 1], p.ntiles, latest);
+        haslatest = true;
+    }
+    uint8_t phase[maxquartets];
     for (const uint64_t cap : {cheapwork, uint64_t(0)}) {
         if (cap == 0 && std::any_of(failed, failed + hints.ncandidates, [](bool f) { return f; }) &&
             std::any_of(a.moves, a.moves + a.nmoves, [](const Move &m) { return m.verdict == Verdict::unknown; })) {
@@ -506,12 +533,17 @@ Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &b, Analysis
             childgone[m.a] = childgone[m.b] = true;
             const int32_t g = p.group[m.a];
             const uint8_t bit = four[g] ? pairingbit(slotof[m.a], slotof[m.b]) : uint8_t(0);
+            if (haslatest) phaseof(p, childgone, latest, phase);
+            s.strong.phase = haslatest ? phase : nullptr;
             const Status st = solvelearning(s, p, childgone, b, cap, map, hints.learnt, g, bit);
+            s.strong.phase = nullptr;
             childgone[m.a] = childgone[m.b] = false;
             if (st == Status::solved) {
                 if (verdict != Verdict::winnable) keep(s, p, map, m.a, m.b, a);
                 verdict = Verdict::winnable;
                 partners(s, p, map, m.a, m.b, a);
+                std::copy_n(a.partner, p.ntiles, latest);
+                haslatest = true;
                 prove(a, p.ntiles);
                 tryswaps(s, p, map, b, a);
             } else if (st == Status::impossible) {

@@ -672,16 +672,19 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
 
     // Step 4. Branching order: the pairing whose probe left the fewest tiles
     // first; between equals (on a clearable deal every probe clears), the
-    // one under which the node's own evaluation took the group's first two
-    // members, a hint of the order that clears.  The pairings that probing
-    // removed are not tried: their reasons start the node's conflict set.
+    // caller's phase if it gives one, then the one under which the node's
+    // own evaluation took the group's first two members, a hint of the
+    // order that clears.  The pairings that probing removed are not tried:
+    // their reasons start the node's conflict set.
     f.pick = int8_t(pick);
     f.ntries = 0;
     for (int32_t c = pairing1; c <= pairing3; ++c)
         if (domain[pick] & domainbit(c)) f.tries[f.ntries++] = int8_t(c);
     const uint8_t guide = strong.base.firstpair[pick];
+    const uint8_t phase = strong.phase ? strong.phase[pick] : uint8_t(0);
     auto before = [&](int32_t a, int32_t b) {
         if (score[pick][a] != score[pick][b]) return score[pick][a] < score[pick][b];
+        if (phase && (a == phase) != (b == phase)) return a == phase;
         return a == guide && b != guide;
     };
     for (int32_t i = 1; i < f.ntries; ++i)

@@ -184,6 +184,9 @@ struct StrongTables {
     const Nogood *given = nullptr;
     int32_t ngiven = 0;
     int32_t ngiventaken = 0;
+    // Per group, a pairing to try first between equal probes (0: none),
+    // say that of an assignment known to come close; null: none at all.
+    const uint8_t *phase = nullptr;
 };
 
 struct Solver {

@@ -104,4 +104,43 @@ TEST(StrongTables, AWrappedNogoodTableKeepsTheAnswer)
     EXPECT_EQ(wrapped, 2) << "no deal filled the table";
 }
 
+// A phase (the pairing to try first between equal probes) changes only the
+// order of the search: with a random one, which mostly points away from
+// any clearing assignment, the stronger search still finds the brute
+// force's least tiles left on small layouts, and its removal sequence
+// replays legally.
+TEST(StrongTables, APhaseChangesOnlyTheOrder)
+{
+    tavrend_solver_t *h = tavrend_solver_create();
+    ASSERT_NE(h, nullptr);
+    std::mt19937 rng(11);
+    int searched = 0;
+    for (uint64_t seed = 1; seed <= 300; ++seed) {
+        const support::Tiles tiles = support::smalllayout(seed, 28);
+        const std::string list = support::text(tiles);
+        uint8_t phase[tavrendr::maxquartets];
+        for (uint8_t &c : phase) c = uint8_t(rng() % 4);  // 0: none for that group
+        h->solver.strong.phase = phase;
+        tavrend_options_t o;
+        tavrend_options_init(&o);
+        o.seed = seed;
+        o.flags = TAVREND_SEARCH_STRONG;
+        tavrend_result_t r{};
+        r.size = sizeof r;
+        ASSERT_EQ(tavrend_solve(h, list.c_str(), int32_t(tiles.size()), 0, &o, &r), 0);  // the least left
+        h->solver.strong.phase = nullptr;
+        const std::string where = "layout seed " + std::to_string(seed);
+        ASSERT_EQ(r.status, TAVREND_SOLVED) << where;
+        EXPECT_EQ(r.left, support::bruteforce(tiles)) << where;
+        searched += r.nodes > 0;
+        std::string text(size_t(24 * r.npairs) + 1, '\0');
+        ASSERT_GE(tavrend_solution_text(h, text.data(), text.size()), 0);
+        const support::Replay replayed = support::replay(tiles, text.c_str());
+        EXPECT_TRUE(replayed.legal) << where << ": " << replayed.error;
+        EXPECT_EQ(replayed.removed, int(tiles.size()) - r.left) << where;
+    }
+    tavrend_solver_free(h);
+    EXPECT_GT(searched, 30) << "too few layouts reached the search";
+}
+
 }  // namespace
