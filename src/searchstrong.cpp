@@ -95,13 +95,15 @@ struct Sameway {
 };
 inline constexpr Sameway sameway{};
 
-
 // The first look of a nogood of two decisions or more.
 Watch watchof(const Nogood &ng)
 {
     auto decision = [&](int32_t k) { return uint16_t(4 * ng.group[k] + 1 + std::countr_zero(ng.bit[k])); };
     return {decision(0), decision(1), ng.n > 2 ? decision(2) : uint16_t(0)};
 }
+
+// The row of strong.making for group g's pairing bit.
+inline int32_t makingrow(int32_t g, uint8_t bit) { return 3 * g + std::countr_zero(bit); }
 
 }  // namespace
 
@@ -325,15 +327,23 @@ void Solver::startstrong()
     strong.nnogoods = strong.nextnogood = 0;
     strong.base.recorded = false;
     strong.nlearnt = 0;
+    for (int32_t r = 0; r < strong.makingrows; ++r)
+        std::memset(strong.making[r], 0, sizeof(uint64_t) * size_t(strong.makingwords));
+    strong.makingrows = 3 * nquartets;
+    strong.makingwords = 0;
     for (int32_t i = 0; i < strong.ngiven; ++i) {
         const Nogood &ng = strong.given[i];
         if (ng.n == 1) {
             domain[ng.group[0]] = uint8_t(domain[ng.group[0]] & ~ng.bit[0]);
         } else if (strong.nnogoods < maxnogoods) {
-            strong.nogoods[strong.nnogoods] = ng;
-            strong.watch[strong.nnogoods++] = watchof(ng);
+            putnogood(strong.nnogoods, ng);
+            ++strong.nnogoods;
         }
     }
+    // The root's first propagate visits every entry: as if a tableful had
+    // been learnt since it last settled (the counts wrap).
+    strong.settled[0] = Groups{};
+    strong.settledlearnt[0] = strong.nlearnt - uint64_t(maxnogoods);
     strong.ngiventaken = strong.nnogoods;
     strong.nextnogood = strong.nnogoods == maxnogoods ? 0 : strong.nnogoods;
     for (int32_t p = nfixed; p < nquartets; ++p) strong.order[p - nfixed] = uint8_t(order[p] - qt);
@@ -464,11 +474,25 @@ void Solver::learn(const Levels &conflict, int32_t depth, int32_t group, int32_t
         }
     if (ng.n < 2) return;  // a lone decision's removal stays in the tables below it
     const int32_t i = strong.nextnogood;
-    strong.nogoods[i] = ng;
-    strong.watch[i] = watchof(ng);
+    putnogood(i, ng);
     strong.nextnogood = i + 1 == maxnogoods ? 0 : i + 1;
     if (strong.nnogoods < maxnogoods) ++strong.nnogoods;
     ++strong.nlearnt;
+}
+
+// Entries below nnogoods hold a nogood of this solve, which i replaces.
+void Solver::putnogood(int32_t i, const Nogood &ng)
+{
+    const int32_t word = i >> 6;
+    const uint64_t bit = uint64_t(1) << (i & 63);
+    if (i < strong.nnogoods) {
+        const Nogood &old = strong.nogoods[i];
+        for (int32_t k = 0; k < old.n; ++k) strong.making[makingrow(old.group[k], old.bit[k])][word] &= ~bit;
+    }
+    for (int32_t k = 0; k < ng.n; ++k) strong.making[makingrow(ng.group[k], ng.bit[k])][word] |= bit;
+    strong.makingwords = std::max(strong.makingwords, word + 1);
+    strong.nogoods[i] = ng;
+    strong.watch[i] = watchof(ng);
 }
 
 // The nogoods on a node's domains, until none changes them: one whose
@@ -476,14 +500,46 @@ void Solver::learn(const Levels &conflict, int32_t depth, int32_t group, int32_t
 // a single decision not yet made (its pairing still allowed among others)
 // removes that pairing, for the same reasons.  Only a domain left with one
 // pairing can make another nogood hold.  False on a failure, with conflict.
+//
+// The entries go in passes over the table, in table order, each pass after
+// one that decided a group; the order decides which removal comes first,
+// and so the reasons and the failure found.  A pass visits only the entries
+// that may hold: those that make a decision made since they were last
+// looked at, and those learnt since the depth last settled.  Any other
+// entry held nothing when last looked at, and still holds nothing.
 bool Solver::propagate(int32_t depth, Levels &conflict)
 {
     uint8_t *domain = strong.domains[depth];
     Levels *reason = strong.reasons[depth];
-    // Each decision as 0 (ruled out), 1 (still open) or 2 (made), at
-    // 4 * group + pairing: a first look at a nogood's first three decisions
-    // needs only their product.  Below 4, one is ruled out or two are
-    // open, and the nogood can change nothing.
+    Groups &settled = strong.settled[depth];
+    const int32_t nwords = (strong.nnogoods + 63) / 64;
+    uint64_t now[nogoodwords], next[nogoodwords];  // this pass's entries, and the next one's
+    std::memset(now, 0, sizeof(uint64_t) * size_t(nwords));
+    std::memset(next, 0, sizeof(uint64_t) * size_t(nwords));
+
+    // Step 1. The entries learnt since the depth settled: the last ones
+    // written, before nextnogood.
+    const uint64_t fresh = strong.nlearnt - strong.settledlearnt[depth];
+    if (fresh >= uint64_t(strong.nnogoods)) {
+        for (int32_t i = 0; i < strong.nnogoods; ++i) now[i >> 6] |= uint64_t(1) << (i & 63);
+    } else {
+        for (int32_t i = strong.nextnogood - int32_t(fresh), j = 0; j < int32_t(fresh); ++i, ++j) {
+            const int32_t e = i < 0 ? i + maxnogoods : i;
+            now[e >> 6] |= uint64_t(1) << (e & 63);
+        }
+    }
+    // Step 2. The entries that make a decision made since.
+    for (int32_t g = 0; g < nquartets; ++g)
+        if (bits[domain[g]] == 1 && !settled.has(g)) {
+            settled.add(g);
+            const uint64_t *m = strong.making[makingrow(g, domain[g])];
+            for (int32_t w = 0; w < nwords; ++w) now[w] |= m[w];
+        }
+
+    // Step 3. The passes.  Each decision as 0 (ruled out), 1 (still open)
+    // or 2 (made), at 4 * group + pairing: a first look at a nogood's first
+    // three decisions needs only their product.  Below 4, one is ruled out
+    // or two are open, and the nogood can change nothing.
     uint8_t state[4 * maxquartets];
     state[0] = 2;  // the third of a nogood of two
     auto look = [&](int32_t g) {
@@ -492,39 +548,58 @@ bool Solver::propagate(int32_t depth, Levels &conflict)
             state[4 * g + c] = uint8_t(d & domainbit(c) ? d == domainbit(c) ? 2 : 1 : 0);
     };
     for (int32_t g = 0; g < nquartets; ++g) look(g);
-    for (bool again = true; again;) {
-        again = false;
-        for (int32_t i = 0; i < strong.nnogoods; ++i) {
-            const Watch w = strong.watch[i];
-            if (state[w.first] * state[w.second] * state[w.third] < 4) continue;
-            const Nogood &ng = strong.nogoods[i];
-            int32_t pending = -1;
-            bool applies = true;
-            for (int32_t k = 0; k < ng.n; ++k) {
-                const uint8_t d = domain[ng.group[k]];
-                if (d == ng.bit[k]) continue;
-                if (!(d & ng.bit[k]) || pending >= 0) {
-                    applies = false;
-                    break;
+    for (;;) {
+        bool again = false;
+        for (int32_t w = 0; w < nwords; ++w)
+            while (now[w]) {
+                const int32_t i = 64 * w + std::countr_zero(now[w]);
+                now[w] &= now[w] - 1;
+                const Watch x = strong.watch[i];
+                if (state[x.first] * state[x.second] * state[x.third] < 4) continue;
+                const Nogood &ng = strong.nogoods[i];
+                int32_t pending = -1;
+                bool applies = true;
+                for (int32_t k = 0; k < ng.n; ++k) {
+                    const uint8_t d = domain[ng.group[k]];
+                    if (d == ng.bit[k]) continue;
+                    if (!(d & ng.bit[k]) || pending >= 0) {
+                        applies = false;
+                        break;
+                    }
+                    pending = k;
                 }
-                pending = k;
+                if (!applies) continue;
+                Levels why;
+                for (int32_t k = 0; k < ng.n; ++k)
+                    if (k != pending) why |= reason[ng.group[k]];
+                if (pending < 0) {
+                    conflict = why;
+                    return false;
+                }
+                const int32_t g = ng.group[pending];
+                domain[g] = uint8_t(domain[g] & ~ng.bit[pending]);
+                look(g);
+                reason[g] |= why;
+                ++strong.failures[g];
+                if (bits[domain[g]] != 1) continue;
+                // g is decided: the entries after i that make its decision
+                // come in this pass, the others (looked at already) in the next.
+                settled.add(g);
+                const uint64_t *m = strong.making[makingrow(g, domain[g])];
+                const int32_t b = i & 63;
+                const uint64_t after = b == 63 ? 0 : ~uint64_t(0) << (b + 1);
+                for (int32_t v = 0; v < nwords; ++v) {
+                    const uint64_t later = v > w ? ~uint64_t(0) : v == w ? after : 0;
+                    now[v] |= m[v] & later;
+                    next[v] |= m[v] & ~later;
+                    again = again || (m[v] & ~later);
+                }
             }
-            if (!applies) continue;
-            Levels why;
-            for (int32_t k = 0; k < ng.n; ++k)
-                if (k != pending) why |= reason[ng.group[k]];
-            if (pending < 0) {
-                conflict = why;
-                return false;
-            }
-            const int32_t g = ng.group[pending];
-            domain[g] = uint8_t(domain[g] & ~ng.bit[pending]);
-            look(g);
-            reason[g] |= why;
-            ++strong.failures[g];
-            if (bits[domain[g]] == 1) again = true;
-        }
+        if (!again) break;
+        std::memcpy(now, next, sizeof(uint64_t) * size_t(nwords));
+        std::memset(next, 0, sizeof(uint64_t) * size_t(nwords));
     }
+    strong.settledlearnt[depth] = strong.nlearnt;
     return true;
 }
 
@@ -743,6 +818,8 @@ Slice Solver::strongslice(uint64_t until)
         std::memcpy(childreason, strong.reasons[depth], sizeof(Levels) * size_t(nquartets));
         childdomain[f.pick] = domainbit(f.tries[f.child]);
         childreason[f.pick] = Levels::one(depth);
+        strong.settled[depth + 1] = strong.settled[depth];
+        strong.settledlearnt[depth + 1] = strong.settledlearnt[depth];
         strong.depth = depth + 1;
     }
 }

@@ -145,10 +145,23 @@ struct ProbeBase {
     bool recorded = false;                          // it holds a run of this solve
 };
 
+// The nogood table's entries, one bit each, in words of 64: a set of
+// entries that propagate visits in table order.
+constexpr int32_t nogoodwords = maxnogoods / 64;
+static_assert(maxnogoods % 64 == 0);
+
 // The first three decisions of a nogood again, as 4 * group + pairing, for
 // a quick first look (a nogood of two: third is 0, a slot no decision uses).
 struct Watch {
     uint16_t first, second, third;
+};
+
+// A set of groups, bit g for group g.
+struct Groups {
+    uint64_t w[2] = {};
+    static_assert(maxquartets <= 128);
+    bool has(int32_t g) const { return (w[g >> 6] >> (g & 63)) & 1; }
+    void add(int32_t g) { w[g >> 6] |= uint64_t(1) << (g & 63); }
 };
 
 // The stronger search's tables: per depth the domains of the groups (bit
@@ -172,6 +185,18 @@ struct StrongTables {
     uint8_t lastgone[maxquartets];     // members gone in the last evaluation, per group
     Nogood nogoods[maxnogoods];        // what failures taught, kept across the tree
     Watch watch[maxnogoods];           // their first three decisions
+    // The entries that make each decision, at 3 * group + pairing - 1: a
+    // nogood can come to hold only once one of its decisions is made, so
+    // propagate visits these alone.  Rows and words up to the high-water
+    // marks may be set; startstrong clears them.
+    uint64_t making[3 * maxquartets][nogoodwords];
+    int32_t makingrows = 3 * maxquartets, makingwords = nogoodwords;
+    // Per depth, where propagate last left the domains with nothing more to
+    // apply (a child starts from its parent's): the groups then decided,
+    // and nlearnt then.  Only a decision made since, or a nogood learnt
+    // since, can make a nogood hold.
+    Groups settled[maxquartets + 1];
+    uint64_t settledlearnt[maxquartets + 1];
     ProbeBase base;                    // the running node's own evaluation
     int32_t nnogoods = 0;              // entries in use
     int32_t nextnogood = 0;            // the entry the next one takes
@@ -333,6 +358,7 @@ private:
     double branchmerit(int32_t g, uint8_t d) const; // Step 2 branches on the highest
     void torecent(int32_t g);                // g first in the probing order
     void learn(const Levels &conflict, int32_t depth, int32_t group, int32_t bit); // keeps a nogood
+    void putnogood(int32_t i, const Nogood &ng); // writes table entry i, and its bits in making
     bool propagate(int32_t depth, Levels &conflict); // the nogoods on a node's domains
     void link();
     void linkcovers();

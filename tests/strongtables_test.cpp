@@ -1,8 +1,9 @@
 // The stronger search's own tables, where a fault would not show in its
 // answers at once: probes started from the node's evaluation, and the
-// table of nogoods once it is full and wraps.
+// table of nogoods once it is full and wraps, with its index by decision.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <random>
 #include <string>
@@ -74,6 +75,24 @@ TEST(StrongTables, ProbesFromTheBaseAreRunsFromScratch)
     }
 }
 
+// The entries that make each decision are those of the table as it stands:
+// a replaced entry's old decisions and an earlier solve's larger table
+// leave nothing behind.
+void expectmakingmatches(const Solver &s, uint64_t deal)
+{
+    const tavrendr::StrongTables &t = s.strong;
+    uint64_t want[3 * tavrendr::maxquartets][tavrendr::nogoodwords] = {};
+    for (int32_t i = 0; i < t.nnogoods; ++i)
+        for (int32_t k = 0; k < t.nogoods[i].n; ++k)
+            want[3 * t.nogoods[i].group[k] + std::countr_zero(t.nogoods[i].bit[k])][i >> 6] |= uint64_t(1) << (i & 63);
+    for (int32_t r = 0; r < 3 * tavrendr::maxquartets; ++r)
+        for (int32_t w = 0; w < tavrendr::nogoodwords; ++w)
+            if (t.making[r][w] != want[r][w]) {
+                ADD_FAILURE() << "deal " << deal << ": decision row " << r << ", word " << w;
+                return;
+            }
+}
+
 // A solve that learns more nogoods than the table holds replaces the oldest
 // and still agrees with the classic search.
 TEST(StrongTables, AWrappedNogoodTableKeepsTheAnswer)
@@ -92,6 +111,7 @@ TEST(StrongTables, AWrappedNogoodTableKeepsTheAnswer)
         tavrend_result_t strong{}, classic{};
         strong.size = classic.size = sizeof strong;
         ASSERT_EQ(tavrend_solve(h, list.c_str(), 0, 0, &o, &strong), 0);
+        expectmakingmatches(h->solver, d);
         if (strong.status == TAVREND_STOPPED || h->solver.strong.nlearnt <= uint64_t(tavrendr::maxnogoods)) continue;
         ++wrapped;
         o.flags = 0;
