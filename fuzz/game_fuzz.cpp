@@ -1,11 +1,13 @@
 // The game object on small deals, under either covering rule: random runs
 // of play (legal moves, and cells that are not), undo, redo, hint, status,
-// save and restore, each checked against a mirror of the table kept by the
-// checker's free-tile test and against the brute force.  What must hold:
+// the grade of the deal, save and restore, each checked against a mirror
+// of the table kept by the checker's free-tile test and against the brute
+// force.  What must hold:
 // the free tiles and the moves are the checker's; a refused call names the
 // right refusal and leaves the saved text as it was; a proven hint is a
 // legal move that keeps a winnable position winnable; "winnable" and "lost"
-// are what the brute force says; a restored game saves the same text.  The
+// are what the brute force says; the game's grade is tavrend_grade's of
+// its deal; a restored game saves the same text.  The
 // game is kept across inputs, so that state left by one would show in the
 // next.
 #include <map>
@@ -324,8 +326,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                     {h.playout[1].row, h.playout[1].col, h.playout[1].lev}};
                 FUZZ_CHECK(expectedrefusal(m, pick) == TAVREND_REFUSAL_NONE, said + ": an illegal playout move");
             }
-        } else if (op == 6) {
+        } else if (op == 6 && in.ConsumeBool()) {
             checkstatus(m, tavrend_game_status(g, &o), what + ": status");
+        } else if (op == 6) {
+            // The grade of the game's deal is tavrend_grade's, whatever has
+            // been played and whatever proof the game holds, and changes
+            // nothing.  Only complete grades compare: a limit stops the two
+            // at different points.
+            tavrend_options_t d = o;
+            d.flags |= flags;
+            tavrend_grade_t got{}, want{};
+            got.size = want.size = sizeof got;
+            FUZZ_CHECK(tavrend_game_grade(g, 8, 1, &o, &got) == 0, what);
+            FUZZ_CHECK(saved(g) == text, what + ": a grade changed the game");
+            const std::string list = fuzz::tools::tilelist(m.deal);
+            FUZZ_CHECK(tavrend_grade(tavrend_game_solver(other), list.c_str(), 8, 1, &d, &want) == 0, what);
+            if (got.status == TAVREND_SOLVED && want.status == TAVREND_SOLVED)
+                FUZZ_CHECK(got.verdict == want.verdict && got.wins == want.wins && got.walks == want.walks &&
+                               got.positions == want.positions && got.crossroads == want.crossroads &&
+                               got.moves == want.moves && got.losing == want.losing &&
+                               got.difficulty == want.difficulty,
+                           what + ": the game's grade is not the deal's");
+            if (got.status == TAVREND_SOLVED) FUZZ_CHECK(got.verdict != TAVREND_VERDICT_UNKNOWN, what);
         } else {
             // Save and restore: into another game, the same text; a spoilt
             // text is refused and changes nothing, or reads as a game.
