@@ -17,6 +17,25 @@
 
 namespace tavrendr {
 
+int32_t leftunder(const Solver &s, const int16_t *map, const int16_t *inv, const int16_t *partner)
+{
+    Table t;
+    t.start(s);
+    bool isfree[maxtiles] = {};
+    int16_t todo[maxtiles];
+    int32_t tail = 0;
+    // A tile goes once it and its partner are both free: the evaluation of
+    // fixed pairings, in the same order-free form.
+    auto freed = [&](int32_t n) {
+        isfree[n] = true;
+        const int32_t m = inv[partner[map[n]]];
+        if (isfree[m]) todo[tail++] = int16_t(n), todo[tail++] = int16_t(m);
+    };
+    for (int32_t i = 0; i < s.nstartfree; ++i) freed(s.startfree[i]);
+    for (int32_t head = 0; head < tail; ++head) t.take(s, todo[head], freed);
+    return s._ntiles - tail;
+}
+
 namespace {
 
 using clock = std::chrono::steady_clock;
@@ -201,6 +220,35 @@ void tryswaps(Solver &s, const Board &p, const int16_t *map, Budget &b, Analysis
     }
 }
 
+// Of the assignments that clear the position (a's kept proofs and latest),
+// each with the move m's pairing forced in (its two tiles' partners paired
+// together), the one that leaves fewest tiles of the child of m on s: into
+// best.  s holds the child's links (map, its tiles' indices in p).  Returns
+// the tiles it leaves, 0 when it clears the child (and so proves m safe),
+// or -1 when none pairs m's partners on the child.
+int32_t nearest(const Solver &s, const Board &p, const int16_t *map, Budget &b, const Analysis &a, const Move &m,
+                const int16_t *latest, int16_t *best)
+{
+    int16_t inv[maxtiles];
+    std::fill_n(inv, p.ntiles, int16_t(-1));
+    for (int32_t k = 0; k < s._ntiles; ++k) inv[map[k]] = int16_t(k);
+    int16_t trial[maxtiles];
+    int32_t fewest = -1;
+    for (int32_t h = -1; h < a.nproofs && fewest != 0 && !b.exhausted(); ++h) {
+        std::copy_n(h < 0 ? latest : a.proofs[h], p.ntiles, trial);
+        const int16_t x2 = trial[m.a], y2 = trial[m.b];
+        if (x2 < 0 || y2 < 0 || inv[x2] < 0 || inv[y2] < 0) continue;
+        trial[m.a] = m.b, trial[m.b] = m.a, trial[x2] = y2, trial[y2] = x2;
+        if (!std::all_of(map, map + s._ntiles, [&](int16_t k) { return trial[k] >= 0 && inv[trial[k]] >= 0; }))
+            continue;
+        ++b.evaluations;
+        ++b.work;
+        const int32_t left = leftunder(s, map, inv, trial);
+        if (fewest < 0 || left < fewest) fewest = left, std::copy_n(trial, p.ntiles, best);
+    }
+    return fewest;
+}
+
 // The pairing code that an assignment (partners, in p's indices) gives each
 // group of four on the table of gone, in list order, into phase; 0 for the
 // others and where it pairs a member off the table.
@@ -260,6 +308,15 @@ bool readposition(Solver &s, const char *text, Board &out)
     return true;
 }
 
+bool linkposition(Solver &s, const Board &p, const bool *gone, uint64_t seed, int16_t *map)
+{
+    Cell cells[maxtiles];
+    uint8_t groups[maxtiles];
+    const int32_t n = gather(p, gone, cells, groups, map);
+    s.forget();
+    return s.load(cells, groups, n) && s.prepare(seed);
+}
+
 Status solveposition(Solver &s, const Board &p, const bool *gone, Budget &b, uint64_t cap,
                      int16_t *map)
 {
@@ -276,9 +333,7 @@ Status solveposition(Solver &s, const Board &p, const bool *gone, Budget &b, uin
     if (b.stop != Stop::none) {
         // Nothing left to solve with; the links are still wanted, and the
         // list gets every check that a solve would give it.
-        s.forget();
-        if (!s.load(cells, groups, n) || !s.prepare(b.seed)) return Status::rejected;
-        return Status::stopped;
+        return linkposition(s, p, gone, b.seed, map) ? Status::stopped : Status::rejected;
     }
     const bool capped = cap && (!room || cap < room);
     lim.work = capped ? cap : room;
@@ -505,11 +560,11 @@ Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &b, Analysis
     }
     bool childgone[maxtiles];
     for (int32_t k = 0; k < p.ntiles; ++k) childgone[k] = gone && gone[k];
-    // The latest assignment known to clear the position guides the child
-    // solves: where probes tie, they try its pairings first.  A safe child's
-    // solution is mostly the position's with a few groups paired anew, and
-    // the latest one is the nearest to the moves still open.  Only the order
-    // changes: every solve is still exhaustive.
+    // The assignments known to clear the position guide the child solves:
+    // where probes tie, they try the pairings of the one nearest to clearing
+    // the child first (the latest, in the cheap round).  A safe child's
+    // solution is mostly a known one with a few groups paired anew.  Only
+    // the order changes: every solve is still exhaustive.
     int16_t latest[maxtiles];
     bool haslatest = false;
     if (a.nproofs > 0) {
@@ -517,6 +572,7 @@ Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &b, Analysis
         haslatest = true;
     }
     uint8_t phase[maxquartets];
+    int16_t best[maxtiles];
     for (const uint64_t cap : {cheapwork, uint64_t(0)}) {
         if (cap == 0 && std::any_of(failed, failed + hints.ncandidates, [](bool f) { return f; }) &&
             std::any_of(a.moves, a.moves + a.nmoves, [](const Move &m) { return m.verdict == Verdict::unknown; })) {
@@ -533,15 +589,29 @@ Verdict analyse(Solver &s, const Board &p, const bool *gone, Budget &b, Analysis
             childgone[m.a] = childgone[m.b] = true;
             const int32_t g = p.group[m.a];
             const uint8_t bit = four[g] ? pairingbit(slotof[m.a], slotof[m.b]) : uint8_t(0);
-            if (haslatest) phaseof(p, childgone, latest, phase);
+            // Before a child's search: the nearest known assignment, which
+            // may clear the child already, else guides its search.
+            bool near = false;
+            if (haslatest) {
+                const int16_t *guide = latest;
+                if (cap == 0 && linkposition(s, p, childgone, b.seed, map)) {
+                    const int32_t left = nearest(s, p, map, b, a, m, latest, best);
+                    near = left == 0;
+                    if (left > 0) guide = best;
+                }
+                phaseof(p, childgone, guide, phase);
+            }
             s.strong.phase = haslatest ? phase : nullptr;
-            const Status st = solvelearning(s, p, childgone, b, cap, map, hints.learnt, g, bit);
+            const Status st = near ? Status::solved : solvelearning(s, p, childgone, b, cap, map, hints.learnt, g, bit);
             s.strong.phase = nullptr;
             childgone[m.a] = childgone[m.b] = false;
             if (st == Status::solved) {
                 if (verdict != Verdict::winnable) keep(s, p, map, m.a, m.b, a);
                 verdict = Verdict::winnable;
-                partners(s, p, map, m.a, m.b, a);
+                if (near)
+                    std::copy_n(best, p.ntiles, a.partner);
+                else
+                    partners(s, p, map, m.a, m.b, a);
                 std::copy_n(a.partner, p.ntiles, latest);
                 haslatest = true;
                 prove(a, p.ntiles);

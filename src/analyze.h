@@ -144,6 +144,16 @@ bool readposition(Solver &s, const char *text, Board &out);
 Status solveposition(Solver &s, const Board &p, const bool *gone, Budget &budget, uint64_t cap,
                      int16_t *map);
 
+// Loads the tiles of p not in gone into s and prepares their links, without
+// a solve; map as for solveposition.  False when s rejects the list.
+bool linkposition(Solver &s, const Board &p, const bool *gone, uint64_t seed, int16_t *map);
+
+// The tiles that an assignment (partner: each tile's partner, in p's
+// indices) leaves on the table of s, played out: every tile on s must have
+// its partner on s.  map gives the index in p of each tile of s, inv the
+// reverse.  The cost of one evaluation.
+int32_t leftunder(const Solver &s, const int16_t *map, const int16_t *inv, const int16_t *partner);
+
 // The same with what learnt knows of the position of gone (learnt not
 // null): the solve of the position itself (bit 0) or of its child by a
 // pair of group g, of four in that position, whose pairing is bit.  The

@@ -271,6 +271,109 @@ TEST(Grade, CandidateProofsCheckedBeforeUse)
     EXPECT_GT(used, 20);
 }
 
+// The tiles left when only the pairs of an assignment (partner, in the
+// list's indices) are taken from the tiles not gone (null: none), each once
+// both of its tiles are free by the checker's own free-tile test; the
+// order does not matter.
+int assignedleft(const support::Tiles &all, const int16_t *partner, const bool *gone = nullptr)
+{
+    support::Tiles tiles;
+    std::vector<int> index;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (!(gone && gone[i])) tiles.push_back(all[i]), index.push_back(int(i));
+    for (bool took = true; took;) {
+        took = false;
+        for (const auto &[u, v] : support::moves(tiles)) {
+            if (partner[index[size_t(u)]] != index[size_t(v)]) continue;
+            for (const int k : {v, u}) tiles.erase(tiles.begin() + k), index.erase(index.begin() + k);
+            took = true;
+            break;
+        }
+    }
+    return int(tiles.size());
+}
+
+// The play of a fixed assignment on the solver's links, which proves a
+// child safe without a search where it leaves no tile, leaves what the
+// checker's play leaves, for random assignments of small layouts.
+TEST(Grade, AnAssignmentsPlayMatchesTheChecker)
+{
+    Handle h;
+    tavrendr::Solver &s = h.h->solver;
+    tavrendr::Analysis &a = h.h->analysis;
+    std::mt19937_64 rng{5};
+    int cleared = 0, stuck = 0;
+    for (uint64_t seed = 1; seed <= 200; ++seed) {
+        const support::Tiles tiles = support::smalllayout(seed, 28);
+        const std::string list = support::text(tiles);
+        ASSERT_TRUE(tavrendr::readposition(s, list.c_str(), a.position));
+        int16_t map[tavrendr::maxtiles], inv[tavrendr::maxtiles];
+        ASSERT_TRUE(tavrendr::linkposition(s, a.position, nullptr, seed, map));
+        for (int32_t k = 0; k < s._ntiles; ++k) inv[map[k]] = int16_t(k);
+        for (int trial = 0; trial < 4; ++trial) {
+            std::vector<std::vector<int16_t>> members(TAVREND_MAX_GROUPS);
+            for (int32_t k = 0; k < a.position.ntiles; ++k) members[a.position.group[k]].push_back(int16_t(k));
+            for (auto &m : members) {
+                std::shuffle(m.begin(), m.end(), rng);
+                for (size_t i = 0; i + 1 < m.size(); i += 2) a.partner[m[i]] = m[i + 1], a.partner[m[i + 1]] = m[i];
+            }
+            const int left = tavrendr::leftunder(s, map, inv, a.partner);
+            EXPECT_EQ(left, assignedleft(tiles, a.partner)) << "layout seed " << seed << " trial " << trial;
+            ++(left == 0 ? cleared : stuck);
+        }
+    }
+    EXPECT_GT(cleared, 50);
+    EXPECT_GT(stuck, 50);
+}
+
+// A walk of the safe player on a Maze deal, where the children's searches
+// run and the kept assignments guide them or prove them outright: at every
+// position each proof the analysis keeps clears the table by the checker's
+// play, and each safe move names a proof that pairs it.  The proofs that
+// pair the move played go on as the next position's known assignments.
+TEST(Grade, EveryKeptProofClearsTheTable)
+{
+    Handle h;
+    tavrendr::Solver &s = h.h->solver;
+    tavrendr::Analysis &a = h.h->analysis;
+    const support::Tiles tiles = sampletiles(h.h, support::layout("kmahjongg_maze"), 2);
+    const std::string list = support::text(tiles);
+    ASSERT_TRUE(tavrendr::readposition(s, list.c_str(), a.position));
+    tavrendr::Budget b;
+    b.start(tavrendr::Limits{}, 2, tavrendr::Search::strong);
+    const int32_t n = a.position.ntiles;
+    std::fill_n(a.gone, n, false);
+    tavrendr::Hints hints;
+    int proofs = 0;
+    for (int32_t left = n; left > 0; left -= 2) {
+        const std::string where = std::to_string(left) + " left";
+        ASSERT_EQ(tavrendr::analyse(s, a.position, a.gone, b, a, hints), tavrendr::Verdict::winnable) << where;
+        for (int32_t j = 0; j < a.nproofs; ++j) EXPECT_EQ(assignedleft(tiles, a.proofs[j], a.gone), 0) << where;
+        proofs += a.nproofs;
+        int32_t pick = -1;
+        for (int32_t i = 0; i < a.nmoves; ++i) {
+            const tavrendr::Move &m = a.moves[i];
+            ASSERT_NE(m.verdict, tavrendr::Verdict::unknown) << where << " move " << i;
+            if (m.verdict == tavrendr::Verdict::safe && m.proof >= 0) {
+                EXPECT_EQ(a.proofs[m.proof][m.a], m.b) << where << " move " << i;
+            }
+            if (m.verdict == tavrendr::Verdict::safe && pick < 0) pick = i;
+        }
+        ASSERT_GE(pick, 0) << where;
+        const tavrendr::Move m = a.moves[pick];
+        a.gone[m.a] = a.gone[m.b] = true;
+        hints.npartners = 0;
+        for (int32_t j = 0; j < a.nproofs; ++j) {
+            if (a.proofs[j][m.a] != m.b) continue;
+            std::copy_n(a.proofs[j], n, a.known[hints.npartners]);
+            a.known[hints.npartners][m.a] = a.known[hints.npartners][m.b] = -1;
+            ++hints.npartners;
+        }
+        hints.partners = a.known;
+    }
+    EXPECT_GT(proofs, 100);
+}
+
 }  // namespace
 
 namespace {
