@@ -95,6 +95,22 @@ struct Sameway {
 };
 inline constexpr Sameway sameway{};
 
+// The states of a group's decisions under its domain d, at of[d][pairing]:
+// 0 ruled out, 1 still open, 2 made.  Pairing 0, the third decision of a
+// nogood of two in its Watch, counts as made.
+struct Decisionstates {
+    uint8_t of[8][4];
+    constexpr Decisionstates() : of{}
+    {
+        for (int d = 0; d < 8; ++d) {
+            of[d][0] = 2;
+            for (int c = pairing1; c <= pairing3; ++c)
+                of[d][c] = uint8_t(d & domainbit(c) ? d == domainbit(c) ? 2 : 1 : 0);
+        }
+    }
+};
+inline constexpr Decisionstates decisionstates{};
+
 // The first look of a nogood of two decisions or more.
 Watch watchof(const Nogood &ng)
 {
@@ -401,11 +417,13 @@ Levels Solver::blamestuck(int32_t depth, int32_t except)
     constexpr int32_t starts = 1;
     Levels best;
     int32_t bestlatest = maxquartets + 1, tried = 0;
-    uint16_t seen[maxtiles] = {};
+    static_assert(starts < 256);
+    uint8_t seen[maxtiles];  // the start that reached each tile, 0 for none
+    std::memset(seen, 0, size_t(_ntiles));
     int16_t stack[maxtiles];
     for (int32_t k0 = 0; k0 < _ntiles && tried < starts; ++k0) {
         if (gone(&tiles[k0]) || seen[k0]) continue;
-        const uint16_t mark = uint16_t(++tried);
+        const uint8_t mark = uint8_t(++tried);
         Levels why;
         int32_t top = 0;
         stack[top++] = int16_t(k0);
@@ -433,8 +451,9 @@ Levels Solver::blamestuck(int32_t depth, int32_t except)
             const int32_t g = groupof[k];
             if (g != except) {
                 why |= reason[g];
-                // No better than the best so far: the rest cannot win.
-                beaten = why.latest() >= bestlatest;
+                // No better than the best so far: the rest cannot win
+                // (none is recorded before the first closure ends).
+                beaten = tried > 1 && why.latest() >= bestlatest;
             }
             for (uint8_t with = adjacency.mask[domain[g]][slotof[k]]; with; with &= uint8_t(with - 1))
                 push(&tiles[strong.members[g][std::countr_zero(with)]]);
@@ -528,25 +547,26 @@ bool Solver::propagate(int32_t depth, Levels &conflict)
             now[e >> 6] |= uint64_t(1) << (e & 63);
         }
     }
-    // Step 2. The entries that make a decision made since.
-    for (int32_t g = 0; g < nquartets; ++g)
-        if (bits[domain[g]] == 1 && !settled.has(g)) {
+    // Step 2. The entries that make a decision made since: of the groups
+    // not decided then, those decided now.
+    for (int32_t h = 0; 64 * h < nquartets; ++h) {
+        const int32_t rest = nquartets - 64 * h;
+        uint64_t undecided = ~settled.w[h] & (rest >= 64 ? ~uint64_t(0) : (uint64_t(1) << rest) - 1);
+        for (; undecided; undecided &= undecided - 1) {
+            const int32_t g = 64 * h + std::countr_zero(undecided);
+            if (bits[domain[g]] != 1) continue;
             settled.add(g);
             const uint64_t *m = strong.making[makingrow(g, domain[g])];
             for (int32_t w = 0; w < nwords; ++w) now[w] |= m[w];
         }
+    }
 
     // Step 3. The passes.  Each decision as 0 (ruled out), 1 (still open)
     // or 2 (made), at 4 * group + pairing: a first look at a nogood's first
     // three decisions needs only their product.  Below 4, one is ruled out
     // or two are open, and the nogood can change nothing.
     uint8_t state[4 * maxquartets];
-    state[0] = 2;  // the third of a nogood of two
-    auto look = [&](int32_t g) {
-        const uint8_t d = domain[g];
-        for (int32_t c = pairing1; c <= pairing3; ++c)
-            state[4 * g + c] = uint8_t(d & domainbit(c) ? d == domainbit(c) ? 2 : 1 : 0);
-    };
+    auto look = [&](int32_t g) { std::memcpy(state + 4 * g, decisionstates.of[domain[g]], 4); };
     for (int32_t g = 0; g < nquartets; ++g) look(g);
     for (;;) {
         bool again = false;
