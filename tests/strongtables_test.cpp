@@ -1,6 +1,7 @@
 // The stronger search's own tables, where a fault would not show in its
-// answers at once: probes started from the node's evaluation, and the
-// table of nogoods once it is full and wraps, with its index by decision.
+// answers at once: probes started from the node's evaluation, the table
+// of nogoods once it is full and wraps, with its index by decision, and
+// restarts.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -161,6 +162,132 @@ TEST(StrongTables, APhaseChangesOnlyTheOrder)
     }
     tavrend_solver_free(h);
     EXPECT_GT(searched, 30) << "too few layouts reached the search";
+}
+
+// Restarts after 1, 2, 4, ... nodes, many of them, with the root's children
+// often finished in between, keep the search exact: on small layouts the
+// brute force's least tiles left (records lowering maxleft across the
+// restarts), with a removal sequence that replays; on dealt deals of two
+// large layouts the classic search's answer, alone and taking turns with
+// it, to the bound 0 and to a slack bound.
+struct Restarting {
+    tavrend_solver_t *h = tavrend_solver_create();
+    Restarting()
+    {
+        h->solver.strong.firstattempt = 1;
+        h->solver.strong.restarts = 24;
+    }
+    ~Restarting() { tavrend_solver_free(h); }
+};
+
+TEST(StrongTables, FrequentRestartsKeepTheLeastLeft)
+{
+    Restarting t;
+    ASSERT_NE(t.h, nullptr);
+    uint32_t restarted = 0;
+    for (uint64_t seed = 1; seed <= 200; ++seed) {
+        const support::Tiles tiles = support::smalllayout(seed, 28);
+        const std::string list = support::text(tiles);
+        tavrend_options_t o;
+        tavrend_options_init(&o);
+        o.seed = seed;
+        o.flags = TAVREND_SEARCH_STRONG;
+        tavrend_result_t r{};
+        r.size = sizeof r;
+        ASSERT_EQ(tavrend_solve(t.h, list.c_str(), int32_t(tiles.size()), 0, &o, &r), 0);  // the least left
+        restarted += t.h->solver.strong.nrestarts;
+        const std::string where = "layout seed " + std::to_string(seed);
+        ASSERT_EQ(r.status, TAVREND_SOLVED) << where;
+        EXPECT_EQ(r.left, support::bruteforce(tiles)) << where;
+        std::string text(size_t(24 * r.npairs) + 1, '\0');
+        ASSERT_GE(tavrend_solution_text(t.h, text.data(), text.size()), 0);
+        const support::Replay replayed = support::replay(tiles, text.c_str());
+        EXPECT_TRUE(replayed.legal) << where << ": " << replayed.error;
+        EXPECT_EQ(replayed.removed, int(tiles.size()) - r.left) << where;
+    }
+    EXPECT_GT(restarted, 100u) << "the solves hardly restarted";
+}
+
+TEST(StrongTables, FrequentRestartsKeepTheClassicAnswer)
+{
+    Restarting t;
+    ASSERT_NE(t.h, nullptr);
+    struct Bounds {
+        int32_t a, b;
+    };
+    int compared = 0;
+    uint32_t restarted = 0;
+    for (const char *name : {"kmahjongg_pyramid", "kmahjongg_hole"}) {
+        const auto positions = support::layout(name);
+        for (uint64_t d = 1; d <= 6; ++d) {
+            const std::string list = support::text(support::deal(positions, d));
+            for (const Bounds bounds : {Bounds{0, 0}, Bounds{0, 60}}) {
+                tavrend_options_t o;
+                tavrend_options_init(&o);
+                o.seed = d;
+                o.work_limit = 100000;
+                tavrend_result_t classic{};
+                classic.size = sizeof classic;
+                ASSERT_EQ(tavrend_solve(t.h, list.c_str(), bounds.a, bounds.b, &o, &classic), 0);
+                if (classic.status == TAVREND_STOPPED) continue;
+                for (const uint32_t search : {TAVREND_SEARCH_STRONG, TAVREND_SEARCH_AUTO}) {
+                    o.flags = search;
+                    tavrend_result_t r{};
+                    r.size = sizeof r;
+                    ASSERT_EQ(tavrend_solve(t.h, list.c_str(), bounds.a, bounds.b, &o, &r), 0);
+                    if (r.status == TAVREND_STOPPED) continue;
+                    const std::string where = std::string(name) + " deal " + std::to_string(d) + " bounds 0 " +
+                                              std::to_string(bounds.b) + " search " + std::to_string(search);
+                    EXPECT_EQ(r.status, classic.status) << where;
+                    EXPECT_EQ(r.left, classic.left) << where;
+                    restarted += t.h->solver.strong.nrestarts;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 20);
+    EXPECT_GT(restarted, uint32_t(compared)) << "the solves hardly restarted";
+}
+
+// The move analysis's child solves take given nogoods and a phase; with
+// restarts in every solve of the analysis, each move keeps its verdict
+// (and the work shows that the solves took another way).
+TEST(StrongTables, FrequentRestartsKeepTheMoveVerdicts)
+{
+    Restarting t;
+    tavrend_solver_t *plain = tavrend_solver_create();
+    ASSERT_NE(t.h, nullptr);
+    ASSERT_NE(plain, nullptr);
+    const auto positions = support::layout("kmahjongg_maze");
+    int moves = 0, changed = 0;
+    for (uint64_t d = 1; d <= 4; ++d) {
+        const std::string list = support::text(support::deal(positions, d));
+        tavrend_options_t o;
+        tavrend_options_init(&o);
+        o.seed = d;
+        o.flags = TAVREND_SEARCH_STRONG;
+        tavrend_analysis_t a{}, b{};
+        a.size = b.size = sizeof a;
+        ASSERT_EQ(tavrend_analyze(plain, list.c_str(), &o, &a), 0);
+        ASSERT_EQ(tavrend_analyze(t.h, list.c_str(), &o, &b), 0);
+        changed += a.evaluations != b.evaluations;
+        const std::string where = "deal " + std::to_string(d);
+        ASSERT_EQ(a.status, TAVREND_SOLVED) << where;
+        ASSERT_EQ(b.status, TAVREND_SOLVED) << where;
+        EXPECT_EQ(b.verdict, a.verdict) << where;
+        ASSERT_EQ(b.nmoves, a.nmoves) << where;
+        for (int32_t i = 0; i < a.nmoves; ++i) {
+            tavrend_move_t ma, mb;
+            ASSERT_EQ(tavrend_analysis_move(plain, i, &ma), 0);
+            ASSERT_EQ(tavrend_analysis_move(t.h, i, &mb), 0);
+            EXPECT_EQ(mb.verdict, ma.verdict) << where << " move " << i;
+            ++moves;
+        }
+    }
+    tavrend_solver_free(plain);
+    EXPECT_GT(moves, 40);
+    EXPECT_GT(changed, 0) << "no analysis reached a search that restarts";
 }
 
 }  // namespace
