@@ -366,10 +366,6 @@ void Solver::startstrong()
     std::memcpy(strong.recent, strong.order, size_t(nquartets - nfixed));
     strong.depth = 0;
     strong.returning = false;
-    strong.attemptnodes = 0;
-    strong.nrestarts = 0;
-    strong.restartsleft = strong.restarts;
-    strong.cutoff = strong.restarts ? strong.firstattempt : UINT64_MAX;
 }
 
 bool Solver::searchstrong()
@@ -793,24 +789,6 @@ Node Solver::strongnode(int32_t depth, StrongFrame &f, Levels &conflict)
     return Node::branch;
 }
 
-// Starts the search again from its root, keeping what it learnt: the
-// nogoods (the given ones too), the failure counts, and the root's pairings
-// that its finished children ruled out (a root child's failure rests on no
-// decision, and stays true as maxleft falls).  The root's own narrowings
-// rest on nothing either, and propagate and the base evaluation compare
-// domains, not depths, so the root picks up where its domains now stand.
-void Solver::restart()
-{
-    const StrongFrame &r = strong.frames[0];
-    for (int32_t i = 0; i < r.child; ++i)
-        strong.domains[0][r.pick] = uint8_t(strong.domains[0][r.pick] & ~domainbit(r.tries[i]));
-    strong.depth = 0;
-    strong.returning = false;
-    strong.attemptnodes = 0;
-    ++strong.nrestarts;
-    strong.cutoff = --strong.restartsleft ? 2 * strong.cutoff : UINT64_MAX;
-}
-
 // Step 5 of every node, with the nodes kept in strong.frames: the children,
 // each with the picked group fixed to one pairing at level depth.  Each
 // child's conflict set, less this level, joins the node's.  A child whose
@@ -841,11 +819,6 @@ Slice Solver::strongslice(uint64_t until)
             }
         } else {
             if (counters.evaluations + counters.playouts >= until) return Slice::more;
-            if (depth > 0 && strong.attemptnodes >= strong.cutoff) {
-                restart();
-                continue;
-            }
-            ++strong.attemptnodes;
             const int32_t before = maxleft;
             const Node n = strongnode(depth, f, strong.conflict);
             if (n == Node::over) return Slice::over;

@@ -212,19 +212,6 @@ struct StrongTables {
     // Per group, a pairing to try first between equal probes (0: none),
     // say that of an assignment known to come close; null: none at all.
     const uint8_t *phase = nullptr;
-    // Restarts, off unless the caller sets restarts: the search starts
-    // again from its root after attempts of firstattempt nodes, each next
-    // one twice as long, then, after that many, runs without end (so it
-    // stays exact).  The nogoods, the failure counts and the root's
-    // pairings that its finished children ruled out are kept.  They cut
-    // the longest solves that clear but lengthen the proofs that nothing
-    // does, so no caller sets them yet.
-    uint32_t restarts = 0;
-    uint64_t firstattempt = 100;
-    uint64_t attemptnodes = 0;         // nodes since the search last started from its root
-    uint64_t cutoff = UINT64_MAX;      // nodes of this attempt before a restart
-    uint32_t restartsleft = 0;         // restarts before the attempt without end
-    uint32_t nrestarts = 0;            // restarts in this solve
 };
 
 struct Solver {
@@ -370,7 +357,6 @@ private:
     Levels blamestuck(int32_t depth, int32_t except); // the same, for one tile too many
     double branchmerit(int32_t g, uint8_t d) const; // Step 2 branches on the highest
     void torecent(int32_t g);                // g first in the probing order
-    void restart();                          // the stronger search from its root again, keeping what it learnt
     void learn(const Levels &conflict, int32_t depth, int32_t group, int32_t bit); // keeps a nogood
     void putnogood(int32_t i, const Nogood &ng); // writes table entry i, and its bits in making
     bool propagate(int32_t depth, Levels &conflict); // the nogoods on a node's domains
