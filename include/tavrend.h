@@ -328,13 +328,13 @@ TAVREND_API void TAVREND_CALL tavrend_options_init_sized(tavrend_options_t *opti
 TAVREND_API void TAVREND_CALL tavrend_options_init(tavrend_options_t *options);
 #define tavrend_options_init(options) tavrend_options_init_sized((options), sizeof(tavrend_options_t))
 
-/* Creates a handle with its own tables (about 580 KB, allocated once here;
+/* Creates a handle with its own tables (about 900 KB, allocated once here;
  * solving allocates nothing).  Returns NULL when memory runs out. */
 TAVREND_API tavrend_solver_t *TAVREND_CALL tavrend_solver_create(void);
 
 /* Creates a racing handle, for a game with a spare core: a handle as above,
  * with a second solver's tables and a thread of its own, both made here
- * (about 900 KB; solving allocates nothing).  On it, tavrend_solve with
+ * (about 1.5 MB; solving allocates nothing).  On it, tavrend_solve with
  * TAVREND_SEARCH_AUTO runs the classic search on the caller's thread and the
  * stronger one on the handle's thread; the first to decide the deal answers
  * and the other is cancelled, and the call returns once both have stopped.
@@ -777,7 +777,7 @@ TAVREND_API int TAVREND_CALL tavrend_rescue_tile(const tavrend_solver_t *solver,
  *
  * Thread rules as for a handle: one thread at a time per game, games share
  * nothing.  Each game owns a solver handle (tavrend_game_solver), about
- * 620 KB in all, allocated once at create; no other call allocates.
+ * 1.1 MB in all, allocated once at create; no other call allocates.
  * ---------------------------------------------------------------------- */
 
 typedef struct tavrend_game_s tavrend_game_t;
