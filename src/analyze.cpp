@@ -17,23 +17,22 @@
 
 namespace tavrendr {
 
-int32_t leftunder(const Solver &s, const int16_t *map, const int16_t *inv, const int16_t *partner)
+void fixpairings(Solver &s, const int16_t *map, const int16_t *partner)
 {
-    Table t;
-    t.start(s);
-    bool isfree[maxtiles] = {};
-    int16_t todo[maxtiles];
-    int32_t tail = 0;
-    // A tile goes once it and its partner are both free: the evaluation of
-    // fixed pairings, in the same order-free form.
-    auto freed = [&](int32_t n) {
-        isfree[n] = true;
-        const int32_t m = inv[partner[map[n]]];
-        if (isfree[m]) todo[tail++] = int16_t(n), todo[tail++] = int16_t(m);
-    };
-    for (int32_t i = 0; i < s.nstartfree; ++i) freed(s.startfree[i]);
-    for (int32_t head = 0; head < tail; ++head) t.take(s, todo[head], freed);
-    return s._ntiles - tail;
+    for (int32_t g = 0; g < s.nquartets; ++g) {
+        Quartet &q = s.qt[g];
+        q.state = q.nmembers == 4 ? open : q.nmembers == 2 ? twomember : unused;
+        if (q.nmembers != 4) continue;
+        const int16_t mate = partner[map[q.index[0]]];
+        for (int32_t j = 1; j < 4; ++j)
+            if (map[q.index[j]] == mate) q.state = j;
+    }
+}
+
+int32_t leftunder(Solver &s, const int16_t *map, const int16_t *partner)
+{
+    fixpairings(s, map, partner);
+    return s.evaluate();
 }
 
 namespace {
@@ -100,21 +99,6 @@ int32_t prove(Analysis &a, int32_t ntiles)
     return marked;
 }
 
-// Sets the pairing of every group of s as the assignment in a.partner pairs
-// its members (map gives their indices in p).  Every tile on s must have its
-// partner on s.
-void fixpairings(Solver &s, const int16_t *map, Analysis &a)
-{
-    for (int32_t g = 0; g < s.nquartets; ++g) {
-        Quartet &q = s.qt[g];
-        q.state = q.nmembers == 4 ? open : q.nmembers == 2 ? twomember : unused;
-        if (q.nmembers != 4) continue;
-        const int16_t mate = a.partner[map[q.index[0]]];
-        for (int32_t j = 1; j < 4; ++j)
-            if (map[q.index[j]] == mate) q.state = j;
-    }
-}
-
 // One evaluation, a unit of the call's work; the time and the cancel hold
 // here as in a solve.
 int32_t evaluation(Solver &s, Budget &b)
@@ -136,7 +120,7 @@ bool clears(Solver &s, const int16_t *map, Budget &b, Analysis &a, bool repair)
         const int16_t mate = a.partner[map[k]];
         if (mate < 0 || mate == map[k]) return false;
     }
-    fixpairings(s, map, a);
+    fixpairings(s, map, a.partner);
     for (int32_t g = 0; g < s.nquartets; ++g)
         if (s.qt[g].nmembers == 4 && s.qt[g].state == open) return false;
     if (evaluation(s, b) == 0) return true;
@@ -184,7 +168,7 @@ void tryswaps(Solver &s, const Board &p, const int16_t *map, Budget &b, Analysis
     // Each evaluation is a unit of the call's work, and the time and the
     // cancel hold here as in a solve.
     auto evaluate = [&] { return evaluation(s, b); };
-    fixpairings(s, map, a);
+    fixpairings(s, map, a.partner);
     for (int32_t i = 0; i < a.nmoves && b.stop == Stop::none; ++i) {
         const Move &m = a.moves[i];
         if (m.verdict != Verdict::unknown) continue;
@@ -226,7 +210,7 @@ void tryswaps(Solver &s, const Board &p, const int16_t *map, Budget &b, Analysis
 // best.  s holds the child's links (map, its tiles' indices in p).  Returns
 // the tiles it leaves, 0 when it clears the child (and so proves m safe),
 // or -1 when none pairs m's partners on the child.
-int32_t nearest(const Solver &s, const Board &p, const int16_t *map, Budget &b, const Analysis &a, const Move &m,
+int32_t nearest(Solver &s, const Board &p, const int16_t *map, Budget &b, const Analysis &a, const Move &m,
                 const int16_t *latest, int16_t *best)
 {
     int16_t inv[maxtiles];
@@ -243,7 +227,7 @@ int32_t nearest(const Solver &s, const Board &p, const int16_t *map, Budget &b, 
             continue;
         ++b.evaluations;
         ++b.work;
-        const int32_t left = leftunder(s, map, inv, trial);
+        const int32_t left = leftunder(s, map, trial);
         if (fewest < 0 || left < fewest) fewest = left, std::copy_n(trial, p.ntiles, best);
     }
     return fewest;

@@ -148,11 +148,16 @@ Status solveposition(Solver &s, const Board &p, const bool *gone, Budget &budget
 // a solve; map as for solveposition.  False when s rejects the list.
 bool linkposition(Solver &s, const Board &p, const bool *gone, uint64_t seed, int16_t *map);
 
-// The tiles that an assignment (partner: each tile's partner, in p's
-// indices) leaves on the table of s, played out: every tile on s must have
-// its partner on s.  map gives the index in p of each tile of s, inv the
-// reverse.  The cost of one evaluation.
-int32_t leftunder(const Solver &s, const int16_t *map, const int16_t *inv, const int16_t *partner);
+// Sets the pairing of every group of four of s as an assignment (partner:
+// each tile's partner, in p's indices) pairs its members; map gives the
+// index in p of each tile of s.  A group whose first member's partner is not
+// on s stays open.
+void fixpairings(Solver &s, const int16_t *map, const int16_t *partner);
+
+// The tiles that an assignment leaves on the table of s, played out: the
+// evaluation with every pairing fixed (fixpairings), so every tile on s must
+// have its partner on s.  Leaves the pairings fixed.
+int32_t leftunder(Solver &s, const int16_t *map, const int16_t *partner);
 
 // The same with what learnt knows of the position of gone (learnt not
 // null): the solve of the position itself (bit 0) or of its child by a

@@ -293,8 +293,8 @@ int assignedleft(const support::Tiles &all, const int16_t *partner, const bool *
     return int(tiles.size());
 }
 
-// The play of a fixed assignment on the solver's links, which proves a
-// child safe without a search where it leaves no tile, leaves what the
+// The evaluation of a fixed assignment on the solver's links, which proves
+// a child safe without a search where it leaves no tile, leaves what the
 // checker's play leaves, for random assignments of small layouts.
 TEST(Grade, AnAssignmentsPlayMatchesTheChecker)
 {
@@ -307,9 +307,8 @@ TEST(Grade, AnAssignmentsPlayMatchesTheChecker)
         const support::Tiles tiles = support::smalllayout(seed, 28);
         const std::string list = support::text(tiles);
         ASSERT_TRUE(tavrendr::readposition(s, list.c_str(), a.position));
-        int16_t map[tavrendr::maxtiles], inv[tavrendr::maxtiles];
+        int16_t map[tavrendr::maxtiles];
         ASSERT_TRUE(tavrendr::linkposition(s, a.position, nullptr, seed, map));
-        for (int32_t k = 0; k < s._ntiles; ++k) inv[map[k]] = int16_t(k);
         for (int trial = 0; trial < 4; ++trial) {
             std::vector<std::vector<int16_t>> members(TAVREND_MAX_GROUPS);
             for (int32_t k = 0; k < a.position.ntiles; ++k) members[a.position.group[k]].push_back(int16_t(k));
@@ -317,7 +316,7 @@ TEST(Grade, AnAssignmentsPlayMatchesTheChecker)
                 std::shuffle(m.begin(), m.end(), rng);
                 for (size_t i = 0; i + 1 < m.size(); i += 2) a.partner[m[i]] = m[i + 1], a.partner[m[i + 1]] = m[i];
             }
-            const int left = tavrendr::leftunder(s, map, inv, a.partner);
+            const int left = tavrendr::leftunder(s, map, a.partner);
             EXPECT_EQ(left, assignedleft(tiles, a.partner)) << "layout seed " << seed << " trial " << trial;
             ++(left == 0 ? cleared : stuck);
         }
