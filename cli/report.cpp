@@ -1,10 +1,10 @@
 #include "report.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <string>
 
 #include "explain.h"
+#include "standard.h"
 
 namespace tavrendr::cli {
 
@@ -54,13 +54,11 @@ nlohmann::json resultjson(const tavrend_result_t &r, const tools::Tiles &tiles)
 
 nlohmann::json gradejson(const tavrend_grade_t &g, const char *rule)
 {
-    char hex[20];
-    std::snprintf(hex, sizeof hex, "%016" PRIx64, g.layout_hash);
     return {{"verdict", tavrend_verdict_name(g.verdict)},
             {"difficulty", g.difficulty ? nlohmann::json(tavrend_difficulty_name(g.difficulty)) : nlohmann::json(nullptr)},
             {"cuts", g.cuts ? nlohmann::json(g.cuts) : nlohmann::json(nullptr)},
             {"own_cuts", g.own_cuts != 0},
-            {"layout_hash", hex},
+            {"layout_hash", tools::hashtext(g.layout_hash)},
             {"random_mean_left", g.random_mean_left},
             {"random_win_rate", g.random_win_rate},
             {"random_win_rate_low", g.random_win_rate_low},

@@ -107,8 +107,13 @@ std::string positionshash(const Layout &layout)
 {
     std::vector<tavrend_position_t> positions;
     for (const Position &p : layout) positions.push_back({p.row, p.col, p.lev});
+    return hashtext(tavrend_layout_hash(positions.data(), int32_t(positions.size())));
+}
+
+std::string hashtext(uint64_t hash)
+{
     char hex[20];
-    std::snprintf(hex, sizeof hex, "%016" PRIx64, tavrend_layout_hash(positions.data(), int32_t(positions.size())));
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, hash);
     return hex;
 }
 

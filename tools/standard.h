@@ -4,6 +4,7 @@
 // "turtle").  The folder's INDEX.tsv gives their titles.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,8 @@ bool standardlayout(const std::string &dir, const std::string &name, Layout &out
 // A layout is the set of its positions up to a shift: a copy moved by whole
 // rows, columns or levels hashes alike (and deals alike for every seed).
 std::string positionshash(const Layout &layout);
+
+// A layout hash as positionshash writes it: 16 hex digits.
+std::string hashtext(uint64_t hash);
 
 }  // namespace tavrendr::tools
