@@ -31,6 +31,16 @@ function abortError() {
 
 const rejectCancelled = (entry) => entry.reject(abortError());
 
+// A grade's call, a deal's or a game's, given its options.onProgress: a
+// function or nothing, else the call is refused before it is queued.
+function withProgress(options, call) {
+  const onProgress = options?.onProgress;
+  if (onProgress !== undefined && typeof onProgress !== 'function') {
+    return Promise.reject(new TypeError('onProgress must be a function'));
+  }
+  return call(onProgress);
+}
+
 // What a call sends to the worker: only the fields the module reads, so that
 // a game's own tile objects (with methods, DOM nodes, getters) can be passed
 // as they are.  Anything else is left as it is, for the worker to refuse with
@@ -96,12 +106,9 @@ export function defineWorker(spawn) {
     /** tavrend.grade in the worker; options.onProgress({done, total}) is
      * called on this thread as the worker's progress messages arrive. */
     grade(tiles, options = {}) {
-      const onProgress = options?.onProgress;
-      if (onProgress !== undefined && typeof onProgress !== 'function') {
-        return Promise.reject(new TypeError('onProgress must be a function'));
-      }
-      return this.#call('grade', () => [list(tiles, tileKeys), settings(options)], rejectCancelled, options?.signal,
-        onProgress);
+      return withProgress(options, (onProgress) =>
+        this.#call('grade', () => [list(tiles, tileKeys), settings(options)], rejectCancelled, options?.signal,
+          onProgress));
     }
 
     /** tavrend.rescue in the worker; moves: pairs of cells. */
@@ -122,13 +129,8 @@ export function defineWorker(spawn) {
       const id = this.#games++;
       const call = (method, ...args) =>
         this.#call('game', () => [id, method, ...args], rejectCancelled, undefined);
-      const grade = (options = {}) => {
-        const onProgress = options?.onProgress;
-        if (onProgress !== undefined && typeof onProgress !== 'function') {
-          return Promise.reject(new TypeError('onProgress must be a function'));
-        }
-        return this.#call('game', () => [id, 'grade', settings(options)], rejectCancelled, undefined, onProgress);
-      };
+      const grade = (options = {}) => withProgress(options, (onProgress) =>
+        this.#call('game', () => [id, 'grade', settings(options)], rejectCancelled, undefined, onProgress));
       return Object.freeze({
         start: (tiles, options = {}) => call('start', list(tiles, tileKeys), settings(options)),
         play: (a, b) => call('play', pick(a, positionKeys), pick(b, positionKeys)),
