@@ -29,12 +29,6 @@ void fixpairings(Solver &s, const int16_t *map, const int16_t *partner)
     }
 }
 
-int32_t leftunder(Solver &s, const int16_t *map, const int16_t *partner)
-{
-    fixpairings(s, map, partner);
-    return s.evaluate();
-}
-
 namespace {
 
 using clock = std::chrono::steady_clock;
@@ -225,9 +219,8 @@ int32_t nearest(Solver &s, const Board &p, const int16_t *map, Budget &b, const 
         trial[m.a] = m.b, trial[m.b] = m.a, trial[x2] = y2, trial[y2] = x2;
         if (!std::all_of(map, map + s._ntiles, [&](int16_t k) { return trial[k] >= 0 && inv[trial[k]] >= 0; }))
             continue;
-        ++b.evaluations;
-        ++b.work;
-        const int32_t left = leftunder(s, map, trial);
+        fixpairings(s, map, trial);
+        const int32_t left = evaluation(s, b);
         if (fewest < 0 || left < fewest) fewest = left, std::copy_n(trial, p.ntiles, best);
     }
     return fewest;

@@ -151,13 +151,9 @@ bool linkposition(Solver &s, const Board &p, const bool *gone, uint64_t seed, in
 // Sets the pairing of every group of four of s as an assignment (partner:
 // each tile's partner, in p's indices) pairs its members; map gives the
 // index in p of each tile of s.  A group whose first member's partner is not
-// on s stays open.
+// on s stays open.  With every tile's partner on s, an evaluation then gives
+// the tiles that the assignment leaves, played out.
 void fixpairings(Solver &s, const int16_t *map, const int16_t *partner);
-
-// The tiles that an assignment leaves on the table of s, played out: the
-// evaluation with every pairing fixed (fixpairings), so every tile on s must
-// have its partner on s.  Leaves the pairings fixed.
-int32_t leftunder(Solver &s, const int16_t *map, const int16_t *partner);
 
 // The same with what learnt knows of the position of gone (learnt not
 // null): the solve of the position itself (bit 0) or of its child by a

@@ -316,7 +316,8 @@ TEST(Grade, AnAssignmentsPlayMatchesTheChecker)
                 std::shuffle(m.begin(), m.end(), rng);
                 for (size_t i = 0; i + 1 < m.size(); i += 2) a.partner[m[i]] = m[i + 1], a.partner[m[i + 1]] = m[i];
             }
-            const int left = tavrendr::leftunder(s, map, a.partner);
+            tavrendr::fixpairings(s, map, a.partner);
+            const int left = s.evaluate();
             EXPECT_EQ(left, assignedleft(tiles, a.partner)) << "layout seed " << seed << " trial " << trial;
             ++(left == 0 ? cleared : stuck);
         }
